@@ -1,0 +1,138 @@
+#include "link/ui/serial_channel.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSerialPort>
+#include <array>
+#include <cctype>
+
+namespace mt6 {
+
+SerialChannel::SerialChannel() = default;
+SerialChannel::~SerialChannel() { close(); }
+
+static std::string explainOpenFailure(const QSerialPort& port, const std::string& device) {
+    std::string why;
+    switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        why = "the device " + device + " does not exist.";
+        break;
+    case QSerialPort::PermissionError: {
+        // Qt reports a port held by another program as a permission error too.
+        QFileInfo fi(QString::fromStdString(device));
+        if (fi.exists() && fi.isReadable() && fi.isWritable())
+            why = device + " is in use by another program.";
+        else
+            why = "no permission to open " + device +
+                  ". Add your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.";
+        break;
+    }
+    default:
+        why = device + ": " + port.errorString().toStdString();
+        break;
+    }
+    return why;
+}
+
+bool SerialChannel::open(const std::string& device, int baud, std::string& error) {
+    close();
+    port_ = std::make_unique<QSerialPort>();
+    port_->setPortName(QString::fromStdString(device));
+    if (!port_->open(QIODevice::ReadWrite)) {
+        error = explainOpenFailure(*port_, device);
+        port_.reset();
+        return false;
+    }
+    port_->setBaudRate(baud);
+    port_->setDataBits(QSerialPort::Data8);
+    port_->setParity(QSerialPort::NoParity);
+    port_->setStopBits(QSerialPort::OneStop);
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    // A pseudo-terminal has no modem lines; refusing them is not a failure.
+    port_->setDataTerminalReady(true);
+    port_->setRequestToSend(false);
+    port_->clearError();
+    pending_.clear();
+    pos_ = 0;
+    return true;
+}
+
+void SerialChannel::close() {
+    if (port_) {
+        if (port_->isOpen()) port_->close();
+        port_.reset();
+    }
+    pending_.clear();
+    pos_ = 0;
+}
+
+bool SerialChannel::isOpen() const { return port_ && port_->isOpen(); }
+
+int SerialChannel::readByte(int timeoutMs) {
+    if (!isOpen()) return -1;
+    if (pos_ < pending_.size()) return uint8_t(pending_[pos_++]);
+    pending_.clear();
+    pos_ = 0;
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        if (port_->bytesAvailable() > 0 || port_->waitForReadyRead(0)) {
+            pending_ = port_->readAll();
+            if (!pending_.isEmpty()) return uint8_t(pending_[pos_++]);
+        }
+        qint64 left = timeoutMs - t.elapsed();
+        if (left <= 0) return -1;
+        if (!port_->waitForReadyRead(int(left))) {
+            if (port_->error() == QSerialPort::TimeoutError) {
+                port_->clearError();
+                return -1;
+            }
+            if (port_->error() != QSerialPort::NoError) {
+                port_->clearError();
+                if (t.elapsed() >= timeoutMs) return -1;
+            }
+        }
+    }
+}
+
+size_t SerialChannel::write(const uint8_t* data, size_t n, int timeoutMs) {
+    if (!isOpen()) return 0;
+    qint64 written = port_->write(reinterpret_cast<const char*>(data), qint64(n));
+    if (written < 0) {
+        port_->clearError();
+        return 0;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (port_->bytesToWrite() > 0) {
+        qint64 left = timeoutMs - t.elapsed();
+        if (left <= 0 || !port_->waitForBytesWritten(int(left))) break;
+    }
+    qint64 unsent = port_->bytesToWrite();
+    return size_t(written - unsent);
+}
+
+void SerialChannel::purge() {
+    pending_.clear();
+    pos_ = 0;
+    if (!isOpen()) return;
+    port_->clear(QSerialPort::AllDirections);
+    port_->readAll();
+}
+
+void SerialChannel::clearErrors() {
+    if (port_) port_->clearError();
+}
+
+bool SerialChannel::setBaud(int baud) { return isOpen() && port_->setBaudRate(baud); }
+
+std::string DeviceForPort(const std::string& p, const std::array<std::string, 8>& map) {
+    // "COM n", "COMn" or "comn" with n from 1 to 8.
+    std::string s;
+    for (char c : p)
+        if (c != ' ') s += char(std::toupper(uchar(c)));
+    if (s.size() == 4 && s.rfind("COM", 0) == 0 && s[3] >= '1' && s[3] <= '8') return map[s[3] - '1'];
+    return p;
+}
+
+}  // namespace mt6

@@ -1,0 +1,27 @@
+#pragma once
+// mt6ctl's verbs. Each source file registers its own with a static CtlRegistrar, so that a
+// new verb needs no edit elsewhere.
+
+#include <string>
+#include <vector>
+
+namespace mt6ctl {
+
+// Exit codes: 0 success, 1 failure (message on stderr), 2 usage error.
+using CommandFn = int (*)(const std::vector<std::string>& args);
+
+struct Command {
+    std::string name;   // first word on the command line
+    std::string usage;  // one or more lines shown by "mt6ctl help"
+    CommandFn run;
+};
+
+std::vector<Command>& registry();
+
+struct CtlRegistrar {
+    explicit CtlRegistrar(Command c) { registry().push_back(std::move(c)); }
+};
+
+int usageError(const std::string& message);
+
+}  // namespace mt6ctl
