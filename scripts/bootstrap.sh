@@ -7,8 +7,8 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev
-  libqt6svg6 qt6-qpa-plugins libgl-dev
-  fonts-liberation xvfb xauth x11-apps imagemagick
+  libqt6svg6 qt6-qpa-plugins libgl-dev libx11-dev
+  fonts-liberation xvfb xauth x11-apps x11-utils imagemagick
   poppler-utils sox xdotool
 )
 

@@ -19,6 +19,15 @@ struct Prompter {
     void error(std::string_view title, std::string_view text, Icon icon = Icon::Exclamation) {
         ask(title, text, Buttons::Ok, icon);
     }
+
+    // The discard confirmation ("WARNING"): Yes to discard, No to stay, Cancel when closed by
+    // its close box. The program shows its own small dialog; scripts see a plain question.
+    virtual Answer warningDialog(std::string_view subject) {
+        return ask("WARNING", WarningText(subject), Buttons::YesNo, Icon::None);
+    }
+    static std::string WarningText(std::string_view subject) {
+        return "All changes made to " + std::string(subject) + " will be lost.\nProceed?";
+    }
 };
 
 // What a file dialog needs to know. The filter uses the classic "Desc (*.ext)|*.ext|" form.

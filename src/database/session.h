@@ -32,6 +32,8 @@ public:
     std::string programDir;   // folder of the settings, data, help and voice files
     uint32_t StartupFailures = 0;  // bit 0 settings file created, bit 1 data file created
     std::vector<std::string> problems;  // result of the Basic compatibility check
+    // Answer of the last small dialog (discard confirmation: 0 discard, 1 stay).
+    uint8_t UniversalFlag = 0;
 
     std::string caption = kInitialCaption;
     // Which menu set is installed: exactly one is 1.

@@ -1,0 +1,109 @@
+#include "database/ui/qt_prompter.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mt6 {
+
+Answer QtPrompter::ask(std::string_view title, std::string_view text, Buttons buttons, Icon icon) {
+    QMessageBox box(parent_);
+    box.setWindowTitle(qs(title));
+    box.setText(qs(text));
+    switch (icon) {
+    case Icon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    switch (buttons) {
+    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case Buttons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Retry: return Answer::Retry;
+    default: return Answer::Cancel;
+    }
+}
+
+Answer QtPrompter::warningDialog(std::string_view subject) {
+    QDialog dlg(parent_);
+    dlg.setWindowTitle("WARNING");
+    dlg.setObjectName("WarningDialog");
+    auto* v = new QVBoxLayout(&dlg);
+    auto* l1 = new QLabel(qs("All changes made to " + std::string(subject) + " will be lost."), &dlg);
+    auto* l2 = new QLabel("Proceed?", &dlg);
+    l1->setAlignment(Qt::AlignCenter);
+    l2->setAlignment(Qt::AlignCenter);
+    v->addWidget(l1);
+    v->addWidget(l2);
+    auto* h = new QHBoxLayout;
+    auto* yes = new QPushButton("&Yes", &dlg);
+    auto* no = new QPushButton("&No", &dlg);
+    yes->setObjectName("720");
+    no->setObjectName("706");
+    h->addStretch();
+    h->addWidget(yes);
+    h->addWidget(no);
+    h->addStretch();
+    v->addLayout(h);
+    Answer a = Answer::Cancel;
+    QObject::connect(yes, &QPushButton::clicked, &dlg, [&] { a = Answer::Yes; dlg.accept(); });
+    QObject::connect(no, &QPushButton::clicked, &dlg, [&] { a = Answer::No; dlg.accept(); });
+    no->setDefault(true);
+    dlg.exec();
+    return a;
+}
+
+QString QtFilter(const std::string& classic) {
+    QStringList parts = qs(classic).split('|', Qt::SkipEmptyParts);
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i];
+        QString pattern = parts[i + 1];
+        pattern.replace(';', ' ');
+        out << (desc.contains('(') ? desc : desc + " (" + pattern + ")");
+    }
+    return out.join(";;");
+}
+
+static void setUp(QFileDialog& dlg, const FileDialogSpec& spec) {
+    dlg.setWindowTitle(qs(spec.title));
+    dlg.setNameFilter(QtFilter(spec.filter));
+    if (!spec.defaultExt.empty()) dlg.setDefaultSuffix(qs(spec.defaultExt));
+    if (!spec.initialName.empty()) dlg.selectFile(qs(spec.initialName));
+    if (!spec.promptOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+std::optional<std::string> QtFileChooser::openFile(const FileDialogSpec& spec) {
+    QFileDialog dlg(parent_);
+    setUp(dlg, spec);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> QtFileChooser::saveFile(const FileDialogSpec& spec) {
+    QFileDialog dlg(parent_);
+    setUp(dlg, spec);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().first().toStdString();
+}
+
+}  // namespace mt6

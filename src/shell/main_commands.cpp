@@ -1,0 +1,31 @@
+#include "shell/main_commands.h"
+
+#include "database/defaults.h"
+
+namespace mt6 {
+
+bool CmClearData(Session& s, Prompter& p) {
+    if (p.ask("Query", "All data will be erased - Continue?", Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return false;
+    ClearDatabase(s, false);
+    // The Basic wizard offer joins here once the wizard exists.
+    s.notify(SessionEvent::DataChanged);
+    return true;
+}
+
+void CmProgram(WindowRegistry& reg, ProgramHost& host) {
+    if (reg.redomodem) {
+        if (reg.flags.modemon && host.modemDialogExists()) host.destroyModemDialog();
+        host.createModemDialog();
+        reg.flags.modemon = 1;
+        return;
+    }
+    reg.redoPgm = false;  // the programming dialog starts with it clear
+    if (host.runProgrammingDialog()) reg.redoPgm = true;
+    if (reg.redoPgm) {
+        host.createModemDialog();
+        reg.flags.modemon = 1;
+    }
+}
+
+}  // namespace mt6

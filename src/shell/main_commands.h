@@ -1,0 +1,28 @@
+#pragma once
+// The main window's commands that decide something: Clear Data and the Program routing
+// between the serial programming dialog and the modem dialog.
+
+#include "database/prompter.h"
+#include "database/session.h"
+#include "shell/availability.h"
+
+namespace mt6 {
+
+// Asks, then clears the image in its current mode (directories too). DatabaseChanged is
+// left as it was. Returns true when the data were cleared.
+bool CmClearData(Session& s, Prompter& p);
+
+// The dialogs the Program command chooses between.
+struct ProgramHost {
+    virtual ~ProgramHost() = default;
+    // Runs the serial programming dialog modally; true when the user asked for the modem link.
+    virtual bool runProgrammingDialog() = 0;
+    virtual bool modemDialogExists() const = 0;
+    virtual void destroyModemDialog() = 0;
+    // Creates the modeless modem dialog; it registers itself as WindowKind::Modem.
+    virtual void createModemDialog() = 0;
+};
+
+void CmProgram(WindowRegistry& reg, ProgramHost& host);
+
+}  // namespace mt6

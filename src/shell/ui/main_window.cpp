@@ -1,0 +1,441 @@
+#include "shell/ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "database/data_file.h"
+#include "database/ui/qt_prompter.h"
+#include "shell/command_table.h"
+#include "shell/ui/about_dialog.h"
+#include "shell/ui/help_window.h"
+#include "shell/ui/lock_keys.h"
+
+namespace mt6 {
+
+// ---- BaseWindow ----------------------------------------------------------------------------
+
+BaseWindow::BaseWindow(Main& main, QWidget* parent) : QWidget(parent), main_(main) {
+    setObjectName("BaseWindow");
+}
+
+void BaseWindow::SetupWindow() {
+    main_.session().StartupFailures = 0;
+    InitFile(main_.session(), main_.prompter(), main_.session().programDir);
+}
+
+void BaseWindow::cmExit() { main_.frame()->close(); }
+
+// ---- MainFrame -----------------------------------------------------------------------------
+
+MainFrame::MainFrame(Main& main) : main_(main) {}
+
+void MainFrame::closeEvent(QCloseEvent* e) {
+    main_.CanClose();
+    e->accept();  // there is no Cancel
+}
+
+bool MainFrame::event(QEvent* e) {
+    if (e->type() == Main::ProgramCommandEvent()) return true;  // already run by the filter
+    return QMainWindow::event(e);
+}
+
+// ---- Main ----------------------------------------------------------------------------------
+
+static const std::map<int, const char*>& iconNames() {
+    static const std::map<int, const char*> names = {
+        {CM_FILEOPEN, "open"},   {CM_FILESAVE, "save"},     {CM_FILESAVEAS, "saveas"},
+        {CM_PRINTDATA, "summary"}, {CM_MODE, "mode"},        {CM_INPUTS, "inputs"},
+        {CM_OUTPUTS, "outputs"}, {CM_GENERAL, "general"},   {CM_GROUP1, "group1"},
+        {CM_GROUP2, "group2"},   {CM_GROUP3, "group3"},     {CM_GROUP4, "group4"},
+        {CM_GROUP5, "group5"},   {CM_GROUP6, "group6"},     {CM_POINTS, "points"},
+        {CM_DIRA, "dirA"},       {CM_DIRB, "dirB"},         {CM_DIRC, "dirC"},
+        {CM_DIRD, "dirD"},       {CM_DIRE, "dirE"},         {CM_DIRF, "dirF"},
+        {CM_PROGRAM, "program"}, {CM_ALARMS, "alarms"},     {CM_SIMOUT, "simout"},
+        {CM_SIMGEN, "simgen"},   {CM_SIMDIR, "simdir"},
+    };
+    return names;
+}
+
+// Tool tips of the buttons: the menu text without its access key.
+static QString buttonText(int id) {
+    switch (id) {
+    case CM_FILEOPEN: return "Open";
+    case CM_FILESAVE: return "Save";
+    case CM_FILESAVEAS: return "Save As";
+    case CM_PRINTDATA: return "Summary";
+    case CM_MODE: return "Change Mode";
+    case CM_INPUTS: return "Inputs";
+    case CM_OUTPUTS: return "Outputs";
+    case CM_GENERAL:
+    case CM_SIMGEN: return "General";
+    case CM_POINTS: return "Points";
+    case CM_PROGRAM: return "Program";
+    case CM_ALARMS: return "Alarms";
+    case CM_SIMOUT: return "Controls";
+    case CM_SIMDIR: return "Directory";
+    default: break;
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (id == kGroupCommands[i]) return QString("Group %1").arg(i + 1);
+        if (id == kDirCommands[i]) return QString("Directory %1").arg(QChar('A' + i));
+    }
+    return {};
+}
+
+QEvent::Type Main::ProgramCommandEvent() {
+    static const auto type = QEvent::Type(QEvent::registerEventType(QEvent::User + 5699));
+    return type;
+}
+
+Main::Main(Session& session, MainOptions options) : session_(session), options_(std::move(options)) {
+    if (session_.programDir.empty()) session_.programDir = options_.dir;
+    // Every tool bar button exists once; a mode change only re-inserts them.
+    for (auto& [id, icon] : iconNames()) {
+        auto* a = new QAction(QIcon(QString(":/icons/%1.svg").arg(icon)), buttonText(id), this);
+        a->setStatusTip(CommandHint(id));
+        a->setObjectName(QString("button%1").arg(id));
+        a->setData(id);
+        connect(a, &QAction::triggered, this, [this, id = id] { dispatch(id); });
+        buttons_[id] = a;
+    }
+    // The commands that run today; windows of later work leave theirs greyed.
+    setHandler(CM_FILEOPEN, [this] { CmFileOpen(); });
+    setHandler(CM_FILESAVE, [this] { CmFileSave(); });
+    setHandler(CM_FILESAVEAS, [this] { CmFileSaveAs(); });
+    setHandler(CM_CLEARDATA, [this] { CmClearData(); });
+    setHandler(CM_EXIT, [this] { BW_->cmExit(); });
+    setHandler(CM_HELPCONTENTS, [this] { CmHelpContents(); });
+    setHandler(CM_HELPUSING, [this] { CmHelpUsing(); });
+    setHandler(CM_HELPABOUT, [this] { CmHelpAbout(); });
+
+    listenerId_ = session_.addListener([this](SessionEvent e) {
+        if (!frame_) return;
+        if (e == SessionEvent::CaptionChanged) frame_->setWindowTitle(QString::fromStdString(session_.caption));
+        if (e == SessionEvent::ModeChanged) followMode();
+    });
+    qApp->installEventFilter(this);
+    if (options_.startupReport) {
+        // The report waits a second after start, so that the window is up behind it.
+        QTimer::singleShot(1000, this, [this] {
+            QtPrompter ownerless(nullptr);
+            ReportStartup(session_, options_.prompter ? *options_.prompter : ownerless);
+        });
+    }
+}
+
+Main::~Main() {
+    qApp->removeEventFilter(this);
+    session_.removeListener(listenerId_);
+    delete frame_;
+}
+
+void Main::InitInstance() {
+    InitMainWindow();
+    BW_->SetupWindow();
+    updateCommands();
+}
+
+void Main::InitMainWindow() {
+    frame_ = new MainFrame(*this);
+    frame_->setObjectName("MainFrame");
+    frame_->setWindowTitle(kInitialCaption);
+    frame_->setWindowIcon(QIcon(":/icons/mt6.svg"));
+    BW_ = new BaseWindow(*this, frame_);
+    frame_->setCentralWidget(BW_);
+    if (options_.prompter) {
+        prompter_ = options_.prompter;
+    } else {
+        ownPrompter_ = std::make_unique<QtPrompter>(frame_);
+        prompter_ = ownPrompter_.get();
+    }
+    if (options_.files) {
+        files_ = options_.files;
+    } else {
+        ownFiles_ = std::make_unique<QtFileChooser>(frame_);
+        files_ = ownFiles_.get();
+    }
+
+    auto* bar = frame_->statusBar();
+    bar->setSizeGripEnabled(true);
+    auto lockLabel = [&](const char* name) {
+        auto* l = new QLabel(frame_);
+        l->setObjectName(name);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance("SCRL") + 12);
+        l->setAlignment(Qt::AlignCenter);
+        bar->addPermanentWidget(l);
+        return l;
+    };
+    capsLabel_ = lockLabel("capsLock");
+    numLabel_ = lockLabel("numLock");
+    scrollLabel_ = lockLabel("scrollLock");
+    auto* lockTimer = new QTimer(frame_);
+    connect(lockTimer, &QTimer::timeout, this, &Main::updateLockIndicators);
+    lockTimer->start(250);
+    updateLockIndicators();
+
+    SetupSpeedBar();
+    followMode();
+}
+
+void Main::SetupSpeedBar() {
+    cb_ = new QToolBar("Toolbar", frame_);
+    cb_->setObjectName("Toolbar");
+    cb_->setIconSize(QSize(24, 24));
+    QFont f = cb_->font();
+    f.setPointSize(10);
+    cb_->setFont(f);
+    cb_->setAllowedAreas(Qt::AllToolBarAreas);
+    frame_->addToolBar(Qt::TopToolBarArea, cb_);
+}
+
+void Main::CreateGadgets() {
+    cb_->clear();
+    for (const Gadget& g : ToolBarGadgets(session_.uiBasic())) {
+        if (g.id) {
+            cb_->addAction(buttons_.at(g.id));
+            continue;
+        }
+        auto* spacer = new QWidget(cb_);
+        spacer->setFixedWidth(g.separator);
+        cb_->addWidget(spacer);
+        if (g.separator >= 12) cb_->addSeparator();
+    }
+}
+
+void Main::buildMenus() {
+    auto* mb = frame_->menuBar();
+    mb->clear();
+    for (auto& [id, a] : menuActions_) a->deleteLater();
+    menuActions_.clear();
+    std::function<void(QMenu*, const MenuItem&)> add = [&](QMenu* menu, const MenuItem& item) {
+        if (item.id == 0) {
+            QMenu* sub = menu ? menu->addMenu(QString::fromStdString(item.text))
+                              : mb->addMenu(QString::fromStdString(item.text));
+            for (auto& child : item.items) add(sub, child);
+            return;
+        }
+        auto* a = new QAction(QString::fromStdString(item.text), this);
+        a->setStatusTip(CommandHint(item.id));
+        a->setObjectName(QString("menu%1").arg(item.id));
+        a->setData(item.id);
+        if (item.id == CM_EXIT) a->setShortcut(QKeySequence("Alt+F4"));
+        connect(a, &QAction::triggered, this, [this, id = item.id] { dispatch(id); });
+        menuActions_.insert({item.id, a});
+        if (menu)
+            menu->addAction(a);
+        else
+            mb->addAction(a);
+    };
+    for (auto& top : MenuBar(session_.uiBasic())) add(nullptr, top);
+}
+
+void Main::followMode() {
+    if (!frame_) return;
+    buildMenus();
+    CreateGadgets();
+    updateCommands();
+}
+
+void Main::setHandler(int id, std::function<void()> handler) {
+    handlers_[id] = std::move(handler);
+    updateCommands();
+}
+
+void Main::updateCommands() {
+    auto apply = [&](int id, QAction* a) {
+        a->setEnabled(hasHandler(id) && CommandAvailable(id, registry_.flags));
+    };
+    for (auto& [id, a] : buttons_) apply(id, a);
+    for (auto& [id, a] : menuActions_) apply(id, a);
+}
+
+QList<QAction*> Main::menuActions(int id) const {
+    QList<QAction*> out;
+    auto [b, e] = menuActions_.equal_range(id);
+    for (auto it = b; it != e; ++it) out << it->second;
+    return out;
+}
+
+QToolButton* Main::toolButton(int id) const {
+    auto it = buttons_.find(id);
+    if (it == buttons_.end() || !cb_) return nullptr;
+    return qobject_cast<QToolButton*>(cb_->widgetForAction(it->second));
+}
+
+void Main::dispatch(int id) {
+    // A command chosen in help mode (or with F1 held) opens its page instead of running.
+    if (helpMode_ || f1Down_) {
+        leaveHelpMode();
+        openHelpTopic(id);
+        return;
+    }
+    auto it = handlers_.find(id);
+    if (it == handlers_.end() || !CommandAvailable(id, registry_.flags)) return;
+    auto handler = it->second;  // the handler may replace the table
+    handler();
+    updateCommands();
+}
+
+WindowRegistry::Handle Main::registerWindow(QWidget* w, WindowKind kind, int directory) {
+    auto h = registry_.opened(kind, directory);
+    windows_[h] = w;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    connect(w, &QObject::destroyed, this, [this, h] {
+        windows_.erase(h);
+        registry_.closed(h);
+        updateCommands();
+    });
+    updateCommands();
+    return h;
+}
+
+bool Main::CanClose() {
+    // Modeless windows first: their working copies are dropped, the hardware window may ask.
+    auto entries = registry_.open();
+    for (auto& e : entries) {
+        auto it = windows_.find(e.handle);
+        if (it == windows_.end() || !it->second) continue;
+        QPointer<QWidget> w = it->second;
+        switch (e.kind) {
+        case WindowKind::Hardware:
+            w->close();
+            break;
+        case WindowKind::Modem:
+            if (auto* d = qobject_cast<QDialog*>(w.data())) d->reject();
+            break;
+        default:
+            break;
+        }
+        delete w.data();
+    }
+    if (session_.DatabaseChanged &&
+        prompter_->ask("Query", "Do you want to save changed data before closing application?", Buttons::YesNo,
+                       Icon::Question) == Answer::Yes)
+        CmFileSave();
+    return true;
+}
+
+void Main::CmFileOpen() { mt6::CmFileOpen(session_, *prompter_, *files_); }
+void Main::CmFileSave() { mt6::CmFileSave(session_, *prompter_); }
+void Main::CmFileSaveAs() { mt6::CmFileSaveAs(session_, *prompter_, *files_); }
+void Main::CmClearData() { mt6::CmClearData(session_, *prompter_); }
+
+void Main::CmProgram() { mt6::CmProgram(registry_, *this); }
+
+bool Main::runProgrammingDialog() { return programmingDialog ? programmingDialog(frame_) : false; }
+
+bool Main::modemDialogExists() const { return registry_.isOpen(WindowKind::Modem); }
+
+void Main::destroyModemDialog() {
+    for (auto& e : registry_.open()) {
+        if (e.kind != WindowKind::Modem) continue;
+        auto it = windows_.find(e.handle);
+        if (it != windows_.end() && it->second) delete it->second.data();
+    }
+}
+
+void Main::createModemDialog() {
+    if (!modemDialog) return;
+    if (QWidget* w = modemDialog(BW_)) {
+        registerWindow(w, WindowKind::Modem);
+        w->show();
+    }
+}
+
+void Main::openHelp(const QString& page) {
+    if (!help_) help_ = new HelpWindow(frame_);
+    lastHelpOk_ = help_->showPage(page);
+    if (!lastHelpOk_) lastHelpOk_ = help_->showPage("contents");
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void Main::CmHelpContents() { openHelp("contents"); }
+void Main::CmHelpUsing() { openHelp("using"); }
+void Main::openHelpTopic(int id) { openHelp(QString::number(id)); }
+
+void Main::CmHelpAbout() {
+    Mt6AboutDlg dlg(frame_);
+    dlg.exec();
+}
+
+void Main::enterHelpMode() {
+    if (helpMode_) return;
+    helpMode_ = true;
+    QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+}
+
+void Main::leaveHelpMode() {
+    if (!helpMode_) return;
+    helpMode_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void Main::updateLockIndicators() {
+    LockKeys k = ReadLockKeys();
+    capsLabel_->setText(k.caps ? "CAP" : "");
+    numLabel_->setText(k.num ? "NUM" : "");
+    scrollLabel_->setText(k.scroll ? "SCRL" : "");
+}
+
+bool Main::eventFilter(QObject* watched, QEvent* event) { return ProcessAppMsg(watched, event); }
+
+bool Main::ProcessAppMsg(QObject* watched, QEvent* event) {
+    if (event->type() == ProgramCommandEvent()) {
+        if (watched == frame_) CmProgram();  // runs whatever the flags say
+    }
+    if (dog) return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) {
+            f1Down_ = true;
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                // F1 on a highlighted menu item: choose it in help mode.
+                enterHelpMode();
+                if (QAction* a = menu->activeAction(); a && a->data().isValid()) {
+                    menu->close();
+                    f1Down_ = false;
+                    dispatch(a->data().toInt());
+                }
+                return true;
+            }
+            if (k->modifiers() & Qt::ShiftModifier)
+                enterHelpMode();
+            else
+                CmHelpContents();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape && helpMode_) {
+            leaveHelpMode();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) f1Down_ = false;
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+}  // namespace mt6

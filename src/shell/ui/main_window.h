@@ -1,0 +1,159 @@
+#pragma once
+// The program's frame: the application object Main, the main window with its menus, tool
+// bar and status bar, and the client window BaseWindow that receives the editor commands.
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "database/prompter.h"
+#include "database/session.h"
+#include "shell/availability.h"
+#include "shell/main_commands.h"
+
+class QAction;
+class QLabel;
+class QToolBar;
+class QToolButton;
+
+namespace mt6 {
+
+class Main;
+class HelpWindow;
+
+// The client window: no drawing of its own; owns the editor commands.
+class BaseWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit BaseWindow(Main& main, QWidget* parent);
+    // Clears StartupFailures and runs the start-up load.
+    void SetupWindow();
+    void cmExit();
+    void CmPrintData();
+
+private:
+    Main& main_;
+};
+
+class MainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainFrame(Main& main);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    Main& main_;
+};
+
+struct MainOptions {
+    std::string dir;                  // the folder of Mt6.cfg and Mt6.dat (the current folder)
+    bool startupReport = true;        // report created files one second after start
+    Prompter* prompter = nullptr;     // tests script the questions; else message boxes
+    FileChooser* files = nullptr;     // tests script the file dialogs; else QFileDialog
+};
+
+class Main : public QObject, private ProgramHost {
+    Q_OBJECT
+public:
+    Main(Session& session, MainOptions options);
+    ~Main() override;
+
+    Session& session() { return session_; }
+    WindowRegistry& registry() { return registry_; }
+    MainFrame* frame() { return frame_; }
+    BaseWindow* client() { return BW_; }
+    Prompter& prompter() { return *prompter_; }
+    FileChooser& files() { return *files_; }
+
+    // Builds the frame, menus, tool bar and status bar and runs the start-up load.
+    void InitInstance();
+
+    // Runs a command as if chosen: in help mode it opens the command's help page instead.
+    void dispatch(int id);
+    // A command runs only once its window exists; the rest stay greyed.
+    void setHandler(int id, std::function<void()> handler);
+    bool hasHandler(int id) const { return handlers_.count(id) != 0; }
+    // Re-applies the availability flags to every menu item and button.
+    void updateCommands();
+
+    // A modeless window reports its opening here and its closing by being destroyed.
+    WindowRegistry::Handle registerWindow(QWidget* w, WindowKind kind, int directory = -1);
+
+    // The actions of a command in the menu bar and on the tool bar.
+    QList<QAction*> menuActions(int id) const;
+    QToolButton* toolButton(int id) const;
+    QToolBar* toolBar() const { return cb_; }
+
+    // Hooks for the dialogs the Program command routes between.
+    std::function<bool(QWidget* parent)> programmingDialog;  // true: the user asked for the modem
+    std::function<QWidget*(QWidget* parent)> modemDialog;
+
+    bool CanClose();
+    void CmFileOpen();
+    void CmFileSave();
+    void CmFileSaveAs();
+    void CmClearData();
+    void CmProgram();
+    void CmHelpContents();
+    void CmHelpUsing();
+    void CmHelpAbout();
+    void openHelpTopic(int id);
+
+    bool helpMode() const { return helpMode_; }
+    bool dog = false;  // while set, application-level pre-processing is skipped
+
+    static QEvent::Type ProgramCommandEvent();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool ProcessAppMsg(QObject* watched, QEvent* event);
+    void InitMainWindow();
+    void SetupSpeedBar();
+    void buildMenus();
+    void CreateGadgets();
+    void followMode();
+    void enterHelpMode();
+    void leaveHelpMode();
+    void openHelp(const QString& page);
+    void updateLockIndicators();
+
+    bool runProgrammingDialog() override;
+    bool modemDialogExists() const override;
+    void destroyModemDialog() override;
+    void createModemDialog() override;
+
+    Session& session_;
+    MainOptions options_;
+    WindowRegistry registry_;
+    std::unique_ptr<Prompter> ownPrompter_;
+    std::unique_ptr<FileChooser> ownFiles_;
+    Prompter* prompter_ = nullptr;
+    FileChooser* files_ = nullptr;
+    MainFrame* frame_ = nullptr;
+    BaseWindow* BW_ = nullptr;
+    QToolBar* cb_ = nullptr;
+    std::map<int, QAction*> buttons_;  // created once, re-inserted when the mode changes
+    std::multimap<int, QAction*> menuActions_;
+    std::map<int, std::function<void()>> handlers_;
+    std::map<WindowRegistry::Handle, QPointer<QWidget>> windows_;
+    QPointer<HelpWindow> help_;
+    QLabel* capsLabel_ = nullptr;
+    QLabel* numLabel_ = nullptr;
+    QLabel* scrollLabel_ = nullptr;
+    bool helpMode_ = false;
+    bool f1Down_ = false;
+    bool lastHelpOk_ = true;
+    int listenerId_ = 0;
+    bool ransimpleBuilt_ = false;
+    bool menusBuilt_ = false;
+};
+
+}  // namespace mt6

@@ -1,0 +1,236 @@
+// The command model: availability while modeless windows are open, the command and menu
+// tables, Clear Data and the Program routing.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "database/defaults.h"
+#include "shell/availability.h"
+#include "shell/command_table.h"
+#include "shell/discard.h"
+#include "shell/main_commands.h"
+#include "support/scripted_prompter.h"
+
+using namespace mt6;
+using mt6::test::ScriptedPrompter;
+
+namespace {
+
+std::set<int> greyed(const WindowRegistry& r) {
+    std::set<int> out;
+    for (auto& c : CommandTable())
+        if (!CommandAvailable(c.id, r.flags)) out.insert(c.id);
+    return out;
+}
+
+}  // namespace
+
+TEST(Availability, DirectoryBOpenGreysExactlyItsCommands) {
+    WindowRegistry r;
+    auto h = r.opened(WindowKind::Directory, 1);
+    EXPECT_EQ(greyed(r), (std::set<int>{CM_DIRB, CM_FILEOPEN, CM_FILESAVE, CM_FILESAVEAS, CM_CLEARDATA,
+                                        CM_PROGRAM, CM_CELLPHONE}));
+    EXPECT_EQ(r.DirsOpen, 1);
+    r.closed(h);
+    EXPECT_TRUE(greyed(r).empty());
+    EXPECT_EQ(r.DirsOpen, 0);
+}
+
+TEST(Availability, PointsThenDirectoryKeepsFileCommandsGreyedUntilBothClose) {
+    WindowRegistry r;
+    r.pointsCommand();
+    auto points = r.opened(WindowKind::Points);
+    EXPECT_TRUE(CommandAvailable(CM_GENERAL, r.flags));  // General stays available
+    EXPECT_FALSE(CommandAvailable(CM_GROUP3, r.flags));
+    EXPECT_FALSE(CommandAvailable(CM_INPUTS, r.flags));
+    auto dirA = r.opened(WindowKind::Directory, 0);
+    r.closed(points);
+    for (int id : {CM_FILEOPEN, CM_FILESAVE, CM_PROGRAM, CM_DIRA}) EXPECT_FALSE(CommandAvailable(id, r.flags)) << id;
+    for (int id : {CM_POINTS, CM_INPUTS, CM_GROUP1, CM_DIRB}) EXPECT_TRUE(CommandAvailable(id, r.flags)) << id;
+    r.closed(dirA);
+    EXPECT_TRUE(greyed(r).empty());
+}
+
+TEST(Availability, DirectoryClosingWhileHardwareOpenRestoresNothingOfTheHardware) {
+    WindowRegistry r;
+    auto hw = r.opened(WindowKind::Hardware);
+    auto dirC = r.opened(WindowKind::Directory, 2);
+    r.closed(dirC);
+    // pointson is still clear, so neither the file commands nor the hardware come back.
+    for (int id : {CM_FILEOPEN, CM_PROGRAM, CM_INPUTS, CM_OUTPUTS, CM_POINTS, CM_GROUP6})
+        EXPECT_FALSE(CommandAvailable(id, r.flags)) << id;
+    EXPECT_TRUE(CommandAvailable(CM_DIRC, r.flags));
+    r.closed(hw);
+    EXPECT_TRUE(greyed(r).empty());
+}
+
+TEST(Availability, ClosingTwiceAndUnknownHandlesChangeNothing) {
+    WindowRegistry r;
+    auto a = r.opened(WindowKind::Directory, 0);
+    auto b = r.opened(WindowKind::Directory, 0 + 1);
+    r.closed(a);
+    r.closed(a);
+    r.closed(999);
+    EXPECT_EQ(r.DirsOpen, 1);
+    EXPECT_FALSE(CommandAvailable(CM_FILESAVE, r.flags));
+    r.closed(b);
+    EXPECT_TRUE(CommandAvailable(CM_FILESAVE, r.flags));
+}
+
+TEST(Availability, ModemFlagFollowsTheModemDialog) {
+    WindowRegistry r;
+    EXPECT_EQ(r.flags.modemon, 0);
+    auto m = r.opened(WindowKind::Modem);
+    EXPECT_EQ(r.flags.modemon, 1);
+    r.closed(m);
+    EXPECT_EQ(r.flags.modemon, 0);
+}
+
+TEST(CommandTable, EveryMenuAndToolBarIdHasAHandlerAndTheBasicMenuDiffers) {
+    for (bool basic : {false, true}) {
+        std::function<void(const std::vector<MenuItem>&)> walk = [&](const std::vector<MenuItem>& items) {
+            for (auto& i : items) {
+                if (i.id) EXPECT_NE(FindCommand(i.id), nullptr) << i.text;
+                walk(i.items);
+            }
+        };
+        walk(MenuBar(basic));
+        for (auto& g : ToolBarGadgets(basic))
+            if (g.id) EXPECT_NE(FindCommand(g.id), nullptr) << g.id;
+    }
+    auto adv = MenuBar(false), basic = MenuBar(true);
+    ASSERT_EQ(adv.front().text, "&File");
+    EXPECT_EQ(adv.front().items.size(), 9u);
+    EXPECT_EQ(basic.front().items.size(), 10u);
+    EXPECT_EQ(basic.front().items[7].text, "Run Basic Wizard");
+    EXPECT_EQ(basic.front().items[8].text, "Go to Advanced mode");
+    EXPECT_EQ(adv.front().items[3].text, "E&xit\tAlt+F4");
+    EXPECT_EQ(adv[4].items[1].id, CM_GROUP2);
+    EXPECT_EQ(adv[4].items[1].text, "Group &2");
+    EXPECT_EQ(adv.back().text, "&Help");
+}
+
+TEST(CommandTable, ToolBarOrderAndSeparators) {
+    auto ids = [](bool basic) {
+        std::vector<int> v;
+        for (auto& g : ToolBarGadgets(basic)) v.push_back(g.id ? g.id : -g.separator);
+        return v;
+    };
+    EXPECT_EQ(ids(true), (std::vector<int>{-12, CM_FILEOPEN, CM_FILESAVE, CM_FILESAVEAS, -12, CM_PRINTDATA, -12,
+                                           CM_MODE, -12, CM_ALARMS, -12, CM_SIMOUT, -12, CM_SIMGEN, -12,
+                                           CM_SIMDIR, -12, CM_PROGRAM, -6}));
+    auto adv = ids(false);
+    std::vector<int> tail(adv.end() - 10, adv.end());
+    EXPECT_EQ(tail, (std::vector<int>{-12, CM_DIRA, CM_DIRB, CM_DIRC, CM_DIRD, CM_DIRE, CM_DIRF, -12, CM_PROGRAM,
+                                      -6}));
+}
+
+TEST(ClearData, AdvancedEmptiesPointsGroupsAndDirectoriesWithoutMarkingChanged) {
+    Session s;
+    ClearDatabase(s, false);
+    std::strcpy(s.db.dir[3].data, "P1234V&");
+    s.db.alm[4].pointType = kPointDigital;
+    s.db.group[0].shortTimer = 99;
+    {
+        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Answer::Yes}};
+        EXPECT_TRUE(CmClearData(s, p));
+    }
+    EXPECT_FALSE(s.DatabaseChanged);
+    EXPECT_EQ(std::string(s.db.dir[3].data), "&");
+    EXPECT_EQ(s.db.alm[4].pointType, kPointUnused);
+    EXPECT_EQ(s.db.group[0].shortTimer, 4);
+    EXPECT_EQ(s.db.gen.mode, 0);
+}
+
+TEST(ClearData, NoLeavesEverythingAndBasicKeepsItsMode) {
+    Session s;
+    s.db.gen.mode = 1;
+    s.db.alm[20].pointType = kPointDigital;
+    s.DatabaseChanged = true;
+    {
+        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Answer::No}};
+        EXPECT_FALSE(CmClearData(s, p));
+    }
+    EXPECT_EQ(s.db.alm[20].pointType, kPointDigital);
+    {
+        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Answer::Yes}};
+        EXPECT_TRUE(CmClearData(s, p));
+    }
+    EXPECT_TRUE(s.DatabaseChanged);  // untouched either way
+    EXPECT_EQ(s.db.gen.mode, 1);
+    EXPECT_EQ(s.db.alm[0].pointType, kPointDigital);  // the Basic factory points
+    EXPECT_EQ(s.db.alm[20].pointType, kPointUnused);
+}
+
+namespace {
+struct FakeHost : ProgramHost {
+    bool askModem = false;
+    int serialRuns = 0, modemCreated = 0, modemDestroyed = 0;
+    bool modemExists = false;
+    bool runProgrammingDialog() override {
+        ++serialRuns;
+        return askModem;
+    }
+    bool modemDialogExists() const override { return modemExists; }
+    void destroyModemDialog() override {
+        ++modemDestroyed;
+        modemExists = false;
+    }
+    void createModemDialog() override {
+        ++modemCreated;
+        modemExists = true;
+    }
+};
+}  // namespace
+
+TEST(Program, RoutesBetweenSerialAndModemDialogs) {
+    WindowRegistry r;
+    FakeHost h;
+    CmProgram(r, h);
+    EXPECT_EQ(h.serialRuns, 1);
+    EXPECT_EQ(h.modemCreated, 0);
+
+    h.askModem = true;  // "Use Modem" in the programming dialog
+    CmProgram(r, h);
+    EXPECT_EQ(h.serialRuns, 2);
+    EXPECT_EQ(h.modemCreated, 1);
+    EXPECT_EQ(r.flags.modemon, 1);
+    EXPECT_TRUE(r.redoPgm);
+
+    r.redomodem = true;  // the modem link asks for a fresh dialog
+    CmProgram(r, h);
+    EXPECT_EQ(h.modemDestroyed, 1);
+    EXPECT_EQ(h.modemCreated, 2);
+    EXPECT_EQ(h.serialRuns, 2);
+
+    r.redomodem = false;  // "Use Serial Port" in the modem dialog
+    r.redoPgm = true;
+    h.askModem = false;
+    CmProgram(r, h);
+    EXPECT_EQ(h.serialRuns, 3);
+    EXPECT_EQ(h.modemCreated, 2);  // the serial dialog started with redoPgm clear
+    EXPECT_FALSE(r.redoPgm);
+}
+
+TEST(Discard, FlagFollowsTheAnswerAndTheCloseBoxKeepsTheEditorOpen) {
+    Session s;
+    {
+        ScriptedPrompter p{{"WARNING", "All changes made to  Alarms will be lost.\nProceed?", Answer::Yes}};
+        EXPECT_TRUE(WarningDialog(s, p, " Alarms"));
+    }
+    EXPECT_EQ(s.UniversalFlag, 0);
+    {
+        ScriptedPrompter p{{"WARNING", "All changes made to Points will be lost.\nProceed?", Answer::No}};
+        EXPECT_FALSE(WarningDialog(s, p, "Points"));
+    }
+    EXPECT_EQ(s.UniversalFlag, 1);
+    s.UniversalFlag = 0;
+    {
+        ScriptedPrompter p{{"WARNING", "All changes made to Digital will be lost.\nProceed?", Answer::Cancel}};
+        EXPECT_FALSE(WarningDialog(s, p, "Digital"));
+    }
+    EXPECT_EQ(s.UniversalFlag, 0);
+}
