@@ -46,6 +46,14 @@ void MainFrame::closeEvent(QCloseEvent* e) {
     e->accept();  // there is no Cancel
 }
 
+void MainFrame::paintEvent(QPaintEvent* e) {
+    QMainWindow::paintEvent(e);
+    // The start-up benchmark ends the program at its first painted frame.
+    if (!painted_ && qEnvironmentVariableIsSet("MT6_QUIT_AFTER_FIRST_PAINT"))
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    painted_ = true;
+}
+
 bool MainFrame::event(QEvent* e) {
     if (e->type() == Main::ProgramCommandEvent()) return true;  // already run by the filter
     return QMainWindow::event(e);

@@ -46,9 +46,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     Main& main_;
+    bool painted_ = false;
 };
 
 struct MainOptions {
