@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev
   libqt6svg6 qt6-qpa-plugins libgl-dev libx11-dev
   fonts-liberation xvfb xauth x11-apps x11-utils imagemagick
-  poppler-utils sox xdotool
+  poppler-utils sox xdotool openbox
 )
 
 missing=()

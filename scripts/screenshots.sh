@@ -22,6 +22,9 @@ cleanup() {
 }
 trap cleanup EXIT
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A window manager draws the captions and maximises the main window as on a desktop.
+openbox >/dev/null 2>&1 &
+sleep 0.5
 
 
 MT6CTL="$build/mt6ctl"
@@ -31,8 +34,8 @@ shot() { sleep "${SHOT_WAIT:-0.6}"; import -window root "$OUT/$1.png"; echo "sav
 # The window that has the keyboard: the topmost one whose title matches, or the main frame.
 focus() {
   local w
-  w=$(xdotool search --onlyvisible --name "${1:-Quorvel Mt6 Programmer}" 2>/dev/null | tail -n 1)
-  [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null || true
+  w=$(xdotool search --onlyvisible --name "${1:-Quorvel Mt6 Programmer}" 2>/dev/null | tail -n 1 || true)
+  if [ -n "$w" ]; then xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus "$w" 2>/dev/null || true; fi
 }
 menu_key() { focus; xdotool key --delay 150 "$@"; sleep 0.4; }
 top_key() { xdotool key --delay 100 "$@"; sleep 0.3; }
@@ -40,7 +43,7 @@ close_top() { xdotool key Escape; sleep 0.4; }
 start_app() {
   (cd "$scratch" && exec "$build/mt6" "$@") >/dev/null 2>&1 &
   app=$!
-  for _ in $(seq 50); do xdotool search --onlyvisible --name "Quorvel Mt6 Programmer" >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 50); do xdotool search --onlyvisible --name "Quorvel Mt6 Programmer" >/dev/null 2>&1 && break; sleep 0.1; done; sleep 0.5
 }
 stop_app() { [ -n "$app" ] && kill "$app" 2>/dev/null; wait "$app" 2>/dev/null || true; app=""; }
 
@@ -53,9 +56,9 @@ focus "File Error"; shot startup-dat-created
 top_key Return
 shot main-advanced
 menu_key alt+f; shot menu-file-advanced; close_top
-menu_key alt+h a; shot about; top_key Return
-menu_key F1; shot help-contents; close_top
-focus "Help"; xdotool key ctrl+w 2>/dev/null || true
+menu_key alt+a Right a; focus "About"; shot about; top_key Return
+menu_key F1; focus "Help"; shot help-contents
+xdotool search --name "Mt6 Programmer Help" windowclose 2>/dev/null || true
 
 for snippet in "$here"/scripts/shots.d/*.sh; do
   [ -e "$snippet" ] || continue
