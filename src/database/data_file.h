@@ -13,14 +13,42 @@ namespace mt6 {
 
 inline constexpr const char* kDataFileFilter = "Data files (*.dat)|*.dat|";
 
-// True when the name holds ".dat" in any letter case within its first 100 characters.
+inline constexpr const char* kFileErrorTitle = "File Error";
+inline constexpr const char* kCannotOpenFile = " CANNOT OPEN FILE ";
+inline constexpr const char* kNeedDatExtension = " FILE NAME MUST HAVE .DAT EXTENSION ";
+inline constexpr const char* kWrongSize = " FILE IS NOT THE CORRECT SIZE ";
+inline constexpr const char* kCannotOpenCfg = " CANNOT OPEN .CFG FILE ";
+inline constexpr const char* kCfgDefaultCreated = " CANNOT OPEN MT6.CFG FILE - DEFAULT CREATED.";
+inline constexpr const char* kDatDefaultCreated = " CANNOT OPEN MT6.DAT FILE - DEFAULT CREATED.";
+
+// True when the file name (the last part of the path) holds ".dat" in any letter case within
+// its first 100 characters; "plant.dat.bak" passes.
 bool CheckFileExt(std::string_view name);
 
-// The start-up load in `dir` (BaseWindow::InitFile): reads or creates Mt6.cfg and Mt6.dat,
-// repairs, sets workingFile, caption and StartupFailures, switches to Basic when the file is.
+// A File Error text: the fixed message, then on the next line the file and why it failed.
+std::string FileErrorText(std::string_view message, const std::filesystem::path& path,
+                          const std::string& reason);
+
+// Reads a data file as Open does: exactly dbasesize bytes, repaired when its mode is Advanced.
+// On failure `db` is untouched and `message` holds the File Error text.
+bool LoadImage(const std::filesystem::path& path, Database& db, const Settings& settings,
+               std::string& message);
+// Writes as Save does: the .dat check, Advanced images repaired first, then a safe write. On
+// failure nothing changes, neither `db` nor the file.
+bool SaveImage(const std::filesystem::path& path, Database& db, const Settings& settings,
+               std::string& message);
+// Writes the image as it is (Save As), safely.
+bool WriteImage(const std::filesystem::path& path, const Database& db, std::string& message);
+
+// The start-up load in `dir` (BaseWindow::InitFile): reads or creates Mt6.cfg and Mt6.dat
+// (names matched ignoring case), repairs, sets programDir, workingFile (the path of the data
+// file read), caption and StartupFailures, switches to Basic when the file is. A file that is
+// there but cannot be read (or is a folder) is reported and left alone; the run goes on with
+// defaults in memory. A StartupFailures bit is set only when the default file was created.
 void InitFile(Session& s, Prompter& p, const std::filesystem::path& dir);
 
-// The start-up report, one second after start.
+// The start-up report, one second after start: the "DEFAULT CREATED" boxes in order; the
+// data file's also sets gen.ringsBeforeAnswer to 2 (without marking the data changed).
 void ReportStartup(Session& s, Prompter& p);
 
 // "Do you want to save changed data?": true when the user wants to save first.

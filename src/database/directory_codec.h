@@ -1,6 +1,7 @@
 #pragma once
 // A directory record's stored string to lines of commands and back.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,15 @@ struct DirCommand {
 };
 using DirLine = std::vector<DirCommand>;
 
-// Reads the stored form up to its zero byte (never past 256 bytes).
+// Reads the stored form up to its zero byte (never past 256 bytes). An '&' followed by
+// another '&' gives an empty line in between; value bytes before the first command are skipped.
 std::vector<DirLine> ReadDirectory(const DirectoryRecord& rec);
-// Writes lines in the stored form; lines without commands are skipped. Bytes after the
-// terminator keep what they held. Returns false (record untouched) when the result would not
-// fit in 256 bytes with its terminator.
+// The same for any field in the stored line form (gen.callSequence), never past `size`.
+std::vector<DirLine> ReadDirectory(const char* data, std::size_t size);
+// Writes lines in the stored form; lines without commands are skipped, and an empty first
+// line gives the empty directory. Bytes after the terminator keep what they held. Returns
+// false (record untouched) when the result would not fit in 256 bytes with its terminator.
+// In a TAP value a command letter or '&' is written with bit 7 set, which the reader clears.
 bool WriteDirectory(DirectoryRecord& rec, const std::vector<DirLine>& lines);
 
 }  // namespace mt6

@@ -18,6 +18,8 @@ const char* CommandName(char letter);
 char ShrinkCommand(std::string_view name);
 // Copies the display name of `letter` into dst; dst is left unchanged for an unknown letter.
 void ExpandCommand(char letter, std::string& dst);
+// True for the letters the stored-form reader takes as commands: F G H L M N P-X Z.
+bool IsCommandLetter(char c);
 
 // Shown code to stored form in place: 0 -> ':', '*' -> ';', '#' -> '<', A-C -> '=' '>' '?',
 // D -> '0' (either case); everything else unchanged.

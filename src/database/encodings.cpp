@@ -1,0 +1,222 @@
+#include "database/encodings.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mt6 {
+
+namespace {
+
+struct CommandEntry {
+    char letter;
+    const char* name;
+};
+
+constexpr CommandEntry kCommands[] = {
+    {'P', " [DIAL]"},     {'N', " [ALERT]"},  {'V', " [VOICE]"},  {'W', " [WAIT]"},
+    {'X', " [AUTO ACK]"}, {'Q', " [DTMF]"},   {'M', " [ANSWER]"}, {'S', " [SIGNAL]"},
+    {'H', " [TAP]"},      {'R', " [RADIO]"},  {'F', " [5 TONE]"}, {'T', " [2 TONE]"},
+    {'G', " [VOICE+]"},   {'L', " [VOICE-]"}, {'Z', " [PATCH]"},  {' ', " "},
+};
+
+}  // namespace
+
+bool IsCommandLetter(char c) {
+    switch (c) {
+        case 'F':
+        case 'G':
+        case 'H':
+        case 'L':
+        case 'M':
+        case 'N':
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+        case 'T':
+        case 'U':
+        case 'V':
+        case 'W':
+        case 'X':
+        case 'Z':
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+const char* CommandName(char letter) {
+    for (const auto& e : kCommands)
+        if (e.letter == letter) return e.name;
+    return nullptr;
+}
+
+char ShrinkCommand(std::string_view name) {
+    for (const auto& e : kCommands)
+        if (name == e.name) return e.letter;
+    return 0;
+}
+
+void ExpandCommand(char letter, std::string& dst) {
+    if (const char* n = CommandName(letter)) dst = n;
+}
+
+char EncodeDtmfChar(char c) {
+    switch (c) {
+        case '0':
+            return ':';
+        case '*':
+            return ';';
+        case '#':
+            return '<';
+        case 'A':
+        case 'a':
+            return '=';
+        case 'B':
+        case 'b':
+            return '>';
+        case 'C':
+        case 'c':
+            return '?';
+        case 'D':
+        case 'd':
+            return '0';
+        default:
+            return c;
+    }
+}
+
+char DecodeDtmfChar(char c) {
+    switch (c) {
+        case '0':
+            return 'D';
+        case ':':
+            return '0';
+        case ';':
+            return '*';
+        case '<':
+            return '#';
+        case '=':
+            return 'A';
+        case '>':
+            return 'B';
+        case '?':
+            return 'C';
+        default:
+            return c;  // '1' to '9' and anything outside the stored set
+    }
+}
+
+static char decodeStrict(char c) {
+    if (c < '0' || c > '?') return '*';
+    return DecodeDtmfChar(c);
+}
+
+void ASCII2DTMF(std::string& s) {
+    for (auto& c : s) c = EncodeDtmfChar(c);
+}
+
+void ASCII2DTMF(char* s) {
+    for (; *s; ++s) *s = EncodeDtmfChar(*s);
+}
+
+void DTMF2ASCII(std::string& s) {
+    for (auto& c : s) c = decodeStrict(c);
+}
+
+void DTMF2ASCII(char* s) {
+    for (; *s; ++s) *s = decodeStrict(*s);
+}
+
+std::string ExtractSeconds(uint16_t count) {
+    // Integer milliseconds, so 65535 steps show 1638.375 exactly.
+    const uint32_t ms = count == 0 ? 50u : uint32_t(count) * 25u;
+    std::string frac = std::to_string(ms % 1000);
+    frac.insert(0, 3 - frac.size(), '0');
+    return std::to_string(ms / 1000) + "." + frac;
+}
+
+std::string ExtractShowSeconds(uint16_t count) {
+    return ExtractSeconds(count);
+}
+
+void PadTag(char* s) {
+    bool padding = false;
+    for (int i = 0; i < 16; ++i) {
+        if (s[i] == 0) padding = true;
+        if (padding) s[i] = ' ';
+    }
+    s[16] = 0;
+}
+
+bool CheckPhone(std::string& s) {
+    std::erase_if(s, [](char c) { return c == ' ' || c == '-'; });
+    return std::any_of(s.begin(), s.end(),
+                       [](char c) { return !(isDigit(c) || c == '*' || c == '#' || c == '!'); });
+}
+
+bool CheckNumber(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return !isDigit(c); });
+}
+
+bool CheckDTMF(std::string_view s, bool codeField) {
+    return std::any_of(s.begin(), s.end(), [codeField](char c) {
+        if (isDigit(c) || c == '*' || c == '#') return false;
+        if ((c >= 'A' && c <= 'D') || (c >= 'a' && c <= 'd')) return false;
+        if (c == '!') return codeField;
+        return true;
+    });
+}
+
+bool CheckFloat(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (isDigit(c) || c == '.') continue;
+        if (i == 0 && (c == '-' || c == '+')) continue;
+        return true;
+    }
+    return false;
+}
+
+bool IsDirectoryUsed(const Database& db, int d) {
+    if (d < 0 || d >= kDirectories) return false;
+    for (char c : db.dir[d].data) {
+        if (c == 0) break;
+        if (IsCommandLetter(c)) return true;
+    }
+    return false;
+}
+
+std::string NameText(const char (&field)[16]) {
+    std::string s(field, strnlen(field, 16));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+void SetName(char (&field)[16], std::string_view text) {
+    std::memset(field, ' ', 16);
+    std::memcpy(field, text.data(), std::min<std::size_t>(text.size(), 16));
+}
+
+std::string CodeText(const char (&field)[8]) {
+    std::string s(field, strnlen(field, 8));
+    DTMF2ASCII(s);
+    return s;
+}
+
+void SetCode(char (&field)[8], std::string_view shown) {
+    std::memset(field, 0, 8);
+    std::string s(shown.substr(0, 7));
+    ASCII2DTMF(s);
+    std::memcpy(field, s.data(), s.size());
+}
+
+}  // namespace mt6

@@ -1,0 +1,156 @@
+// mt6ctl's data file verbs, run as the built program.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "database/data_file.h"
+#include "database/defaults.h"
+#include "database/directory_codec.h"
+#include "database/encodings.h"
+
+using namespace mt6;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MtctlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("mt6-ctl-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    struct Run {
+        int code = -1;
+        std::string out, err;
+    };
+    Run ctl(const std::string& args) {
+        const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+        const std::string cmd = std::string("cd '") + dir.string() + "' && '" + MT6CTL_PATH + "' " + args +
+                                " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(cmd.c_str());
+        Run r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = readText(out);
+        r.err = readText(err);
+        return r;
+    }
+    static std::string readText(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::vector<uint8_t> readBytes(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void writeImage(const std::string& name, const Database& db, std::size_t size = dbasesize) const {
+        std::ofstream out(dir / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(db.bytes()), std::streamsize(size));
+    }
+    static std::vector<uint8_t> bytesOf(const Database& db) { return {db.bytes(), db.bytes() + dbasesize}; }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(MtctlTest, NewGivesWhatClearDataLeaves) {
+    for (bool basic : {false, true}) {
+        SCOPED_TRACE(basic);
+        const auto r = ctl(std::string(basic ? "new --basic" : "new") + " fresh.dat");
+        ASSERT_EQ(r.code, 0) << r.err;
+        Database expect{};
+        expect.gen.mode = basic ? 1 : 0;
+        ClearDatabase(expect, Settings{}, false);
+        EXPECT_EQ(readBytes("fresh.dat"), bytesOf(expect));
+    }
+    const auto bad = ctl("new fresh.txt");
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_EQ(bad.err, " FILE NAME MUST HAVE .DAT EXTENSION \n");
+    EXPECT_FALSE(fs::exists(dir / "fresh.txt"));
+}
+
+TEST_F(MtctlTest, RepairReadsAsOpenAndWritesAsSave) {
+    Database holes{};
+    SetName(holes.gen.siteName, "HOLES");
+    writeImage("holes.dat", holes);
+    ASSERT_EQ(ctl("repair holes.dat fixed.dat").code, 0);
+    Database expect = holes;
+    DefaultValues(expect, Settings{});
+    EXPECT_EQ(readBytes("fixed.dat"), bytesOf(expect));
+
+    Database basic{};
+    basic.gen.mode = 1;
+    basic.group[3].shortCycles = 0;  // a Basic file is kept as it is
+    writeImage("basic.dat", basic);
+    ASSERT_EQ(ctl("repair basic.dat same.dat").code, 0);
+    EXPECT_EQ(readBytes("same.dat"), bytesOf(basic));
+
+    writeImage("short.dat", holes, dbasesize - 1);
+    const auto r = ctl("repair short.dat out.dat");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, " FILE IS NOT THE CORRECT SIZE \n");
+    EXPECT_FALSE(fs::exists(dir / "out.dat"));
+}
+
+TEST_F(MtctlTest, ShowListsFieldsInTextAndJson) {
+    Database db{};
+    db.gen.mode = 1;
+    ClearDatabase(db, Settings{}, false);
+    SetCode(db.gen.accessCode, "123");
+    WriteDirectory(db.dir[0], {{{'P', "5551234"}, {'V', ""}}});
+    writeImage("unit.dat", db);
+
+    const auto text = ctl("show unit.dat");
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("\ngen.accessCode = \"123\"\n"), std::string::npos);
+    EXPECT_NE(text.out.find("\ndir[A].line[1] = [DIAL] 5551234 [VOICE]\n"), std::string::npos);
+    EXPECT_NE(text.out.find("\nalm[8].port = 7\n"), std::string::npos);
+
+    const auto json = ctl("show --json unit.dat");
+    ASSERT_EQ(json.code, 0);
+    EXPECT_EQ(json.out.front(), '{');
+    EXPECT_NE(json.out.find("\"gen.accessCode\": \"123\""), std::string::npos);
+    EXPECT_NE(json.out.find("\"gen.mode\": 1"), std::string::npos);
+
+    const auto missing = ctl("show nothing.dat");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.err.starts_with(" CANNOT OPEN FILE \n")) << missing.err;
+}
+
+TEST_F(MtctlTest, DiffExitsOneWhenAnyFieldDiffers) {
+    Database a{};
+    ClearDatabase(a, Settings{}, false);
+    Database b = a;
+    b.gen.ringsBeforeAnswer = 7;
+    writeImage("a.dat", a);
+    writeImage("a2.dat", a);
+    writeImage("b.dat", b);
+
+    const auto same = ctl("diff a.dat a2.dat");
+    EXPECT_EQ(same.code, 0);
+    EXPECT_EQ(same.out, "");
+    const auto differ = ctl("diff a.dat b.dat");
+    EXPECT_EQ(differ.code, 1);
+    EXPECT_EQ(differ.out, "gen.ringsBeforeAnswer: 2 -> 7\n");
+}
+
+TEST_F(MtctlTest, UsageErrorsExitTwo) {
+    for (const char* args : {"new", "new --bogus x.dat", "new a.dat b.dat", "repair a.dat", "show",
+                             "show --xml a.dat", "diff a.dat"}) {
+        const auto r = ctl(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_FALSE(r.err.empty()) << args;
+    }
+}
