@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QThread>
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -90,6 +92,8 @@ int SerialChannel::readByte(int timeoutMs) {
             if (port_->error() != QSerialPort::NoError) {
                 port_->clearError();
                 if (t.elapsed() >= timeoutMs) return -1;
+                // A port in error (the other end gone) fails at once; do not spin on it.
+                QThread::msleep(ulong(std::min<qint64>(10, timeoutMs - t.elapsed())));
             }
         }
     }

@@ -1,0 +1,123 @@
+// The wave converter against sox on 10-minute recordings: time of a whole file-to-file
+// conversion, as a ratio in one run (target <= 0.5), and the quality of the coding at 8 kHz.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <map>
+
+#include "../tests/fixtures/voice/make_wav.h"
+#include "../tests/fixtures/voice/sox_peer.h"
+#include "voice/wave_convert.h"
+
+namespace fs = std::filesystem;
+using namespace mt6;
+using namespace mt6::test;
+
+namespace {
+
+constexpr std::size_t kSeconds = 600;
+
+struct Recording {
+    fs::path wav;
+    std::vector<int16_t> samples;
+};
+
+// Removed when the program ends.
+struct WorkDir {
+    fs::path path = fs::temp_directory_path() / ("mt6_voice_bench_" + std::to_string(::getpid()));
+    WorkDir() { fs::create_directories(path); }
+    ~WorkDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+const fs::path& workDir() {
+    static const WorkDir dir;
+    return dir.path;
+}
+
+const Recording& recording(uint32_t rate) {
+    static std::map<uint32_t, Recording> made;
+    auto it = made.find(rate);
+    if (it == made.end()) {
+        Recording r;
+        r.samples = TestSignal(kSeconds * rate, rate);
+        r.wav = workDir() / ("in" + std::to_string(rate) + ".wav");
+        WriteBytes(r.wav, Mono16(r.samples, rate));
+        it = made.emplace(rate, std::move(r)).first;
+    }
+    return it->second;
+}
+
+double secondsOf(auto&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_Wav2VoxAgainstSox(benchmark::State& state) {
+    if (!HaveSox()) {
+        state.SkipWithError("sox is missing: run scripts/bootstrap.sh");
+        return;
+    }
+    const uint32_t rate = uint32_t(state.range(0));
+    const Recording& rec = recording(rate);
+    const fs::path ours = workDir() / "ours.vox", theirs = workDir() / "sox.vox";
+    double oursTotal = 0, soxTotal = 0, oursCpu = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        const std::clock_t c0 = std::clock();
+        const double t = secondsOf([&] { ok &= !ConvertWaveFile(rec.wav, ours); });
+        oursCpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
+        oursTotal += t;
+        soxTotal += secondsOf([&] {
+            ok &= RunQuiet(
+                      {"sox", rec.wav.string(), "-r", "8000", "-c", "1", "-t", "vox", theirs.string()}) == 0;
+        });
+        state.SetIterationTime(t);
+    }
+    if (!ok) {
+        state.SkipWithError("a conversion failed");
+        return;
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = 1000 * oursTotal / n;
+    // The rest of the wall time is mostly waiting for the safe write's flush to the disk.
+    state.counters["ours_cpu_ms"] = 1000 * oursCpu / n;
+    state.counters["sox_ms"] = 1000 * soxTotal / n;
+    state.counters["ratio"] = oursTotal / soxTotal;
+    if (rate == 8000) {
+        // Ours decoded by our decoder, sox's coding decoded by sox; both against the input.
+        auto vox = ReadBytes(ours);
+        vox.resize(CodedSampleCount(rec.samples.size(), rate) / 2);
+        state.counters["snr_ours_db"] = SnrDb(rec.samples, OwnDecode(vox));
+        state.counters["snr_sox_db"] = SnrDb(rec.samples, SoxDecode(workDir(), ReadBytes(theirs)));
+        state.counters["snr_sox_decoding_ours_db"] =
+            SnrDb(rec.samples, SoxDecode(workDir(), SwapNibbles(vox)), 10);
+    }
+}
+BENCHMARK(BM_Wav2VoxAgainstSox)
+    ->Arg(8000)
+    ->Arg(44100)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The coder alone, per second of speech.
+void BM_EncodeOneSecond(benchmark::State& state) {
+    const auto wav = Mono16(TestSignal(8000, 8000), 8000);
+    WaveFormat f;
+    std::string problem;
+    ParseWave(wav, f, problem);
+    for (auto _ : state) benchmark::DoNotOptimize(EncodeVoxData(WaveSamples(wav, f)));
+}
+BENCHMARK(BM_EncodeOneSecond)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The wave converter against sox on 10-minute recordings (8 kHz and 44.1 kHz, 16-bit mono):
+# conversion time as a ratio (target <= 0.5) and the SNR of the coding at 8 kHz.
+# Usage: bench/voice_bench.sh   (BUILD_DIR picks the build folder, default build-bench)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+export BUILD_DIR=${BUILD_DIR:-$here/build-bench}
+BUILD_TYPE=${BUILD_TYPE:-Release} "$here/scripts/build.sh" --target voice_bench >/dev/null
+"$BUILD_DIR/voice_bench" --benchmark_counters_tabular=true "$@"

@@ -1,0 +1,545 @@
+#include "cellphone/cell_phone.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "database/data_file.h"
+#include "database/safe_file.h"
+
+namespace mt6 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCommsBox = "Communications failure - check cable connection.";
+constexpr const char* kCommsStatus = "Communications failure.";
+constexpr const char* kChecking = "Checking communications.";
+
+enum ReadSteps { RBaudSwitch, RBaud, RLink, RModel, RVersion, RSid, REsn, RProtocol, RMdn, RMin, RSignal };
+enum WriteSteps { WLink, WOnline, WUnlock, WMdn, WMin, WReset, WMinNote, WMinCheck, WMdnNote, WMdnCheck };
+
+bool sixDigits(const std::string& code) {
+    return code.size() == 6 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string ComPortLabel(int index) {
+    return "COM " + std::to_string(index + 1);
+}
+
+int ComPortIndex(std::string_view text) {
+    std::string s;
+    for (char c : text)
+        if (c != ' ') s += char(std::toupper(static_cast<unsigned char>(c)));
+    if (s.size() == 4 && s.compare(0, 3, "COM") == 0 && s[3] >= '1' && s[3] <= '8') return s[3] - '1';
+    return -1;
+}
+
+CellPhone::CellPhone(Session& session, Prompter& prompter, Channel& channel, Clock& clock,
+                     CellThreadStarter starter)
+    : session_(session), prompter_(prompter), clock_(clock), rx_(channel, clock, std::move(starter)) {
+    int index = session_.cfg.comPort;
+    if (index < 0 || index > 7) index = 0;
+    device_ = session_.settings.comPorts[size_t(index)];
+    form.port = ComPortLabel(index);
+}
+
+CellPhone::~CellPhone() {
+    CloseHandles();
+}
+
+void CellPhone::box(const std::string& title, const std::string& text) {
+    if (beforePrompt) beforePrompt();
+    // Ticks that come while a box is up are dropped, not run inside it.
+    prompting_ = true;
+    prompter_.error(title, text, Icon::Stop);
+    prompting_ = false;
+}
+
+void CellPhone::saveConfig() {
+    // It may show " CANNOT OPEN .CFG FILE "; no step runs behind that box either.
+    prompting_ = true;
+    SaveConfig(session_, prompter_);
+    prompting_ = false;
+}
+
+void CellPhone::SetupWindow() {
+    fs::path dir = session_.programDir.empty() ? fs::path(".") : fs::path(session_.programDir);
+    fs::path cfg = FindNoCase(dir, "Mt6.cfg");
+    std::error_code ec;
+    if (!fs::exists(cfg, ec)) {
+        saveConfig();
+    } else {
+        std::vector<uint8_t> bytes;
+        if (ReadWholeFile(cfg, bytes) && bytes.size() >= sizeof session_.cfg)
+            std::memcpy(&session_.cfg, bytes.data(), sizeof session_.cfg);
+    }
+    int index = session_.cfg.comPort;
+    if (index < 0 || index > 7) index = 0;
+    device_ = session_.settings.comPorts[size_t(index)];
+    form = CellForm{};
+    form.port = ComPortLabel(index);
+}
+
+bool CellPhone::SetUpPort() {
+    if (portOpen_) return true;
+    std::string why;
+    switch (rx_.start(device_, why)) {
+        case CellReceiver::Start::Ok:
+            portOpen_ = true;
+            return true;
+        case CellReceiver::Start::PortFailed:
+            form.status = "COM port failure.";
+            box("", why.empty() ? "Error opening COM port" : "Error opening COM port\n\n" + why);
+            return false;
+        case CellReceiver::Start::ThreadFailed:
+            box("", "Error creating READ thread");
+            return false;
+    }
+    return false;
+}
+
+void CellPhone::CloseHandles() {
+    rx_.stop();
+    portOpen_ = false;
+}
+
+NumberCheck CellPhone::checkMin() {
+    if (form.sameAsMin) form.mdn = form.min;
+    return CheckMIN(form.min);
+}
+
+bool CellPhone::numbersValid() {
+    bool minOk = checkMin().ok;
+    return minOk && CheckMDN(form.mdn).ok;
+}
+
+void CellPhone::ButtonControl() {
+    form.readEnabled = form.exitEnabled = form.sameEnabled = form.pollEnabled = true;
+    // The port stays fixed while it is being polled.
+    form.portEnabled = !form.poll;
+    form.minEnabled = minRead_;
+    if (minRead_ && mdnRead_ && readMin_ == readMdn_) {
+        form.sameAsMin = true;
+        form.mdnEnabled = false;
+    } else {
+        form.mdnEnabled = mdnRead_ && !form.sameAsMin;
+    }
+    form.writeEnabled = numbersValid();
+}
+
+void CellPhone::disableAll(bool keepExit) {
+    form.readEnabled = form.writeEnabled = form.sameEnabled = form.portEnabled = form.pollEnabled = false;
+    form.minEnabled = form.mdnEnabled = false;
+    form.exitEnabled = keepExit;
+}
+
+void CellPhone::endProcedure() {
+    reading_ = writing_ = false;
+    subStep_ = attempts_ = 0;
+    ButtonControl();
+    if (form.poll) {
+        polling_ = true;
+        pollPhase_ = pollMisses_ = 0;
+    }
+}
+
+void CellPhone::failStep(const std::string& boxText, const std::string& status) {
+    form.status = status;
+    endProcedure();
+    box("ERROR", boxText);
+}
+
+void CellPhone::showSignal(int reading) {
+    form.rssi = BarForSignal(reading);
+    form.reading = "Reading = " + std::to_string(reading);
+}
+
+CellPhone::Outcome CellPhone::exchange(const std::string& command, int quickfix, int limit,
+                                       const char* startStatus, const Take& take) {
+    switch (subStep_) {
+        case 0:
+            attempts_ = 0;
+            if (startStatus) form.status = startStatus;
+            rx_.send(command, quickfix);
+            subStep_ = 2;
+            return Outcome::Pending;
+        case 1:
+            rx_.send(command, quickfix);
+            subStep_ = 2;
+            return Outcome::Pending;
+        default:
+            if (rx_.lineReady() && take(rx_.line())) {
+                subStep_ = 0;
+                return Outcome::Done;
+            }
+            if (++attempts_ >= limit) {
+                subStep_ = 0;
+                return Outcome::Failed;
+            }
+            subStep_ = 1;
+            return Outcome::Pending;
+    }
+}
+
+void CellPhone::EvTimer() {
+    if (prompting_) return;
+    if (writing_) {
+        if (reading_ || polling_) {
+            // Whatever they sent may still be answering: the write starts on the next tick.
+            reading_ = polling_ = false;
+        } else {
+            WriteStep();
+        }
+    }
+    if (reading_) {
+        polling_ = false;
+        ReadStep();
+    }
+    if (polling_) PollStep();
+}
+
+void CellPhone::CmStartReading() {
+    if (!SetUpPort()) return;
+    disableAll(true);
+    form.model.clear();
+    form.version.clear();
+    form.sid.clear();
+    form.bandClass.clear();
+    form.band.clear();
+    form.esn.clear();
+    form.protocol.clear();
+    form.mdn.clear();
+    form.min.clear();
+    form.rssi = 0;
+    form.reading = "Reading = ";
+    minRead_ = mdnRead_ = false;
+    readMin_.clear();
+    readMdn_.clear();
+    reading_ = true;
+    readStep_ = RBaudSwitch;
+    subStep_ = attempts_ = 0;
+}
+
+void CellPhone::ReadStep() {
+    auto step = [&](const char* command, const char* startStatus, const Take& take, const char* ok,
+                    const std::string& failBox, const std::string& failStatus) -> bool {
+        switch (exchange(command, 0, kAttempts, startStatus, take)) {
+            case Outcome::Pending:
+                return false;
+            case Outcome::Failed:
+                failStep(failBox, failStatus);
+                return false;
+            case Outcome::Done:
+                if (ok) form.status = ok;
+                ++readStep_;
+                return true;
+        }
+        return false;
+    };
+    auto simple = [&](const char* command, const Take& take, const char* ok, const char* fail) {
+        return step(command, nullptr, take, ok, fail, fail);
+    };
+    switch (readStep_) {
+        case RBaudSwitch:
+            rx_.setBaud(CellReceiver::kFastBaud);
+            form.status = "Setting Baud Rate.";
+            readStep_ = RBaud;
+            subStep_ = 0;
+            break;
+        case RBaud:
+            // A module already at 19200 does not hear this; the read goes on either way.
+            if (exchange("AT+IPR=19200", 0, kAttempts, nullptr,
+                         [](const std::string& l) { return ParseOk(l); }) != Outcome::Pending) {
+                rx_.setBaud(CellReceiver::kBaud);
+                readStep_ = RLink;
+            }
+            break;
+        case RLink:
+            step(
+                "AT", kChecking, [](const std::string& l) { return ParseOk(l); }, nullptr, kCommsBox,
+                kCommsStatus);
+            break;
+        case RModel:
+            simple(
+                "AT+GMM", [&](const std::string& l) { return ParseModel(l, form.model); }, "Model read.",
+                "Error reading Model.");
+            break;
+        case RVersion:
+            simple(
+                "AT+GMR", [&](const std::string& l) { return ParseVersion(l, form.version); },
+                "Version read.", "Error reading Version.");
+            break;
+        case RSid:
+            simple(
+                "AT+CSS?",
+                [&](const std::string& l) {
+                    SidInfo s;
+                    if (!ParseSid(l, s)) return false;
+                    form.bandClass = s.bandClass;
+                    form.band = s.band;
+                    form.sid = s.sid;
+                    return true;
+                },
+                "SID read.", "Error reading SID.");
+            break;
+        case REsn:
+            simple(
+                "AT+GSN", [&](const std::string& l) { return ParseEsn(l, form.esn); }, "ESN read.",
+                "Error reading ESN.");
+            break;
+        case RProtocol:
+            simple(
+                "AT$QCPREV", [&](const std::string& l) { return ParseProtocol(l, form.protocol); },
+                "Protocol read.", "Error reading Protocol.");
+            break;
+        case RMdn:
+            if (simple(
+                    "AT$KWDIR?", [&](const std::string& l) { return ParseMdn(l, readMdn_); }, "MDN read.",
+                    "Error reading MDN.")) {
+                form.mdn = readMdn_;
+                mdnRead_ = true;
+                ButtonControl();
+            }
+            break;
+        case RMin:
+            if (simple(
+                    "AT$KWMSID?", [&](const std::string& l) { return ParseMin(l, readMin_); }, "MIN read.",
+                    "Error reading MIN.")) {
+                form.min = readMin_;
+                minRead_ = true;
+                ButtonControl();
+            }
+            break;
+        case RSignal: {
+            int reading = 0;
+            if (simple(
+                    "AT+CSQ?", [&](const std::string& l) { return ParseSignal(l, reading); },
+                    "Values read successfully", "Error reading RSSI.")) {
+                showSignal(reading);
+                endProcedure();
+            }
+            break;
+        }
+        default:
+            endProcedure();
+            break;
+    }
+}
+
+void CellPhone::CmSendMIN() {
+    NumberCheck min = checkMin();
+    if (!min.ok) {
+        box("", min.message);
+        form.focus = CellForm::Field::Min;
+        return;
+    }
+    NumberCheck mdn = CheckMDN(form.mdn);
+    if (!mdn.ok) {
+        box("", mdn.message);
+        form.focus = CellForm::Field::Mdn;
+        return;
+    }
+    if (!sixDigits(session_.settings.cellServiceCode)) {
+        // Said without the code itself, which is never shown.
+        box("ERROR", "The service programming code ([Cellphone] ServiceCode in mt6.ini) must be 6 digits.");
+        return;
+    }
+    if (!SetUpPort()) return;
+    min_ = min.number;
+    mdn_ = mdn.number;
+    disableAll(false);
+    form.status.clear();
+    writing_ = true;
+    writeStep_ = WLink;
+    subStep_ = attempts_ = 0;
+}
+
+void CellPhone::WriteStep() {
+    auto step = [&](const std::string& command, int quickfix, int limit, const char* startStatus,
+                    const Take& take, const char* ok, const std::string& failBox,
+                    const std::string& failStatus) {
+        switch (exchange(command, quickfix, limit, startStatus, take)) {
+            case Outcome::Pending:
+                return false;
+            case Outcome::Failed:
+                failStep(failBox, failStatus);
+                return false;
+            case Outcome::Done:
+                if (ok) form.status = ok;
+                ++writeStep_;
+                return true;
+        }
+        return false;
+    };
+    auto prefix = [](const char* p) { return [p](const std::string& l) { return StartsNoCase(l, p); }; };
+    auto simple = [&](const std::string& command, int quickfix, int limit, const char* answer, const char* ok,
+                      const char* fail) {
+        return step(command, quickfix, limit, nullptr, prefix(answer), ok, fail, fail);
+    };
+    // The read-back of a written number: a difference ends the write.
+    auto check = [&](const char* command, bool isMin) {
+        std::string read;
+        Take take = [&](const std::string& l) { return isMin ? ParseMin(l, read) : ParseMdn(l, read); };
+        const char* fail = isMin ? "Error reading MIN." : "Error reading MDN.";
+        if (!step(command, 0, kAttempts, nullptr, take, nullptr, fail, fail)) return;
+        NumberCheck back;
+        if (isMin) {
+            form.min = readMin_ = read;
+            minRead_ = true;
+            back = checkMin();
+        } else {
+            form.mdn = readMdn_ = read;
+            mdnRead_ = true;
+            back = CheckMDN(form.mdn);
+        }
+        const std::string& written = isMin ? writtenMin_ : writtenMdn_;
+        if (!back.ok || back.number != written) {
+            std::string what = isMin ? "MIN" : "MDN";
+            endProcedure();
+            box("ERROR", what + " check failed!  Written " + what + " = " + written + ", Read " + what +
+                             " = " + (back.ok ? back.number : read) + ".");
+            return;
+        }
+        form.status = isMin ? "MIN check passed." : "MDN check passed.";
+        ButtonControl();
+        if (!isMin) endProcedure();
+    };
+    switch (writeStep_) {
+        case WLink:
+            step(
+                "AT", 0, kAttempts, kChecking, [](const std::string& l) { return ParseOk(l); }, nullptr,
+                kCommsBox, kCommsStatus);
+            break;
+        case WOnline:
+            simple("AT$KWMODE=1", 0, kAttempts, "MODE CHANGED", "Module set online.",
+                   "Error putting module Online.");
+            break;
+        case WUnlock:
+            simple("AT$KWSPC=" + session_.settings.cellServiceCode, 1, kUnlockAttempts, "SPC UNLOCKED",
+                   "Model unlocked.", "Error unlocking module.");
+            break;
+        case WMdn:
+            if (subStep_ == 0) writtenMdn_ = mdn_;
+            simple("AT$KWDIR=" + writtenMdn_, 2, kAttempts, "DIRECTORY", "MDN written.",
+                   "Error writing MDN.");
+            break;
+        case WMin:
+            if (subStep_ == 0) writtenMin_ = min_;
+            simple("AT$KWMSID=" + writtenMin_, 3, kAttempts, "MOBILE", "MIN written.", "Error writing MIN.");
+            break;
+        case WReset:
+            simple("AT$KWMODE=2", 0, kAttempts, "MODE ", "Module reset.", "Error resetting module.");
+            break;
+        case WMinNote:
+            rx_.quickfix.store(0, std::memory_order_release);
+            form.status = "Checking MIN number in module.";
+            ++writeStep_;
+            break;
+        case WMinCheck:
+            check("AT$KWMSID?", true);
+            break;
+        case WMdnNote:
+            rx_.quickfix.store(0, std::memory_order_release);
+            form.status = "Checking MDN number in module.";
+            ++writeStep_;
+            break;
+        case WMdnCheck:
+            check("AT$KWDIR?", false);
+            break;
+        default:
+            endProcedure();
+            break;
+    }
+}
+
+void CellPhone::PollStep() {
+    if (pollPhase_ == 0) {
+        if (form.status == "RSSI read *") form.status = "RSSI read";
+        rx_.send("AT+CSQ?", 0);
+        pollPhase_ = 1;
+        return;
+    }
+    pollPhase_ = 0;
+    int reading = 0;
+    if (rx_.lineReady() && ParseSignal(rx_.line(), reading)) {
+        showSignal(reading);
+        form.status = "RSSI read *";
+        pollMisses_ = 0;
+    } else if (++pollMisses_ >= kAttempts) {
+        form.status = "Error reading RSSI.";
+        pollMisses_ = 0;
+    }
+}
+
+void CellPhone::CmStartPolling() {
+    if (form.poll) {
+        if (!SetUpPort()) {
+            form.poll = false;
+            return;
+        }
+        form.portEnabled = false;
+        polling_ = true;
+        pollPhase_ = pollMisses_ = 0;
+    } else {
+        polling_ = false;
+        form.portEnabled = !busy();
+    }
+}
+
+void CellPhone::CmAdjustMDNTExt() {
+    if (form.sameAsMin) {
+        form.mdn = form.min;
+        form.mdnEnabled = false;
+    } else {
+        form.mdnEnabled = mdnRead_;
+    }
+}
+
+void CellPhone::CmCheckMINEdit() {
+    form.writeEnabled = checkMin().ok;
+}
+
+void CellPhone::CmCheckMDNEdit() {
+    form.writeEnabled = CheckMDN(form.mdn).ok;
+}
+
+void CellPhone::CmComPort() {
+    std::string text = form.port;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+    int index = ComPortIndex(text);
+    int current = session_.cfg.comPort;
+    std::string device;
+    bool chosen = false;
+    if (index >= 0) {
+        device = session_.settings.comPorts[size_t(index)];
+        form.port = ComPortLabel(index);
+        if (index != current) {
+            chosen = true;
+            session_.cfg.comPort = int8_t(index);
+            saveConfig();
+        }
+    } else if (text.empty()) {
+        // Nothing typed: back to the port of the settings record.
+        int i = current < 0 || current > 7 ? 0 : current;
+        device = session_.settings.comPorts[size_t(i)];
+        form.port = ComPortLabel(i);
+    } else {
+        // A device typed by hand is used as it is and not kept in Mt6.cfg.
+        device = text;
+        form.port = text;
+    }
+    if (chosen || device != device_) {
+        CloseHandles();
+        device_ = device;
+    }
+}
+
+}  // namespace mt6

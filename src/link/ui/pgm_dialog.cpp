@@ -1,0 +1,269 @@
+#include "link/ui/pgm_dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "database/ui/qt_prompter.h"
+#include "link/pgm_commands.h"
+#include "link/ui/com_dialog.h"
+
+namespace mt6 {
+
+static QPushButton* Button(const char* label, const char* id, QWidget* parent) {
+    auto* b = new QPushButton(label, parent);
+    b->setObjectName(id);
+    b->setAutoDefault(false);
+    return b;
+}
+
+PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWindow openSummary, Seams seams)
+    : QDialog(parent), s_(s), openGeneral_(std::move(openGeneral)), openSummary_(std::move(openSummary)) {
+    setObjectName("PgmDialog");
+    setWindowTitle("PROGRAMMING");
+    if (!seams.prompter) ownPrompter_ = std::make_unique<QtPrompter>(this);
+    if (!seams.files) ownFiles_ = std::make_unique<QtFileChooser>(this);
+    prompter_ = seams.prompter ? seams.prompter : ownPrompter_.get();
+    FileChooser* files = seams.files ? seams.files : ownFiles_.get();
+    beep_ = seams.beep ? seams.beep : [] { QApplication::beep(); };
+    runner_ = std::make_unique<LinkRunner>(*prompter_, *files, LinkOptions{}, seams.channel, seams.clock);
+
+    auto* voices = new QGroupBox("Voices", this);
+    readVoices_ = Button("Read &From Mt6", "717", voices);
+    writeVoices_ = Button("Write &to Mt6", "713", voices);
+    auto* vl = new QVBoxLayout(voices);
+    vl->addWidget(readVoices_);
+    vl->addWidget(writeVoices_);
+
+    auto* config = new QGroupBox("Configuration", this);
+    readData_ = Button("&Read from Mt6", "720", config);
+    writeData_ = Button("&Write to Mt6", "706", config);
+    auto* cl = new QVBoxLayout(config);
+    cl->addWidget(readData_);
+    cl->addWidget(writeData_);
+
+    auto* serial = new QGroupBox("Serial Port", this);
+    port_ = new QComboBox(serial);
+    port_->setObjectName("401");
+    auto labels = PortLabels();
+    for (size_t i = 0; i < labels.size(); ++i) {
+        port_->addItem(qs(labels[i]));
+        port_->setItemData(int(i), qs(s_.settings.comPorts[i]), Qt::ToolTipRole);
+    }
+    int index = s_.cfg.comPort >= 0 && s_.cfg.comPort < 8 ? s_.cfg.comPort : 0;
+    port_->setCurrentIndex(index);
+    port_->setToolTip(qs(s_.settings.comPorts[size_t(index)]));
+    auto* sl = new QVBoxLayout(serial);
+    sl->addWidget(port_);
+
+    modem_ = Button("Use &Modem", "724", this);
+    modem_->setEnabled(false);  // until the modem dialog exists
+    vocab_ = Button("Write Vocabulary", "701", this);
+    line_ = new QLabel(this);
+    line_->setObjectName("751");
+    product_ = new QLabel(this);
+    product_->setObjectName("752");
+    for (QLabel* l : {line_, product_}) {
+        l->setTextFormat(Qt::PlainText);
+        l->setMinimumHeight(20);
+    }
+    ok_ = Button("OK", "1", this);
+    cancel_ = Button("Cancel", "2", this);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->addWidget(voices, 0, 0);
+    grid->addWidget(config, 0, 1);
+    grid->addWidget(serial, 1, 0);
+    auto* side = new QVBoxLayout;
+    side->addWidget(modem_);
+    side->addWidget(vocab_);
+    grid->addLayout(side, 1, 1);
+    grid->addWidget(line_, 2, 0, 1, 2);
+    grid->addWidget(product_, 3, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    buttons->addSpacing(40);  // room for the corner of the hidden vocabulary click
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    setMinimumSize(500, 280);
+
+    connect(readVoices_, &QPushButton::clicked, this, &PgmDialog::CmReceiveVoice);
+    connect(writeVoices_, &QPushButton::clicked, this, &PgmDialog::CmSendVoice);
+    connect(readData_, &QPushButton::clicked, this, &PgmDialog::CmReceiveData);
+    connect(writeData_, &QPushButton::clicked, this, &PgmDialog::CmSendData);
+    connect(modem_, &QPushButton::clicked, this, &PgmDialog::CmModem);
+    connect(vocab_, &QPushButton::clicked, this, &PgmDialog::CmWriteVocab);
+    connect(ok_, &QPushButton::clicked, this, &PgmDialog::CmWinExit);
+    connect(cancel_, &QPushButton::clicked, this, &PgmDialog::CmWinCancel);
+    connect(port_, &QComboBox::activated, this, &PgmDialog::CmComPort);
+
+    connect(runner_.get(), &LinkRunner::progressOpened, this, &PgmDialog::openProgress);
+    connect(runner_.get(), &LinkRunner::progressClosed, this, &PgmDialog::closeProgress);
+    connect(runner_.get(), &LinkRunner::progressHidden, this, [this] {
+        if (com_) com_->hide();
+    });
+    connect(runner_.get(), &LinkRunner::activityChanged, this, [this](const QString& t) {
+        if (com_) com_->setActivity(t);
+    });
+    connect(runner_.get(), &LinkRunner::statusChanged, this, [this](const QString& t) {
+        if (com_) com_->setStatus(t);
+    });
+    connect(runner_.get(), &LinkRunner::dialogLineChanged, line_, &QLabel::setText);
+    connect(runner_.get(), &LinkRunner::productLineChanged, product_, &QLabel::setText);
+
+    beepTimer_.setInterval(1000);
+    connect(&beepTimer_, &QTimer::timeout, this, [this] { beep_(); });
+}
+
+PgmDialog::~PgmDialog() {
+    beepTimer_.stop();
+    runner_.reset();  // closes the port on its own thread
+    delete com_;
+}
+
+void PgmDialog::startTransfer(LinkRunner::Job job) {
+    if (busy()) return;
+    beepTimer_.stop();
+    runner_->setDevice(SelectedDevice(s_));
+    setBusy(true);
+    runner_->start(std::move(job), [this](const TransferResult& r) {
+        ApplyTransferResult(s_, r, basicAtStart_);
+        if (r.beep) beepTimer_.start();
+        setBusy(false);
+        emit transferFinished();
+    });
+}
+
+void PgmDialog::setBusy(bool busy) {
+    for (QWidget* w : std::initializer_list<QWidget*>{readVoices_, writeVoices_, readData_, writeData_,
+                                                      vocab_, ok_, cancel_, port_})
+        w->setEnabled(!busy);
+}
+
+void PgmDialog::openProgress() {
+    if (!com_) {
+        com_ = new ComDialog(this);
+        connect(com_, &ComDialog::cancelRequested, runner_.get(), &LinkRunner::cancel);
+    }
+    com_->show();
+    com_->raise();
+}
+
+void PgmDialog::closeProgress() {
+    if (com_) com_->deleteLater();
+    com_ = nullptr;
+}
+
+void PgmDialog::CmSendData() {
+    if (busy()) return;
+    if (CheckWarnings(
+            s_, *prompter_,
+            [this] {
+                if (openGeneral_) openGeneral_(this);
+            },
+            [this] {
+                if (openSummary_) openSummary_(this);
+            })) {
+        done(QDialog::Rejected);
+        return;
+    }
+    // The worker takes its own copy of the image.
+    startTransfer([db = s_.db, digit = s_.settings.transferDigit](LinkSession& l) {
+        return l.sendDatabase(db, digit);
+    });
+}
+
+void PgmDialog::CmReceiveData() {
+    basicAtStart_ = s_.basicMode();
+    startTransfer([](LinkSession& l) { return l.receiveDatabase(); });
+}
+
+void PgmDialog::CmSendVoice() {
+    startTransfer([](LinkSession& l) { return l.sendVoices(); });
+}
+
+void PgmDialog::CmReceiveVoice() {
+    std::error_code ec;
+    auto here = std::filesystem::current_path(ec);
+    startTransfer([here](LinkSession& l) { return l.receiveVoices(here); });
+}
+
+void PgmDialog::CmWriteVocab() {
+    if (busy()) return;
+    if (ConfirmVocabularyWrite(*prompter_)) CmSendVocab();
+}
+
+void PgmDialog::CmSendVocab() {
+    startTransfer([dir = s_.programDir](LinkSession& l) { return l.sendVocabulary(dir); });
+}
+
+void PgmDialog::CmComPort(int index) {
+    if (busy()) return;
+    StorePortSelection(s_, index, *prompter_);
+    port_->setToolTip(qs(SelectedDevice(s_)));
+    // The next transfer opens the new port, waits and asks for the version again.
+    runner_->closePort();
+    runner_->setDevice(SelectedDevice(s_));
+}
+
+void PgmDialog::CmModem() {
+    redoPgm_ = true;
+    done(QDialog::Rejected);
+}
+
+void PgmDialog::CmWinExit() {
+    redoPgm_ = false;
+    accept();
+}
+
+void PgmDialog::CmWinCancel() {
+    redoPgm_ = false;
+    reject();
+}
+
+void PgmDialog::accept() {
+    if (!busy()) QDialog::accept();
+}
+
+void PgmDialog::reject() {
+    if (busy()) return;  // a transfer is stopped from its progress dialog
+    redoPgm_ = false;
+    QDialog::reject();
+}
+
+void PgmDialog::closeEvent(QCloseEvent* e) {
+    if (busy()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void PgmDialog::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        beepTimer_.stop();
+        line_->clear();
+    }
+    QDialog::mousePressEvent(e);
+}
+
+void PgmDialog::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::RightButton && IsVocabularyCorner(p.x(), p.y()) && !busy()) {
+        CmSendVocab();
+        return;
+    }
+    QDialog::mouseDoubleClickEvent(e);
+}
+
+}  // namespace mt6

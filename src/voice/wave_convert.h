@@ -1,0 +1,56 @@
+#pragma once
+// WAV recording -> the unit's phrase file (".vox"): resampled to 8000 Hz, brought to 12 bits,
+// ADPCM coded two samples a byte, then filled to whole 4096-byte phrase blocks.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "voice/wave_file.h"
+
+namespace mt6 {
+
+inline constexpr const char* kCannotOpenWaveFile = " CANNOT OPEN WAVE FILE ";
+inline constexpr const char* kCannotOpenOutputFile = " CANNOT OPEN OUTPUT FILE ";
+inline constexpr std::size_t kVoxBlock = 4096;
+inline constexpr std::size_t kVoxPage = 256;
+inline constexpr uint8_t kVoxSilence = 0x80;
+inline constexpr uint8_t kVoxEnd = 0xFF;
+inline constexpr std::size_t kMaxVoxBlocks = 65535;  // the most a message file can count
+
+// The "File Error" text for a recording the converter refuses.
+std::string WaveProblemText(const std::string& problem);
+
+// Input samples per output sample.
+inline double ResampleRatio(uint32_t sampleRate) {
+    return sampleRate / 8000.0;
+}
+
+// The number of 8000 Hz samples coded from `frames` input frames: one less than the
+// frames cover.
+std::size_t CodedSampleCount(std::size_t frames, uint32_t sampleRate);
+
+// The 12-bit values handed to the coder, in order.
+std::vector<int16_t> CoderInput(const WaveSamples& samples);
+
+// The voice data: one byte per pair of codes, the earlier in bits 0-3; an odd last code is
+// dropped.
+std::vector<uint8_t> EncodeVoxData(const WaveSamples& samples);
+
+// Appends the silence fill (0x80 to the next 256 bytes) and the end fill (0xFF to the next
+// 4096 bytes, at least 256 of them).
+void AppendVoxFill(std::vector<uint8_t>& vox);
+
+// The whole phrase file made from the bytes of a WAV file, or the "File Error" text.
+std::optional<std::string> WaveToVox(std::span<const uint8_t> wav, std::vector<uint8_t>& vox);
+
+// Reads `source`, converts and writes `destination` safely. Returns the "File Error" text on
+// failure; nothing is written then.
+std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
+                                           const std::filesystem::path& destination);
+
+}  // namespace mt6

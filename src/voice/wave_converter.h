@@ -1,0 +1,44 @@
+#pragma once
+// What the wave file converter window decides: the chosen files, the proposed destination,
+// when Convert is possible and the status line.
+
+#include <functional>
+#include <string>
+
+#include "database/prompter.h"
+
+namespace mt6 {
+
+inline constexpr const char* kNoFileSelected = "no file selected";
+inline constexpr const char* kStatusConverting = "Converting";
+inline constexpr const char* kStatusComplete = "Conversion Complete";
+inline constexpr const char* kWaveFilter = "Wave files (*.wav)|*.wav|";
+inline constexpr const char* kVoxFilter = "ADPCM files (*.vox)|*.vox|";
+
+// The source's file name with everything from its first "." replaced by ".vox", in the folder
+// of `destination` (the source's own folder while no destination has been chosen).
+std::string GetDefaultDestination(const std::string& source, const std::string& destination);
+
+class WaveConverter {
+public:
+    std::string source = kNoFileSelected;       // edit 501
+    std::string destination = kNoFileSelected;  // edit 502
+    std::string status;                         // static 751
+    std::string proposedDestination;
+    bool sourceChosen = false;
+    bool destinationChosen = false;
+
+    // Called whenever the status line changes, so a view can show "Converting" at once.
+    std::function<void(const std::string&)> statusChanged;
+
+    void CmSelectSource(FileChooser& chooser);
+    void CmSelectDestination(FileChooser& chooser);
+    // Converts the chosen pair; false when a "File Error" was shown.
+    bool CmConvert(Prompter& prompter);
+    bool convertEnabled() const { return sourceChosen && destinationChosen; }
+
+private:
+    void setStatus(std::string s);
+};
+
+}  // namespace mt6

@@ -1,0 +1,211 @@
+// The cellphone dialog offscreen against mt6sim cell on a pseudo-terminal: its controls, a
+// read, a write with its checks, a refused number, the shared port and the status click.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "cellphone/ui/cell_phone_dialog.h"
+#include "support/scripted_prompter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mt6::CellPhoneDialog;
+
+// mt6sim cell in the background; its first line is the device.
+class Sim {
+public:
+    explicit Sim(std::vector<std::string> options) {
+        int fds[2];
+        if (!fs::exists(MT6SIM_PATH) || ::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds[1], 1);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            options.insert(options.begin(), {MT6SIM_PATH, "cell", "--exit-with-parent"});
+            std::vector<char*> argv;
+            for (auto& a : options) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(MT6SIM_PATH, argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        out_ = ::fdopen(fds[0], "r");
+        device = line();
+    }
+    ~Sim() { stop(); }
+    std::vector<std::string> stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            for (std::string l = line(); !l.empty(); l = line()) printed.push_back(l);
+            std::fclose(out_);
+        }
+        return printed;
+    }
+    std::string device;
+    std::vector<std::string> printed;
+
+private:
+    std::string line() {
+        std::string s;
+        for (int c = std::fgetc(out_); c != EOF && c != '\n'; c = std::fgetc(out_)) s += char(c);
+        return s;
+    }
+    pid_t pid_ = -1;
+    FILE* out_ = nullptr;
+};
+
+class CellDialogTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    mt6::Session session;
+    mt6::test::ScriptedPrompter prompter;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("mt6_cell_ui_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        session.programDir = dir.string();
+        session.cfg.comPort = 1;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    template <class T>
+    static T* child(QWidget& w, const char* id) {
+        T* c = w.findChild<T*>(id);
+        EXPECT_NE(c, nullptr) << id;
+        return c;
+    }
+    static QString text(QWidget& w, const char* id) { return child<QLabel>(w, id)->text(); }
+    static bool waitStatus(QWidget& w, const char* status, int ms = 15000) {
+        return QTest::qWaitFor([&] { return text(w, "751") == status; }, ms);
+    }
+};
+
+TEST_F(CellDialogTest, ReadWriteAndTheirControls) {
+    Sim sim({"--signal", "33"});
+    ASSERT_FALSE(sim.device.empty()) << "mt6sim did not start: " MT6SIM_PATH;
+    session.settings.comPorts[1] = sim.device;
+
+    CellPhoneDialog dlg(session, nullptr, &prompter);
+    dlg.setTickInterval(100);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    EXPECT_EQ(dlg.windowTitle(), "CELLPHONE PROGRAMMING");
+    auto* port = child<QComboBox>(dlg, "401");
+    ASSERT_EQ(port->count(), 8);
+    EXPECT_EQ(port->itemText(0), "COM 1");
+    EXPECT_EQ(port->itemText(7), "COM 8");
+    EXPECT_EQ(port->currentText(), "COM 2");
+    EXPECT_EQ(port->itemData(1, Qt::ToolTipRole).toString(), QString::fromStdString(sim.device));
+    auto* read = child<QPushButton>(dlg, "702");
+    auto* write = child<QPushButton>(dlg, "701");
+    auto* min = child<QLineEdit>(dlg, "501");
+    auto* mdn = child<QLineEdit>(dlg, "502");
+    auto* same = child<QCheckBox>(dlg, "312");
+    EXPECT_EQ(read->text(), "Read from Cellphone");
+    EXPECT_EQ(write->text(), "Write to Cellphone");
+    EXPECT_EQ(child<QPushButton>(dlg, "1")->text(), "Exit");
+    EXPECT_EQ(same->text(), "MDN same number as MIN");
+    EXPECT_EQ(child<QCheckBox>(dlg, "311")->text(), "Poll RSSI");
+    EXPECT_FALSE(min->isEnabled());
+    EXPECT_FALSE(mdn->isEnabled());
+    EXPECT_FALSE(write->isEnabled());
+    EXPECT_EQ(min->maxLength(), 12);
+    EXPECT_TRUE(fs::exists(dir / "Mt6.cfg"));  // created on opening
+
+    QTest::mouseClick(read, Qt::LeftButton);
+    EXPECT_FALSE(read->isEnabled());
+    ASSERT_TRUE(waitStatus(dlg, "Values read successfully"));
+    EXPECT_EQ(text(dlg, "752"), "QV8100-CDM");
+    EXPECT_EQ(text(dlg, "753"), "QV210A   PRL 17");
+    EXPECT_EQ(text(dlg, "755"), "4145");
+    EXPECT_EQ(text(dlg, "759"), "1900 MHz");
+    EXPECT_EQ(text(dlg, "760"), "B");
+    EXPECT_EQ(text(dlg, "754"), "159 00662316");
+    EXPECT_EQ(text(dlg, "756"), "IS-2000");
+    EXPECT_EQ(text(dlg, "758"), "Reading = 16");
+    EXPECT_EQ(child<QProgressBar>(dlg, "101")->value(), 15);
+    EXPECT_EQ(min->text(), "5551230000");
+    EXPECT_EQ(mdn->text(), "5559870000");
+    EXPECT_TRUE(min->isEnabled() && mdn->isEnabled() && write->isEnabled());
+
+    // A refused number: the box, then the field focused with its text selected.
+    mdn->selectAll();
+    QTest::keyClicks(mdn, "555123456A");
+    EXPECT_FALSE(write->isEnabled());
+    min->selectAll();
+    QTest::keyClicks(min, "5551234567");
+    ASSERT_TRUE(write->isEnabled());
+    prompter.expect("", "Phone Number must be digits 0 to 9");
+    QTest::mouseClick(write, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), mdn);
+    EXPECT_EQ(mdn->selectedText(), "555123456A");
+
+    // A click on the dialog itself empties the status line.
+    QTest::mouseClick(&dlg, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(text(dlg, "751"), "");
+
+    // The real write: the same number box copies the MIN into the MDN.
+    min->selectAll();
+    QTest::keyClicks(min, "555-123-4567");
+    EXPECT_TRUE(write->isEnabled());
+    QTest::mouseClick(same, Qt::LeftButton);
+    EXPECT_EQ(mdn->text(), "555-123-4567");
+    EXPECT_FALSE(mdn->isEnabled());
+    QTest::mouseClick(write, Qt::LeftButton);
+    EXPECT_FALSE(child<QPushButton>(dlg, "1")->isEnabled());
+    dlg.reject();  // not while writing
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_TRUE(waitStatus(dlg, "MDN check passed."));
+    EXPECT_EQ(min->text(), "5551234567");
+    EXPECT_EQ(mdn->text(), "5551234567");
+    EXPECT_TRUE(same->isChecked());
+    dlg.reject();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(sim.stop(), (std::vector<std::string>{"MDN 5551234567", "MIN 5551234567"}));
+}
+
+TEST_F(CellDialogTest, ThePortIsSharedThroughMt6Cfg) {
+    CellPhoneDialog dlg(session, nullptr, &prompter);
+    dlg.show();
+    auto* port = child<QComboBox>(dlg, "401");
+    port->setCurrentIndex(2);
+    emit port->activated(2);
+    std::ifstream cfg(dir / "Mt6.cfg", std::ios::binary);
+    EXPECT_EQ(cfg.get(), 2);
+    EXPECT_EQ(session.cfg.comPort, 2);
+    EXPECT_EQ(dlg.core().device(), session.settings.comPorts[2]);
+
+    // A typed device path.
+    port->lineEdit()->setText("/dev/pts/99");
+    emit port->lineEdit()->editingFinished();
+    EXPECT_EQ(dlg.core().device(), "/dev/pts/99");
+    EXPECT_EQ(session.cfg.comPort, 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

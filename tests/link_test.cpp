@@ -1,0 +1,900 @@
+// The serial link and the five transfers against an in-memory unit on the fake clock.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <unistd.h>
+
+#include "database/session.h"
+#include "link/crc16.h"
+#include "link/link_packet.h"
+#include "link/link_session.h"
+#include "link/pgm_commands.h"
+#include "link/wire_image.h"
+#include "support/fake_clock.h"
+#include "support/fake_unit.h"
+#include "support/scripted_prompter.h"
+
+namespace fs = std::filesystem;
+using namespace mt6;
+using mt6::test::FakeClock;
+using mt6::test::FakeUnit;
+using mt6::test::ScriptedChooser;
+using mt6::test::ScriptedPrompter;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+struct RecordingSink : ProgressSink {
+    std::vector<std::pair<char, std::string>> events;  // o h c a s d p
+    void openProgress() override { events.push_back({'o', ""}); }
+    void hideProgress() override { events.push_back({'h', ""}); }
+    void closeProgress() override { events.push_back({'c', ""}); }
+    void activity(const std::string& t) override { events.push_back({'a', t}); }
+    void status(const std::string& t) override { events.push_back({'s', t}); }
+    void dialogLine(const std::string& t) override { events.push_back({'d', t}); }
+    void productLine(const std::string& t) override { events.push_back({'p', t}); }
+
+    std::vector<std::string> of(char k) const {
+        std::vector<std::string> v;
+        for (auto& [e, t] : events)
+            if (e == k) v.push_back(t);
+        return v;
+    }
+    std::string last(char k) const {
+        auto v = of(k);
+        return v.empty() ? "<none>" : v.back();
+    }
+    bool saw(char k, const std::string& t) const {
+        for (auto& [e, x] : events)
+            if (e == k && x == t) return true;
+        return false;
+    }
+};
+
+Bytes Packet(uint8_t dir, MsgType type, uint16_t number = 0, const Bytes& data = {}) {
+    auto p = LinkPacket::make(dir, uint8_t(type), number, data.data(), data.size());
+    return Bytes(p.bytes.begin(), p.bytes.begin() + std::ptrdiff_t(p.length));
+}
+
+Bytes Pattern(size_t n, uint32_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t((i * 131 + seed * 7 + (i >> 12)) & 0xFF);
+    return b;
+}
+
+// A scratch folder per test.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        static std::atomic<int> n{0};
+        path = fs::path(::testing::TempDir()) /
+               ("link_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path write(const std::string& name, const Bytes& b) const {
+        std::ofstream(path / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        return path / name;
+    }
+};
+
+Bytes ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+class Link : public ::testing::Test {
+protected:
+    FakeClock clock;
+    FakeUnit unit{clock};
+    RecordingSink sink;
+    ScriptedPrompter prompter;
+    ScriptedChooser chooser;
+    TempDir dir;
+    std::unique_ptr<LinkSession> link;
+
+    void SetUp() override { make(LinkOptions{}); }
+    void make(LinkOptions o) {
+        link = std::make_unique<LinkSession>(unit, clock, sink, prompter, chooser, std::move(o));
+        link->setDevice("/dev/ttyFAKE");
+    }
+    // Opens the fake port so the packet layer can be driven without a bring-up.
+    void openDirect() {
+        std::string e;
+        unit.open("/dev/ttyFAKE", 9600, e);
+    }
+    int count(MsgType t) const { return int(unit.written(t).size()); }
+    // Types of every packet the PC sent, in order.
+    std::vector<uint8_t> sentTypes() const {
+        std::vector<uint8_t> v;
+        for (auto& w : unit.writes) v.push_back(w[2]);
+        return v;
+    }
+};
+
+}  // namespace
+
+// ---- framing
+
+TEST(Crc16, CheckValueOfTheNineDigits) {
+    const char* s = "123456789";
+    EXPECT_EQ(Crc16(reinterpret_cast<const uint8_t*>(s), 9), 0x4B37);
+}
+
+TEST_F(Link, PacketsFromThePcAreTheDocumentedBytes) {
+    struct Case {
+        MsgType type;
+        uint16_t number;
+        Bytes bytes;
+    } cases[] = {
+        {MsgType::VersionQuery, 0, {0x16, 0x00, 0x8A, 0x00, 0x00, 0x29, 0x4C}},
+        {MsgType::LinkSetup, 0, {0x16, 0x00, 0x89, 0x00, 0x00, 0x29, 0xBC}},
+        {MsgType::EndLink, 0, {0x16, 0x00, 0x83, 0x00, 0x00, 0x2B, 0x9C}},
+        {MsgType::DataPacket, 1, {0x16, 0x00, 0x20, 0x00, 0x01, 0xC9, 0xAD}},
+        // The packet number travels only in a DataPacket.
+        {MsgType::LinkSetup, 7, {0x16, 0x00, 0x89, 0x00, 0x00, 0x29, 0xBC}},
+    };
+    for (auto& c : cases) {
+        link->MakeTXMessage(c.type, c.number, false);
+        Bytes got(link->tx().bytes.begin(), link->tx().bytes.begin() + std::ptrdiff_t(link->tx().length));
+        EXPECT_EQ(got, c.bytes) << TypeName(uint8_t(c.type));
+    }
+    EXPECT_EQ(Packet(1, MsgType::Ack), (Bytes{0x16, 0x01, 0x90, 0x00, 0x00, 0x12, 0x6C}));
+}
+
+TEST_F(Link, ADataPacketOfAWriteCarriesItsSlotAndCrc) {
+    Database db{};
+    std::memset(db.bytes(), 0x11, sizeof db);
+    link->sendDatabase(db, '5');  // fills the data area; no unit answers matter here
+    link->MakeTXMessage(MsgType::DataPacket, 1, true);
+    ASSERT_EQ(link->tx().length, kDataPacketLength);
+    EXPECT_EQ(link->tx().number(), 1);
+    EXPECT_TRUE(link->tx().crcOk());
+    EXPECT_EQ(link->tx().data()[0], 0x11);    // image byte 4096
+    EXPECT_EQ(link->tx().data()[608], 0x00);  // past the image
+}
+
+TEST(LinkCrc, CalcAndCheckAgreeAndCatchAFlippedBit) {
+    FakeClock clock;
+    FakeUnit unit{clock};
+    RecordingSink sink;
+    ScriptedPrompter p;
+    ScriptedChooser c;
+    LinkSession link(unit, clock, sink, p, c);
+    link.MakeTXMessage(MsgType::VersionQuery, 0, false);
+    EXPECT_EQ(link.CalcTXCRC(5), 7u);
+    std::string e;
+    unit.open("x", 9600, e);
+    auto good = Packet(1, MsgType::Ack);
+    unit.inject(good);
+    EXPECT_TRUE(link.WaitResponse(MsgType::Ack));
+    EXPECT_TRUE(link.CheckRXCRC(7));
+    good[3] ^= 0x01;
+    unit.inject(good);
+    EXPECT_FALSE(link.WaitResponse(MsgType::Ack));
+}
+
+// ---- collecting a reply
+
+TEST_F(Link, WaitResponseAcceptsOnlyAGoodReply) {
+    Bytes data(kPacketDataSize, 0x16);  // syncs inside the data must not restart the reply
+    data[1] = 0x42;
+    Bytes ackNumbered = Packet(1, MsgType::Ack, 0x1234);
+    Bytes shortByOne = Packet(1, MsgType::Ack);
+    shortByOne.pop_back();
+    Bytes direction0 = Packet(0, MsgType::Ack);
+    Bytes noisy = {0x00, 0xFF, 0x90, 0x01};
+    for (auto b : Packet(1, MsgType::Ack)) noisy.push_back(b);
+    Bytes badCrc = Packet(1, MsgType::Ack);
+    badCrc[6] ^= 1;
+    Bytes version(16, 'x');
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        MsgType expect;
+        bool good;
+        int64_t elapsedMs;  // fake time spent
+    } cases[] = {
+        {"plain ack", Packet(1, MsgType::Ack), MsgType::Ack, true, 0},
+        {"noise before the sync", noisy, MsgType::Ack, true, 0},
+        {"any packet number in an ack", ackNumbered, MsgType::Ack, true, 0},
+        {"one byte short", shortByOne, MsgType::Ack, false, 1000},
+        {"direction byte 0", direction0, MsgType::Ack, false, 0},
+        {"broken crc", badCrc, MsgType::Ack, false, 0},
+        {"nothing", {}, MsgType::Ack, false, 1000},
+        {"version reply", Packet(1, MsgType::VersionQuery, 0, version), MsgType::VersionQuery, true, 0},
+        {"ack for a version query", Packet(1, MsgType::Ack), MsgType::VersionQuery, false, 1000},
+        {"wrong short type", Packet(1, MsgType::LinkSetup), MsgType::Ack, false, 0},
+        {"data with syncs inside", Packet(1, MsgType::DataPacket, 0, data), MsgType::DataPacket, true, 0},
+        // A reply that does not fit what is awaited fails without overrunning anything.
+        {"data packet for an ack", Packet(1, MsgType::DataPacket, 0, data), MsgType::Ack, false, 0},
+    };
+    openDirect();
+    for (auto& c : cases) {
+        unit.purge();
+        unit.inject(c.bytes);
+        int64_t t0 = clock.nowMs();
+        EXPECT_EQ(link->WaitResponse(c.expect), c.good) << c.name;
+        EXPECT_EQ(clock.nowMs() - t0, c.elapsedMs) << c.name;
+    }
+}
+
+TEST_F(Link, AChatteringUnitCannotHoldTheReplyOpen) {
+    openDirect();
+    unit.inject(Bytes(3 * kLinkBufferSize, 0x55));
+    EXPECT_FALSE(link->WaitResponse(MsgType::Ack));
+    EXPECT_LE(link->rxLength(), kLinkBufferSize);
+}
+
+TEST_F(Link, SilenceIsMeasuredFromTheLastByte) {
+    openDirect();
+    unit.byteMs = 900;  // every byte just inside the silence limit
+    auto p = Packet(0, MsgType::LinkSetup);
+    unit.write(p.data(), p.size(), 1000);
+    int64_t t0 = clock.nowMs();
+    EXPECT_TRUE(link->WaitResponse(MsgType::Ack));
+    EXPECT_EQ(clock.nowMs() - t0, 7 * 900);
+}
+
+// ---- bring-up
+
+TEST_F(Link, AFreshPortWaitsThenAsksForTheVersion) {
+    int64_t t0 = clock.nowMs();
+    auto r = link->sendDatabase(Database{}, '5');
+    EXPECT_EQ(r.outcome, TransferOutcome::Done);
+    ASSERT_FALSE(unit.writes.empty());
+    EXPECT_EQ(unit.writeTimes[0] - t0, 2000);
+    EXPECT_EQ(sentTypes(), (std::vector<uint8_t>{0x8A, 0x00, 0x20, 0x20, 0x83}));
+    EXPECT_EQ(sink.of('p'), std::vector<std::string>{"Product: QMT6CELL  Version: 2.50"});
+    EXPECT_FALSE(*r.preparedSecondPass);
+}
+
+TEST_F(Link, ThreeSilentVersionQueriesLeadToTheLinkSetUp) {
+    unit.unit.options.answerVersion = false;
+    auto r = link->sendDatabase(Database{}, '5');
+    EXPECT_EQ(r.outcome, TransferOutcome::Done);
+    EXPECT_EQ(count(MsgType::VersionQuery), 3);
+    EXPECT_EQ(count(MsgType::LinkSetup), 1);
+    // 1000 ms of silence then 200 ms before the next attempt.
+    EXPECT_EQ(unit.writeTimes[1] - unit.writeTimes[0], 1200);
+    EXPECT_EQ(unit.writeTimes[3] - unit.writeTimes[2], 1000);
+    const char* text = "No version available - trying alternate connection.";
+    EXPECT_TRUE(sink.saw('s', "No response - retry 3"));
+    EXPECT_TRUE(sink.saw('s', text));
+    EXPECT_TRUE(sink.saw('d', text));
+    EXPECT_TRUE(sink.saw('a', "Setting up communications link"));
+    EXPECT_FALSE(*r.preparedSecondPass);
+}
+
+TEST_F(Link, ThreeSilentFirstPassesLeadToTheSecondAndItsUnitCodes) {
+    unit.unit.options.secondPassOnly = true;
+    Database db{};
+    db.alm[0].unitName = 19;
+    db.alm[1].unitName = 20;
+    db.alm[2].unitName = 21;
+    auto r = link->sendDatabase(db, '7');
+    EXPECT_EQ(r.outcome, TransferOutcome::Done);
+    EXPECT_EQ(count(MsgType::LinkSetup), 3);
+    EXPECT_EQ(count(MsgType::LinkSetupSecond), 1);
+    EXPECT_TRUE(sink.saw('d', "Communications Failure - Starting second pass."));
+    EXPECT_TRUE(sink.saw('s', "Communications Failure - Starting second pass."));
+    ASSERT_TRUE(r.preparedSecondPass && *r.preparedSecondPass);
+    Database sent = DatabaseFromWire(unit.unit.database.data());
+    EXPECT_EQ(sent.alm[0].unitName, 0);
+    EXPECT_EQ(sent.alm[1].unitName, 0);
+    EXPECT_EQ(sent.alm[2].unitName, 21);
+    EXPECT_EQ(std::string(sent.gen.transferCode), "777777777");
+}
+
+TEST_F(Link, NoLinkInEitherPassStillEndsAWrite) {
+    unit.unit.options.silent = true;
+    auto r = link->sendDatabase(Database{}, '5');
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(sentTypes(),
+              (std::vector<uint8_t>{0x8A, 0x8A, 0x8A, 0x89, 0x89, 0x89, 0x88, 0x88, 0x88, 0x83}));
+    EXPECT_EQ(sink.last('d'), "Communications Failure - Check connection.");
+    EXPECT_EQ(sink.last('s'), "Communications Failure - Check connection.");
+    EXPECT_FALSE(r.preparedSecondPass);
+    EXPECT_EQ(sink.events.back().first, 'c');
+}
+
+TEST_F(Link, AReadWithoutALinkSendsNothingMore) {
+    unit.unit.options.silent = true;
+    auto r = link->receiveDatabase();
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(count(MsgType::EndLink), 0);
+    EXPECT_EQ(count(MsgType::ReadDatabase), 0);
+    EXPECT_FALSE(r.database);
+}
+
+TEST_F(Link, APortChangeClosesTheOldPortAndStartsAfresh) {
+    link->sendDatabase(Database{}, '5');
+    unit.writes.clear();
+    unit.writeTimes.clear();
+    // The same port again: straight to the link set-up, no wait.
+    int64_t t0 = clock.nowMs();
+    link->sendDatabase(Database{}, '5');
+    EXPECT_EQ(unit.writeTimes[0], t0);
+    EXPECT_EQ(sentTypes().front(), 0x89);
+    EXPECT_EQ(unit.opens.size(), 1u);
+
+    link->setDevice("/dev/ttyOTHER");
+    EXPECT_EQ(unit.closes, 1);
+    EXPECT_FALSE(link->portOpen());
+    unit.writes.clear();
+    unit.writeTimes.clear();
+    t0 = clock.nowMs();
+    link->sendDatabase(Database{}, '5');
+    EXPECT_EQ(unit.opens.back(), "/dev/ttyOTHER");
+    EXPECT_EQ(unit.writeTimes[0] - t0, 2000);
+    EXPECT_EQ(sentTypes().front(), 0x8A);
+}
+
+TEST_F(Link, APortThatWillNotOpenSendsNothing) {
+    unit.failOpen = true;
+    prompter.expect("", "Error opening COM port\nno permission to open /dev/ttyFAKE.");
+    auto r = link->sendDatabase(Database{}, '5');
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_TRUE(unit.writes.empty());
+    EXPECT_TRUE(sink.saw('o', ""));
+    EXPECT_EQ(sink.events.back().first, 'c');
+}
+
+// ---- wire image
+
+TEST(WireImage, SwapsTheListedWordsOnly) {
+    Database db{};
+    for (size_t i = 0; i < sizeof db; ++i) db.bytes()[i] = uint8_t(i * 7);
+    const size_t pointWords[] = {26, 28, 41, 46, 48, 50, 55, 57, 62};
+    for (auto& p : db.alm)
+        for (size_t off : pointWords) {
+            reinterpret_cast<uint8_t*>(&p)[off] = 0x34;
+            reinterpret_cast<uint8_t*>(&p)[off + 1] = 0x12;
+        }
+    for (auto& h : db.hardware) {
+        h.debounce = 0x1234;
+        h.timer = 0xABCD;
+    }
+    WireBytes w = WireImage(db);
+    std::vector<bool> swapped(dbasesize, false);
+    for (int p = 0; p < kPoints; ++p)
+        for (size_t off : pointWords) {
+            size_t at = 2048 + size_t(p) * 80 + off;
+            EXPECT_EQ(w[at], 0x12);
+            EXPECT_EQ(w[at + 1], 0x34);
+            swapped[at] = swapped[at + 1] = true;
+        }
+    for (int s = 0; s < kSlots; ++s) {
+        size_t at = 4576 + size_t(s) * 8;
+        EXPECT_EQ(w[at + 1], 0x12);
+        EXPECT_EQ(w[at + 2], 0x34);
+        EXPECT_EQ(w[at + 6], 0xAB);
+        EXPECT_EQ(w[at + 7], 0xCD);
+        for (size_t k : {1, 2, 6, 7}) swapped[at + k] = true;
+    }
+    for (size_t i = 0; i < dbasesize; ++i) {
+        if (swapped[i]) continue;
+        ASSERT_EQ(w[i], db.bytes()[i]) << "byte " << i;
+    }
+    Database back = DatabaseFromWire(w.data());
+    EXPECT_EQ(std::memcmp(&back, &db, sizeof db), 0);
+}
+
+// ---- database write
+
+TEST_F(Link, ADatabaseWriteSendsTwoPacketsAndTheImage) {
+    Database db{};
+    for (size_t i = 0; i < sizeof db; ++i) db.bytes()[i] = uint8_t(i * 13 + 1);
+    auto r = link->sendDatabase(db, '5');
+    ASSERT_EQ(r.outcome, TransferOutcome::Done);
+    auto packets = unit.written(MsgType::DataPacket);
+    ASSERT_EQ(packets.size(), 2u);
+    Database prepared = db;
+    PrepareDatabase(prepared, false, '5');
+    WireBytes w = WireImage(prepared);
+    EXPECT_EQ(packets[0][3] << 8 | packets[0][4], 0);
+    EXPECT_EQ(packets[1][3] << 8 | packets[1][4], 1);
+    EXPECT_TRUE(std::equal(packets[0].begin() + 5, packets[0].begin() + 5 + 1536, db.bytes()));
+    EXPECT_TRUE(std::equal(packets[0].begin() + 5, packets[0].begin() + 5 + 4096, w.begin()));
+    EXPECT_TRUE(std::equal(packets[1].begin() + 5, packets[1].begin() + 5 + 608, w.begin() + 4096));
+    EXPECT_EQ(std::memcmp(prepared.gen.transferCode, "555555555\0", 10), 0);
+    EXPECT_EQ(sink.last('d'), "Database transferred to the Mt6");
+    EXPECT_TRUE(sink.saw('s', "Database transferred to the Mt6"));
+    EXPECT_TRUE(sink.saw('a', "Transmitting packet 2 of 2"));
+    EXPECT_TRUE(sink.saw('a', "Success"));
+    // EndLink, then a second before the progress dialog closes.
+    EXPECT_EQ(sentTypes().back(), 0x83);
+    EXPECT_EQ(clock.nowMs() - unit.writeTimes.back(), 1000);
+}
+
+TEST_F(Link, AMissedPacketIsSentAgainAfterAPause) {
+    unit.unit.options.dropPacket = 1;
+    auto r = link->sendDatabase(Database{}, '5');
+    EXPECT_EQ(r.outcome, TransferOutcome::Done);
+    auto packets = unit.written(MsgType::DataPacket);
+    ASSERT_EQ(packets.size(), 3u);
+    EXPECT_EQ(packets[1], packets[2]);
+    EXPECT_TRUE(sink.saw('s', "No response - retry 1"));
+}
+
+TEST_F(Link, ADataPacketNotAcknowledgedThreeTimesEndsTheWrite) {
+    unit.unit.replyHook = [](const LinkPacket& req, Bytes& reply) {
+        if (req.type() == 0x20 && req.number() == 1) reply.clear();
+    };
+    auto r = link->sendDatabase(Database{}, '5');
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(count(MsgType::DataPacket), 4);
+    EXPECT_EQ(sink.last('s'), "No response - retry 3");
+    EXPECT_EQ(sink.last('d'), "Data transfer FAILED.");
+    EXPECT_EQ(sentTypes().back(), 0x83);
+}
+
+TEST_F(Link, AnUnacknowledgedStartCommandEndsTheWrite) {
+    unit.unit.replyHook = [](const LinkPacket& req, Bytes& reply) {
+        if (req.type() == 0x00) reply.clear();
+    };
+    auto r = link->sendDatabase(Database{}, '5');
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(count(MsgType::WriteDatabase), 3);
+    EXPECT_EQ(count(MsgType::DataPacket), 0);
+    EXPECT_EQ(sentTypes().back(), 0x83);
+}
+
+TEST_F(Link, BrokenRepliesAreRetried) {
+    for (auto set :
+         {+[](UnitOptions& o) { o.badCrcOnce = true; }, +[](UnitOptions& o) { o.wrongDirectionOnce = true; },
+          +[](UnitOptions& o) { o.noise = true; }}) {
+        FakeClock c;
+        FakeUnit u{c};
+        set(u.unit.options);
+        RecordingSink s;
+        LinkSession l(u, c, s, prompter, chooser);
+        l.setDevice("x");
+        EXPECT_EQ(l.sendDatabase(Database{}, '5').outcome, TransferOutcome::Done);
+        auto r = l.receiveDatabase();
+        EXPECT_EQ(r.outcome, TransferOutcome::Done);
+    }
+}
+
+// ---- applying a result in the session
+
+TEST(ApplyTransferResult, AWriteKeepsItsPreparationAndADatabaseReadReplacesTheImage) {
+    Session s;
+    s.settings.transferDigit = '3';
+    s.db.alm[4].unitName = 20;
+    TransferResult w;
+    w.preparedSecondPass = true;
+    EXPECT_FALSE(ApplyTransferResult(s, w, false));
+    EXPECT_EQ(s.db.alm[4].unitName, 0);
+    EXPECT_EQ(std::string(s.db.gen.transferCode), "333333333");
+    EXPECT_FALSE(s.DatabaseChanged);
+
+    for (bool flips : {false, true}) {
+        Session t;
+        int modeEvents = 0;
+        t.addListener([&](SessionEvent e) { modeEvents += e == SessionEvent::ModeChanged; });
+        TransferResult r;
+        r.database = Database{};
+        r.database->gen.mode = flips ? 1 : 0;
+        std::memcpy(r.database->gen.siteName, "READ BACK       ", 16);
+        EXPECT_EQ(ApplyTransferResult(t, r, false), flips);
+        EXPECT_EQ(t.uiBasic(), flips);
+        EXPECT_EQ(modeEvents, flips ? 1 : 0);
+        EXPECT_EQ(std::memcmp(t.db.gen.siteName, "READ BACK       ", 16), 0);
+        EXPECT_FALSE(t.DatabaseChanged);
+    }
+}
+
+// ---- database read
+
+TEST_F(Link, ADatabaseReadReturnsTheUnitsImage) {
+    Database onUnit{};
+    for (size_t i = 0; i < sizeof onUnit; ++i) onUnit.bytes()[i] = uint8_t(i * 3 + 5);
+    onUnit.alm[3].port = 0x0102;
+    WireBytes w = WireImage(onUnit);
+    std::copy(w.begin(), w.end(), unit.unit.database.begin());
+    auto r = link->receiveDatabase();
+    ASSERT_EQ(r.outcome, TransferOutcome::Done);
+    ASSERT_TRUE(r.database);
+    EXPECT_EQ(std::memcmp(&*r.database, &onUnit, sizeof onUnit), 0);
+    EXPECT_EQ(r.database->alm[3].port.get(), 0x0102);
+    EXPECT_EQ(sentTypes(), (std::vector<uint8_t>{0x8A, 0x40, 0x20, 0x20, 0x83}));
+    EXPECT_TRUE(sink.saw('a', "Waiting for packet 2"));
+    EXPECT_TRUE(sink.saw('a', "Receiving packet 2"));
+    EXPECT_TRUE(sink.saw('s', "Received packet 2"));
+    EXPECT_EQ(sink.last('d'), "Configuration data read from the Mt6");
+    EXPECT_EQ(sink.last('s'), "Success");
+}
+
+TEST_F(Link, AFailedSecondPacketLeavesTheDatabaseAsItWas) {
+    unit.unit.replyHook = [](const LinkPacket& req, Bytes& reply) {
+        if (req.type() == 0x20 && req.number() == 1) reply.clear();
+    };
+    auto r = link->receiveDatabase();
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_FALSE(r.database);
+    EXPECT_EQ(count(MsgType::DataPacket), 4);
+    EXPECT_EQ(count(MsgType::EndLink), 0);
+    EXPECT_EQ(sink.last('a'), "Data transfer from Mt6");
+    EXPECT_EQ(sink.last('s'), "Transfer failed at packet number 2");
+
+    Session s;
+    std::memcpy(s.db.gen.siteName, "UNTOUCHED       ", 16);
+    Database before = s.db;
+    EXPECT_FALSE(ApplyTransferResult(s, r, false));
+    EXPECT_EQ(std::memcmp(&s.db, &before, sizeof before), 0);
+}
+
+// ---- vocabulary
+
+TEST_F(Link, VocabularyFileSizes) {
+    struct Case {
+        size_t size;
+        const char* refusal;  // nullptr: sent
+        int packets;
+    } cases[] = {
+        {262144, nullptr, 64},
+        {4096, nullptr, 1},
+        {4097, " VOCABULARY FILE IS NOT VALID ", 0},
+        {0, " VOCABULARY FILE IS NOT VALID ", 0},
+    };
+    for (auto& c : cases) {
+        FakeClock clk;
+        FakeUnit u{clk};
+        RecordingSink s;
+        ScriptedPrompter p;
+        ScriptedChooser ch;
+        if (c.refusal) p.expect("File Error", c.refusal);
+        Bytes content = Pattern(c.size, 1);
+        ch.answers.push_back(dir.write("voc.bin", content).string());
+        LinkSession l(u, clk, s, p, ch);
+        l.setDevice("x");
+        auto r = l.sendVocabulary(dir.path.string());
+        EXPECT_EQ(int(u.written(MsgType::DataPacket).size()), c.packets) << c.size;
+        if (!c.refusal) {
+            EXPECT_EQ(r.outcome, TransferOutcome::Done);
+            EXPECT_EQ(u.unit.vocabulary, content) << c.size;
+            EXPECT_TRUE(r.beep);
+            EXPECT_EQ(s.last('d'), "Vocab succesfully transferred to the Mt6");
+            EXPECT_TRUE(s.saw('s', "Vocab transferred to the Mt6"));
+        } else {
+            EXPECT_TRUE(u.writes.empty());
+            EXPECT_EQ(r.outcome, TransferOutcome::NotStarted);
+        }
+    }
+    ScriptedChooser& ch = chooser;
+    ch.answers.push_back((dir.path / "missing.bin").string());
+    prompter.expect("File Error", " CANNOT OPEN VOCABULARY FILE ");
+    EXPECT_EQ(link->sendVocabulary(dir.path.string()).outcome, TransferOutcome::NotStarted);
+    EXPECT_EQ(chooser.openSpecs.back().filter, "Vocabulary files (*.bin)|*.bin|");
+    EXPECT_EQ(chooser.openSpecs.back().initialName, (dir.path / "voc8xx.bin").string());
+    chooser.answers.push_back(std::nullopt);
+    EXPECT_EQ(link->sendVocabulary(dir.path.string()).outcome, TransferOutcome::NotStarted);
+    EXPECT_TRUE(unit.writes.empty());
+}
+
+TEST_F(Link, ASecondPassVocabularyWriteSendsSixtyFourPackets) {
+    unit.unit.options.secondPassOnly = true;
+    Bytes content = Pattern(2 * kPacketDataSize, 9);
+    chooser.answers.push_back(dir.write("voc.bin", content).string());
+    auto r = link->sendVocabulary("");
+    EXPECT_EQ(r.outcome, TransferOutcome::Done);
+    EXPECT_EQ(count(MsgType::DataPacket), 64);
+    ASSERT_EQ(unit.unit.vocabulary.size(), 64 * kPacketDataSize);
+    EXPECT_TRUE(std::equal(content.begin(), content.end(), unit.unit.vocabulary.begin()));
+    EXPECT_TRUE(std::all_of(unit.unit.vocabulary.begin() + std::ptrdiff_t(content.size()),
+                            unit.unit.vocabulary.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(Link, AVocabularyWriteWithoutALinkSaysSoAndStillBeeps) {
+    unit.unit.options.silent = true;
+    chooser.answers.push_back(dir.write("voc.bin", Pattern(kPacketDataSize, 2)).string());
+    auto r = link->sendVocabulary("");
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_TRUE(r.beep);
+    EXPECT_EQ(sink.last('d'), "Vocab transfer FAILED - no communications.");
+    EXPECT_EQ(sentTypes().back(), 0x83);
+}
+
+TEST_F(Link, AVocabularyPacketFailingThreeTimes) {
+    unit.unit.replyHook = [](const LinkPacket& req, Bytes& reply) {
+        if (req.type() == 0x20 && req.number() == 12) reply.clear();
+    };
+    chooser.answers.push_back(dir.write("voc.bin", Pattern(23 * kPacketDataSize, 3)).string());
+    auto r = link->sendVocabulary("");
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_TRUE(r.beep);
+    EXPECT_EQ(sink.last('d'), "Vocab transfer FAILED.");
+    EXPECT_EQ(count(MsgType::DataPacket), 15);
+}
+
+// ---- voice write
+
+TEST_F(Link, AVoiceWriteWaitsTenSecondsAfterTheFirstPacket) {
+    Bytes content = Pattern(23 * kPacketDataSize, 4);
+    chooser.answers.push_back(dir.write("v.msg", content).string());
+    auto r = link->sendVoices();
+    EXPECT_EQ(r.outcome, TransferOutcome::Done);
+    EXPECT_FALSE(r.beep);
+    EXPECT_EQ(unit.unit.voices, content);
+    EXPECT_EQ(chooser.openSpecs.back().filter, "Voice files (*.msg)|*.msg|");
+    EXPECT_EQ(chooser.openSpecs.back().initialName, "mt6.msg");
+    std::vector<std::string> countdown;
+    for (auto& s : sink.of('s'))
+        if (s.find("seconds remaining.") != std::string::npos) countdown.push_back(s);
+    ASSERT_EQ(countdown.size(), 10u);
+    EXPECT_EQ(countdown.front(), "10 seconds remaining.");
+    EXPECT_EQ(countdown.back(), "1 seconds remaining.");
+    EXPECT_TRUE(sink.saw('a', "Waiting for Mt6 to initialize voice storage memory."));
+    // Packet 0 acknowledged, 50 ms, ten seconds, then packet 1.
+    std::vector<int64_t> dataTimes;
+    for (size_t i = 0; i < unit.writes.size(); ++i)
+        if (unit.writes[i][2] == 0x20) dataTimes.push_back(unit.writeTimes[i]);
+    EXPECT_EQ(dataTimes[1] - dataTimes[0], 10050);
+    EXPECT_EQ(sink.last('d'), "Voices transferred to the Mt6");
+}
+
+TEST_F(Link, VoiceMessageFileRefusals) {
+    prompter.expect("File Error", " VOICE MESSAGE FILE IS NOT VALID ");
+    prompter.expect("File Error", " CANNOT OPEN VOICE MESSAGE FILE ");
+    chooser.answers.push_back(dir.write("short.msg", Pattern(100, 1)).string());
+    chooser.answers.push_back(dir.path.string());  // a folder
+    EXPECT_EQ(link->sendVoices().outcome, TransferOutcome::NotStarted);
+    EXPECT_EQ(link->sendVoices().outcome, TransferOutcome::NotStarted);
+    EXPECT_TRUE(unit.writes.empty());
+}
+
+// ---- voice read
+
+TEST_F(Link, AVoiceReadAnsweredByAnAckAtOnceIsNotEnough) {
+    auto r = link->receiveVoices(dir.path);
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(sink.last('s'), "Not enough voice data to be valid.");
+    EXPECT_EQ(sink.last('d'), "Voice transfer failure");
+    EXPECT_EQ(count(MsgType::EndLink), 1);
+    EXPECT_TRUE(fs::exists(dir.path / "voice.tmp"));
+    EXPECT_EQ(fs::file_size(dir.path / "voice.tmp"), 0u);
+    EXPECT_TRUE(chooser.saveSpecs.empty());
+    EXPECT_EQ(clock.nowMs() - unit.writeTimes.back(), 2000);
+}
+
+TEST_F(Link, AVoiceReadOf23PacketsIsWrittenAsTenTenAndThree) {
+    unit.unit.voices = Pattern(23 * kPacketDataSize, 5);
+    std::vector<std::pair<int, uintmax_t>> sizes;  // voice.tmp size when each request came
+    fs::path tmp = dir.path / "voice.tmp";
+    unit.unit.replyHook = [&](const LinkPacket& req, Bytes&) {
+        if (req.type() == 0x20) sizes.push_back({req.number(), fs::file_size(tmp)});
+    };
+    chooser.answers.push_back((dir.path / "out.msg").string());
+    auto r = link->receiveVoices(dir.path);
+    ASSERT_EQ(r.outcome, TransferOutcome::Done);
+    ASSERT_EQ(sizes.size(), 24u);  // 23 packets and the request answered by the Ack
+    for (auto [n, size] : sizes) EXPECT_EQ(size, uintmax_t(n / 10 * 10) * kPacketDataSize) << n;
+    EXPECT_EQ(r.voiceFile, (dir.path / "out.msg").string());
+    EXPECT_EQ(ReadFile(dir.path / "out.msg"), unit.unit.voices);
+    EXPECT_FALSE(fs::exists(tmp));
+    auto& spec = chooser.saveSpecs.at(0);
+    EXPECT_EQ(spec.filter, "Voice files (*.msg)|*.msg|");
+    EXPECT_EQ(spec.defaultExt, "msg");
+    EXPECT_EQ(spec.initialName, "mt6.msg");
+    EXPECT_TRUE(spec.promptOverwrite);
+    EXPECT_TRUE(sink.saw('a', "Voice data read from the Mt6"));
+    EXPECT_TRUE(sink.saw('a', "Select a file for storage"));
+    EXPECT_EQ(count(MsgType::EndLink), 1);
+}
+
+TEST_F(Link, AVoiceReadStopsAfterItsTotal) {
+    unit.unit.voices = Pattern(140 * kPacketDataSize, 6);
+    chooser.answers.push_back((dir.path / "out.msg").string());
+    auto r = link->receiveVoices(dir.path);
+    ASSERT_EQ(r.outcome, TransferOutcome::Done);
+    EXPECT_EQ(count(MsgType::DataPacket), 129);
+    Bytes expect(unit.unit.voices.begin(), unit.unit.voices.begin() + 129 * kPacketDataSize);
+    EXPECT_EQ(ReadFile(dir.path / "out.msg"), expect);
+}
+
+TEST_F(Link, TheVoiceEditorsReadRunsTo501PacketsWithItsOwnTexts) {
+    make(LinkOptions::VoiceEditor());
+    unit.unit.voices = Pattern(510 * kPacketDataSize, 7);
+    chooser.answers.push_back((dir.path / "ferl.msg").string());
+    auto r = link->receiveVoices(dir.path);
+    ASSERT_EQ(r.outcome, TransferOutcome::Done);
+    EXPECT_EQ(fs::file_size(dir.path / "ferl.msg"), 501u * kPacketDataSize);
+    EXPECT_EQ(chooser.saveSpecs.at(0).initialName, "ferl.msg");
+    EXPECT_TRUE(sink.saw('d', "Voice data read from the Quorvel Mt6"));
+    EXPECT_TRUE(sink.saw('h', ""));
+    EXPECT_TRUE(sink.of('p').empty());
+}
+
+TEST_F(Link, ABrokenVoiceReadLeavesVoiceTmpAndNoMessageFile) {
+    unit.unit.voices = Pattern(23 * kPacketDataSize, 5);
+    unit.unit.replyHook = [](const LinkPacket& req, Bytes& reply) {
+        // A good short reply that is not an Ack counts as a miss.
+        if (req.type() == 0x20 && req.number() == 15) reply = Packet(1, MsgType::LinkSetup);
+    };
+    auto r = link->receiveVoices(dir.path);
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(count(MsgType::DataPacket), 18);
+    EXPECT_EQ(sink.last('s'), "Transfer failed at packet number 16");
+    EXPECT_EQ(count(MsgType::EndLink), 0);
+    EXPECT_EQ(fs::file_size(dir.path / "voice.tmp"), 10u * kPacketDataSize);
+    EXPECT_TRUE(chooser.saveSpecs.empty());
+}
+
+TEST_F(Link, VoiceTmpIsCreatedFreshNotThroughAPlantedLink) {
+    fs::path victim = dir.path / "victim.txt";
+    dir.write("victim.txt", {'k', 'e', 'e', 'p'});
+    fs::create_symlink(victim, dir.path / "voice.tmp");
+    unit.unit.voices = Pattern(3 * kPacketDataSize, 8);
+    chooser.answers.push_back(std::nullopt);  // and then no file chosen
+    auto r = link->receiveVoices(dir.path);
+    EXPECT_EQ(r.outcome, TransferOutcome::Done);
+    EXPECT_EQ(ReadFile(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path / "voice.tmp")));
+}
+
+TEST_F(Link, VoiceTmpThatCannotBeCreatedStopsTheRead) {
+    prompter.expect("File Error", " CANNOT OPEN voice.tmp FILE ");
+    auto r = link->receiveVoices(dir.path / "no" / "such" / "folder");
+    EXPECT_EQ(r.outcome, TransferOutcome::NotStarted);
+    EXPECT_TRUE(unit.writes.empty());
+    EXPECT_TRUE(sink.events.empty());
+}
+
+// ---- cancel
+
+TEST_F(Link, CancelStopsAWriteButStillEndsTheLink) {
+    unit.unit.replyHook = [&](const LinkPacket& req, Bytes&) {
+        if (req.type() == 0x20 && req.number() == 5) link->requestCancel();
+    };
+    chooser.answers.push_back(dir.write("voc.bin", Pattern(20 * kPacketDataSize, 1)).string());
+    auto r = link->sendVocabulary("");
+    EXPECT_EQ(r.outcome, TransferOutcome::Cancelled);
+    EXPECT_FALSE(r.beep);
+    EXPECT_EQ(count(MsgType::DataPacket), 6);
+    EXPECT_EQ(sentTypes().back(), 0x83);
+    EXPECT_EQ(sink.last('d'), "Transfer cancelled.");
+}
+
+TEST_F(Link, CancelStopsAReadWithoutAResult) {
+    unit.unit.voices = Pattern(30 * kPacketDataSize, 5);
+    unit.unit.replyHook = [&](const LinkPacket& req, Bytes&) {
+        if (req.type() == 0x20 && req.number() == 12) link->requestCancel();
+    };
+    auto r = link->receiveVoices(dir.path);
+    EXPECT_EQ(r.outcome, TransferOutcome::Cancelled);
+    EXPECT_EQ(count(MsgType::EndLink), 0);
+    EXPECT_TRUE(chooser.saveSpecs.empty());
+    // The next transfer starts clean.
+    unit.unit.replyHook = nullptr;
+    EXPECT_EQ(link->receiveDatabase().outcome, TransferOutcome::Done);
+}
+
+// ---- the dialog's questions
+
+TEST(CheckWarnings, AsksAndStopsAsTheUserAnswers) {
+    const std::string access =
+        "The Access Code has not been entered in the General section.\nRemote programming will not be "
+        "available without an Access Code.\nDo you want to change this?";
+    const std::string summary = "Do you want to check the Summary for warnings before programming?";
+    const std::string cont = "Do you want to continue with programming?";
+    struct Case {
+        const char* name;
+        bool emptyCode;
+        uint8_t level;
+        std::vector<mt6::test::ExpectedPrompt> script;
+        bool stop;
+        int generalOpened, summaryOpened;
+    } cases[] = {
+        {"code set", false, 1, {{"Question", summary, Answer::No}}, false, 0, 0},
+        {"level 0", true, 0, {{"Question", summary, Answer::No}}, false, 0, 0},
+        {"no change",
+         true,
+         2,
+         {{"Warning", access, Answer::No}, {"Question", summary, Answer::No}},
+         false,
+         0,
+         0},
+        {"change then go on",
+         true,
+         2,
+         {{"Warning", access, Answer::Yes},
+          {"Question", cont, Answer::Yes},
+          {"Question", summary, Answer::No}},
+         false,
+         1,
+         0},
+        {"change then stop",
+         true,
+         1,
+         {{"Warning", access, Answer::Yes}, {"Question", cont, Answer::No}},
+         true,
+         1,
+         0},
+        {"summary then go on",
+         false,
+         0,
+         {{"Question", summary, Answer::Yes}, {"Question", cont, Answer::Yes}},
+         false,
+         0,
+         1},
+        {"summary then stop",
+         false,
+         0,
+         {{"Question", summary, Answer::Yes}, {"Question", cont, Answer::No}},
+         true,
+         0,
+         1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        if (!c.emptyCode) std::memcpy(s.db.gen.accessCode, "123", 4);
+        s.db.gen.securityLevel = c.level;
+        ScriptedPrompter p;
+        for (auto& e : c.script) p.expect(e.title, e.text, e.answer);
+        int general = 0, summ = 0;
+        EXPECT_EQ(CheckWarnings(
+                      s, p, [&] { ++general; }, [&] { ++summ; }),
+                  c.stop);
+        EXPECT_EQ(general, c.generalOpened);
+        EXPECT_EQ(summ, c.summaryOpened);
+    }
+    // Without the windows the questions are the same.
+    Session s;
+    s.db.gen.securityLevel = 1;
+    ScriptedPrompter p{{"Warning", access, Answer::Yes},
+                       {"Question", cont, Answer::Yes},
+                       {"Question", summary, Answer::Yes},
+                       {"Question", cont, Answer::No}};
+    EXPECT_TRUE(CheckWarnings(s, p, {}, {}));
+}
+
+TEST(ConfirmVocabularyWrite, NeedsTwoYes) {
+    const std::string first =
+        " Writing the vocabulary will destroy all of the stored voices in the Mt6!    Do you want to "
+        "proceed?";
+    const std::string second = "          ARE YOU SURE?          ";
+    {
+        ScriptedPrompter p{{"WARNING", first, Answer::Yes}, {"WARNING", second, Answer::Yes}};
+        EXPECT_TRUE(ConfirmVocabularyWrite(p));
+        EXPECT_EQ(p.lastIcon, Icon::Stop);
+    }
+    {
+        ScriptedPrompter p{{"WARNING", first, Answer::Yes}, {"WARNING", second, Answer::No}};
+        EXPECT_FALSE(ConfirmVocabularyWrite(p));
+    }
+    {
+        ScriptedPrompter p{{"WARNING", first, Answer::No}};
+        EXPECT_FALSE(ConfirmVocabularyWrite(p));
+    }
+}
+
+TEST(PortSelection, StoresTheIndexAndMapsItToADevice) {
+    TempDir d;
+    Session s;
+    s.programDir = d.path.string();
+    s.settings.comPorts[2] = "/dev/pts/77";
+    ScriptedPrompter p;
+    StorePortSelection(s, 2, p);
+    EXPECT_EQ(s.cfg.comPort, 2);
+    EXPECT_EQ(SelectedDevice(s), "/dev/pts/77");
+    Bytes cfg = ReadFile(d.path / "Mt6.cfg");
+    ASSERT_EQ(cfg.size(), 16u);
+    EXPECT_EQ(cfg[0], 2);
+    EXPECT_EQ(PortLabels().front(), "COM 1");
+    EXPECT_EQ(PortLabels().back(), "COM 8");
+    s.cfg.comPort = 9;  // out of range in an old settings file
+    EXPECT_EQ(SelectedDevice(s), s.settings.comPorts[0]);
+}

@@ -1,0 +1,266 @@
+// PgmDialog's wiring: its controls, the worker thread, the progress dialog, the beep and the
+// hidden vocabulary corner, against the in-memory unit on the fake clock.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "database/session.h"
+#include "link/ui/com_dialog.h"
+#include "link/ui/pgm_dialog.h"
+#include "link/wire_image.h"
+#include "support/fake_clock.h"
+#include "support/fake_unit.h"
+#include "support/scripted_prompter.h"
+
+namespace fs = std::filesystem;
+using namespace mt6;
+using mt6::test::FakeClock;
+using mt6::test::FakeUnit;
+using mt6::test::ScriptedChooser;
+using mt6::test::ScriptedPrompter;
+
+namespace {
+
+const char* kSummaryQuestion = "Do you want to check the Summary for warnings before programming?";
+const char* kContinue = "Do you want to continue with programming?";
+
+class PgmDialogTest : public ::testing::Test {
+protected:
+    Session s;
+    ScriptedPrompter prompter;
+    ScriptedChooser chooser;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::atomic<FakeUnit*> unit{nullptr};
+    std::function<void(FakeUnit&)> setUpUnit = [](FakeUnit&) {};
+    int beeps = 0;
+    fs::path dir;
+    std::unique_ptr<PgmDialog> dlg;
+    int summaryOpened = 0;
+
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) / ("link_ui_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        s.programDir = dir.string();
+        for (int i = 0; i < 8; ++i) s.settings.comPorts[size_t(i)] = "/dev/fake" + std::to_string(i);
+        s.cfg.comPort = 1;
+    }
+    void TearDown() override {
+        dlg.reset();
+        fs::remove_all(dir);
+    }
+    void open() {
+        PgmSeams seams;
+        seams.prompter = &prompter;
+        seams.files = &chooser;
+        seams.clock = clock;
+        seams.beep = [this] { ++beeps; };
+        seams.channel = [this]() -> std::unique_ptr<Channel> {
+            auto u = std::make_unique<FakeUnit>(*clock);
+            setUpUnit(*u);
+            unit.store(u.get());
+            return u;
+        };
+        dlg = std::make_unique<PgmDialog>(
+            s, nullptr, PgmDialog::OpenWindow{},
+            [this](QWidget* parent) {
+                EXPECT_EQ(parent, dlg.get());
+                ++summaryOpened;
+            },
+            seams);
+        dlg->show();
+    }
+    QPushButton* button(const char* id) { return dlg->findChild<QPushButton*>(id); }
+    QString line(const char* id) { return dlg->findChild<QLabel*>(id)->text(); }
+    // Clicks and waits for the transfer to end, noting whether the dialog was busy and the
+    // progress dialog up in between.
+    void runTransfer(const char* id, bool* sawProgress = nullptr) {
+        QSignalSpy done(dlg.get(), &PgmDialog::transferFinished);
+        button(id)->click();
+        if (sawProgress)
+            *sawProgress = dlg->busy() && !button("706")->isEnabled() && !button("1")->isEnabled();
+        ASSERT_TRUE(done.wait(10000));
+    }
+};
+
+}  // namespace
+
+TEST_F(PgmDialogTest, ShowsTheControlsOfTheProgrammingDialog) {
+    open();
+    EXPECT_EQ(dlg->windowTitle(), "PROGRAMMING");
+    struct {
+        const char* id;
+        const char* label;
+        bool enabled;
+    } buttons[] = {{"717", "Read &From Mt6", true},
+                   {"713", "Write &to Mt6", true},
+                   {"720", "&Read from Mt6", true},
+                   {"706", "&Write to Mt6", true},
+                   {"724", "Use &Modem", false},
+                   {"701", "Write Vocabulary", true},
+                   {"1", "OK", true},
+                   {"2", "Cancel", true}};
+    for (auto& b : buttons) {
+        auto* w = button(b.id);
+        ASSERT_TRUE(w) << b.id;
+        EXPECT_EQ(w->text(), b.label);
+        EXPECT_EQ(w->isEnabled(), b.enabled) << b.id;
+    }
+    QStringList groups;
+    for (auto* g : dlg->findChildren<QGroupBox*>()) groups << g->title();
+    EXPECT_TRUE(groups.contains("Voices") && groups.contains("Configuration") &&
+                groups.contains("Serial Port"));
+    auto* port = dlg->findChild<QComboBox*>("401");
+    ASSERT_EQ(port->count(), 8);
+    EXPECT_EQ(port->itemText(0), "COM 1");
+    EXPECT_EQ(port->itemText(7), "COM 8");
+    EXPECT_EQ(port->currentIndex(), 1);
+    EXPECT_EQ(port->itemData(3, Qt::ToolTipRole).toString(), "/dev/fake3");
+    EXPECT_TRUE(line("751").isEmpty());
+    // The hidden corner lies inside the dialog.
+    EXPECT_GT(dlg->width(), 421);
+    EXPECT_GT(dlg->height(), 181);
+}
+
+TEST_F(PgmDialogTest, ADatabaseWriteRunsOnTheWorkerAndKeepsItsChanges) {
+    prompter.expect("Question", kSummaryQuestion, Answer::Yes);
+    prompter.expect("Question", kContinue, Answer::Yes);
+    s.settings.transferDigit = '8';
+    open();
+    bool busyDuring = false;
+    runTransfer("706", &busyDuring);
+    EXPECT_TRUE(busyDuring);
+    EXPECT_EQ(summaryOpened, 1);
+    EXPECT_EQ(line("751"), "Database transferred to the Mt6");
+    EXPECT_EQ(line("752"), "Product: QMT6CELL  Version: 2.50");
+    EXPECT_EQ(std::string(s.db.gen.transferCode), "888888888");
+    EXPECT_FALSE(s.DatabaseChanged);
+    EXPECT_TRUE(button("706")->isEnabled());
+    EXPECT_EQ(dlg->progressDialog(), nullptr);
+    ASSERT_TRUE(unit.load());
+    EXPECT_EQ(unit.load()->opens, std::vector<std::string>{"/dev/fake1"});
+    EXPECT_EQ(unit.load()->written(MsgType::DataPacket).size(), 2u);
+}
+
+TEST_F(PgmDialogTest, DecliningAfterTheSummaryClosesTheDialogWithoutSending) {
+    prompter.expect("Question", kSummaryQuestion, Answer::Yes);
+    prompter.expect("Question", kContinue, Answer::No);
+    open();
+    QSignalSpy finished(dlg.get(), &QDialog::finished);
+    button("706")->click();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(dlg->busy());
+    ASSERT_TRUE(unit.load());
+    EXPECT_TRUE(unit.load()->opens.empty());
+}
+
+TEST_F(PgmDialogTest, AReadThatFlipsTheModeSwitchesTheMenus) {
+    setUpUnit = [](FakeUnit& u) {
+        Database db{};
+        db.gen.mode = 1;
+        std::memcpy(db.gen.siteName, "FROM THE UNIT   ", 16);
+        auto w = WireImage(db);
+        std::copy(w.begin(), w.end(), u.unit.database.begin());
+    };
+    open();
+    runTransfer("720");
+    EXPECT_EQ(line("751"), "Configuration data read from the Mt6");
+    EXPECT_EQ(std::memcmp(s.db.gen.siteName, "FROM THE UNIT   ", 16), 0);
+    EXPECT_TRUE(s.uiBasic());
+}
+
+TEST_F(PgmDialogTest, TheProgressDialogShowsTheTransferAndItsCloseBoxCancels) {
+    s.cfg.comPort = 0;
+    setUpUnit = [this](FakeUnit& u) {
+        u.unit.replyHook = [this](const LinkPacket& req, std::vector<uint8_t>&) {
+            if (req.type() != 0x20 || req.number() != 3) return;
+            // From the worker: look at the progress dialog, then close it as a user would.
+            QMetaObject::invokeMethod(
+                dlg.get(),
+                [this] {
+                    ComDialog* com = dlg->progressDialog();
+                    ASSERT_TRUE(com);
+                    EXPECT_TRUE(com->isVisible());
+                    EXPECT_EQ(com->windowTitle(), "  DATA TRANSFER PROGRESS");
+                    EXPECT_EQ(com->activity(), "Transmitting packet 4 of 8");
+                    EXPECT_FALSE(button("717")->isEnabled());
+                    com->close();
+                },
+                Qt::BlockingQueuedConnection);
+        };
+    };
+    std::ofstream(dir / "voc.bin", std::ios::binary) << std::string(8 * 4096, 'v');
+    chooser.answers.push_back((dir / "voc.bin").string());
+    prompter.expect(
+        "WARNING",
+        " Writing the vocabulary will destroy all of the stored voices in the Mt6!    Do you want to "
+        "proceed?",
+        Answer::Yes);
+    prompter.expect("WARNING", "          ARE YOU SURE?          ", Answer::Yes);
+    open();
+    runTransfer("701");
+    EXPECT_EQ(line("751"), "Transfer cancelled.");
+    auto* u = unit.load();
+    EXPECT_EQ(u->written(MsgType::DataPacket).size(), 4u);
+    EXPECT_EQ(u->written(MsgType::EndLink).size(), 1u);
+    EXPECT_FALSE(dlg->beeping());
+}
+
+TEST_F(PgmDialogTest, TheCornerDoubleClickWritesTheVocabularyAndTheDialogBeepsUntilClicked) {
+    open();
+    // Outside the corner nothing happens; inside, the file dialog comes without the warnings.
+    QTest::mouseDClick(dlg.get(), Qt::RightButton, {}, QPoint(420, dlg->height() - 2));
+    EXPECT_TRUE(chooser.openSpecs.empty());
+    std::ofstream(dir / "voc8xx.bin", std::ios::binary) << std::string(4096, 'v');
+    chooser.answers.push_back((dir / "voc8xx.bin").string());
+    QSignalSpy done(dlg.get(), &PgmDialog::transferFinished);
+    QTest::mouseDClick(dlg.get(), Qt::RightButton, {}, QPoint(dlg->width() - 3, dlg->height() - 3));
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(chooser.openSpecs.at(0).initialName, (dir / "voc8xx.bin").string());
+    EXPECT_EQ(line("751"), "Vocab succesfully transferred to the Mt6");
+    EXPECT_TRUE(dlg->beeping());
+    QTest::qWait(1150);
+    EXPECT_GE(beeps, 1);
+    QTest::mouseClick(dlg.get(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_FALSE(dlg->beeping());
+    EXPECT_TRUE(line("751").isEmpty());
+}
+
+TEST_F(PgmDialogTest, AnotherPortIsSavedAndOpenedFresh) {
+    prompter.expect("Question", kSummaryQuestion, Answer::No);
+    prompter.expect("Question", kSummaryQuestion, Answer::No);
+    open();
+    runTransfer("706");
+    auto* port = dlg->findChild<QComboBox*>("401");
+    port->setCurrentIndex(4);
+    emit port->activated(4);
+    EXPECT_EQ(s.cfg.comPort, 4);
+    std::ifstream cfg(dir / "Mt6.cfg", std::ios::binary);
+    EXPECT_EQ(cfg.get(), 4);
+    EXPECT_EQ(port->toolTip(), "/dev/fake4");
+    runTransfer("706");
+    auto* u = unit.load();
+    EXPECT_EQ(u->opens, (std::vector<std::string>{"/dev/fake1", "/dev/fake4"}));
+    EXPECT_EQ(u->closes, 1);
+    // The fresh port asked for the version again.
+    EXPECT_EQ(u->written(MsgType::VersionQuery).size(), 2u);
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

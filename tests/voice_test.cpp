@@ -1,0 +1,561 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "fixtures/voice/make_wav.h"
+#include "support/scripted_prompter.h"
+#include "voice/adpcm.h"
+#include "voice/wave_convert.h"
+#include "voice/wave_converter.h"
+#include "voice/wave_file.h"
+
+// Wave layouts are written with designated initializers; the fields left out keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+using namespace mt6;
+using namespace mt6::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The coder as its formulas read, kept apart from the product's so the two can be compared.
+struct ReferenceCoder {
+    int predictor = 0, index = 0;
+
+    int decode(int code) {
+        int step = kAdpcmSteps[index];
+        int e = step / 8;
+        if (code & 1) e = e + step / 4;
+        if (code & 2) e = e + step / 2;
+        if (code & 4) e = e + step;
+        if (code & 8) e = -e;
+        predictor = std::clamp(predictor + e, -2047, 2047);
+        int magnitude = code & 7;
+        int change = magnitude <= 3 ? -1 : (magnitude - 3) * 2;
+        index = std::clamp(index + change, 0, 48);
+        return predictor;
+    }
+    int encode(int x) {
+        int step = kAdpcmSteps[index];
+        int diff = int16_t(x - predictor);
+        int code = 0;
+        if (diff < 0) code = 8, diff = -diff;
+        if (diff >= step) code |= 4, diff -= step;
+        if (diff >= step / 2) code |= 2, diff -= step / 2;
+        if (diff >= step / 4) code |= 1;
+        decode(code);
+        return code;
+    }
+};
+
+std::vector<int> Nibbles(const std::vector<uint8_t>& bytes) {
+    std::vector<int> codes;
+    for (uint8_t b : bytes) {
+        codes.push_back(b & 15);
+        codes.push_back(b >> 4);
+    }
+    return codes;
+}
+
+std::vector<int16_t> CoderInputOf(const std::vector<uint8_t>& wav) {
+    WaveFormat f;
+    std::string problem;
+    EXPECT_TRUE(ParseWave(wav, f, problem)) << problem;
+    return CoderInput(WaveSamples(wav, f));
+}
+
+std::vector<uint8_t> VoxOf(const std::vector<uint8_t>& wav) {
+    std::vector<uint8_t> vox;
+    auto error = WaveToVox(wav, vox);
+    EXPECT_FALSE(error) << *error;
+    return vox;
+}
+
+std::vector<int16_t> RandomSamples(std::size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> d(-32768, 32767);
+    std::vector<int16_t> v(n);
+    for (auto& x : v) x = int16_t(d(rng));
+    return v;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("mt6_voice_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+}  // namespace
+
+// ---- the coder ----
+
+TEST(Adpcm, StepTableRunsFrom16To1552GrowingByAboutATenth) {
+    ASSERT_EQ(kAdpcmSteps.size(), 49u);
+    EXPECT_EQ(kAdpcmSteps.front(), 16);
+    EXPECT_EQ(kAdpcmSteps.back(), 1552);
+    for (std::size_t i = 1; i < kAdpcmSteps.size(); ++i) {
+        const double growth = double(kAdpcmSteps[i]) / kAdpcmSteps[i - 1];
+        EXPECT_GT(growth, 1.05) << i;
+        EXPECT_LT(growth, 1.14) << i;
+    }
+}
+
+TEST(Adpcm, StepAdjustByMagnitude) {
+    const int expected[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
+    for (int code = 0; code < 16; ++code) EXPECT_EQ(step_adjust(code), expected[code & 7]) << code;
+}
+
+TEST(Adpcm, WorkedRiseTowards1000) {
+    // Worked by hand: step 16 -> 34 -> 73 -> 157 -> 337 -> 494 -> 449.
+    const int codes[] = {7, 7, 7, 7, 5, 0, 8};
+    const int predictors[] = {30, 93, 229, 522, 985, 1046, 990};
+    const int indices[] = {8, 16, 24, 32, 36, 35, 34};
+    Adpcm a;
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_EQ(a.ADPCMencode(1000), codes[k]) << k;
+        EXPECT_EQ(a.predictor, predictors[k]) << k;
+        EXPECT_EQ(a.index, indices[k]) << k;
+    }
+}
+
+TEST(Adpcm, ConstantZeroAlternatesSmallStepsAroundZero) {
+    Adpcm a;
+    EXPECT_EQ(a.ADPCMencode(0), 0);
+    EXPECT_EQ(a.predictor, 2);
+    EXPECT_EQ(a.index, 0);
+    for (int k = 0; k < 20; ++k) {
+        EXPECT_EQ(a.ADPCMencode(0), k % 2 ? 0 : 8);
+        EXPECT_EQ(a.predictor, k % 2 ? 2 : 0);
+        EXPECT_EQ(a.index, 0);
+    }
+}
+
+TEST(Adpcm, ReconstructionStaysWithin2047BothWays) {
+    for (int target : {2047, -2048}) {
+        Adpcm a;
+        int lo = 0, hi = 0;
+        for (int k = 0; k < 200; ++k) {
+            a.ADPCMencode(target);
+            lo = std::min<int>(lo, a.predictor);
+            hi = std::max<int>(hi, a.predictor);
+        }
+        EXPECT_EQ(target > 0 ? hi : lo, target > 0 ? 2047 : -2047) << target;
+    }
+}
+
+TEST(Adpcm, LongRandomSignalMatchesTheFormulasAndADecoderFollows) {
+    // Jumps across the whole range, quiet stretches and slow ramps, so the step index runs
+    // up to 48 and back to 0 and the reconstruction hits both clamps.
+    std::mt19937 rng(12345);
+    std::vector<int> input;
+    for (int seg = 0; seg < 400; ++seg) {
+        const int kind = seg % 4;
+        const int len = 50 + int(rng() % 400);
+        int level = int(rng() % 4095) - 2048;
+        for (int k = 0; k < len; ++k) {
+            int x;
+            if (kind == 0)
+                x = (rng() & 1) ? 2047 : -2048;  // full-scale noise
+            else if (kind == 1)
+                x = level + int(rng() % 7) - 3;  // quiet
+            else if (kind == 2)
+                x = level + (k * (int(rng() % 5) + 1)) % 4000;  // ramps
+            else
+                x = int(rng() % 4095) - 2048;  // random
+            input.push_back(std::clamp(x, -2048, 2047));
+        }
+    }
+    Adpcm coder, decoder;
+    ReferenceCoder ref;
+    bool sawIndex0 = false, sawIndex48 = false, sawMax = false, sawMin = false;
+    bool sawCode[16] = {};
+    for (std::size_t n = 0; n < input.size(); ++n) {
+        const int code = coder.ADPCMencode(input[n]);
+        ASSERT_EQ(code, ref.encode(input[n])) << "sample " << n;
+        ASSERT_EQ(coder.predictor, ref.predictor) << "sample " << n;
+        ASSERT_EQ(coder.index, ref.index) << "sample " << n;
+        ASSERT_EQ(decoder.ADPCMdecode(code), coder.predictor) << "sample " << n;
+        sawIndex0 |= ref.index == 0;
+        sawIndex48 |= ref.index == 48;
+        sawMax |= ref.predictor == 2047;
+        sawMin |= ref.predictor == -2047;
+        sawCode[code] = true;
+    }
+    EXPECT_TRUE(sawIndex0 && sawIndex48 && sawMax && sawMin);
+    EXPECT_TRUE(std::all_of(std::begin(sawCode), std::end(sawCode), [](bool b) { return b; }));
+}
+
+// ---- the file layout ----
+
+TEST(VoxFill, SilenceToThePageThenEndFillToTheBlock) {
+    struct Case {
+        std::size_t data, silence, end;
+    } cases[] = {
+        {499, 13, 14 * 256},  // the 1000-sample example
+        {512, 0, 14 * 256},   // on a page: no 0x80
+        {4096, 0, 4096},      // on a block: a whole block of 0xFF
+        {0, 0, 4096},         // nothing coded
+        {3840, 0, 256},       // last page of a block: the least end fill
+        {3841, 255, 4096},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> vox(c.data, 0x12);
+        AppendVoxFill(vox);
+        ASSERT_EQ(vox.size(), c.data + c.silence + c.end) << c.data;
+        EXPECT_EQ(vox.size() % 4096, 0u);
+        EXPECT_EQ(std::count(vox.begin() + c.data, vox.begin() + c.data + c.silence, 0x80), long(c.silence));
+        EXPECT_EQ(std::count(vox.begin() + c.data + c.silence, vox.end(), 0xFF), long(c.end));
+    }
+}
+
+TEST(WaveToVox, ThousandSamplesAt8kHz8Bit) {
+    std::mt19937 rng(3);
+    std::vector<uint8_t> data(1000);
+    for (auto& b : data) b = uint8_t(rng());
+    WavLayout layout;
+    layout.bits = 8;
+    const auto wav = MakeWav(layout, data);
+    const auto vox = VoxOf(wav);
+    ASSERT_EQ(vox.size(), 4096u);
+    // 999 codes: 499 bytes, the last code dropped.
+    ReferenceCoder ref;
+    std::vector<int> codes;
+    for (int n = 0; n < 999; ++n) codes.push_back(ref.encode((data[n] - 128) * 16));
+    auto got = Nibbles({vox.begin(), vox.begin() + 499});
+    codes.pop_back();
+    EXPECT_EQ(got, codes);
+    EXPECT_TRUE(std::all_of(vox.begin() + 499, vox.begin() + 512, [](uint8_t b) { return b == 0x80; }));
+    EXPECT_TRUE(std::all_of(vox.begin() + 512, vox.end(), [](uint8_t b) { return b == 0xFF; }));
+}
+
+TEST(WaveToVox, EarlierCodeInTheLowNibble) {
+    // 12-bit 1000 then 0 code as 7 then 11; the earlier one must sit in bits 0-3.
+    const auto vox = VoxOf(Mono16({16000, 0, 0}));
+    Adpcm a;
+    const int first = a.ADPCMencode(1000), second = a.ADPCMencode(0);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(vox[0], first | second << 4);
+    EXPECT_EQ(vox[1], 0x80);  // the pair ended there: silence fill follows
+}
+
+TEST(WaveToVox, ConstantSilenceCodesAs0x80Bytes) {
+    const auto vox = VoxOf(MakeWav(WavLayout{.bits = 8}, std::vector<uint8_t>(601, 128)));
+    // 600 codes alternating 0, 8: every byte 0x80 up to the end fill.
+    EXPECT_EQ(std::count(vox.begin(), vox.begin() + 512, 0x80), 512);
+}
+
+TEST(WaveToVox, DataEndingOnABlockGetsAWholeBlockOfEndFill) {
+    // 8193 samples -> 8192 codes -> 4096 bytes.
+    const auto vox = VoxOf(Mono16(RandomSamples(8193, 5)));
+    ASSERT_EQ(vox.size(), 8192u);
+    EXPECT_TRUE(std::all_of(vox.begin() + 4096, vox.end(), [](uint8_t b) { return b == 0xFF; }));
+}
+
+TEST(WaveToVox, EmptyDataGivesOneBlockOfEndFill) {
+    const auto vox = VoxOf(Mono16({}));
+    EXPECT_EQ(vox, std::vector<uint8_t>(4096, 0xFF));
+}
+
+// ---- samples and rates ----
+
+TEST(CoderInput, SampleValuesTo12Bits) {
+    struct Case {
+        int bits, raw, twelve;
+    } cases[] = {
+        {16, -17, -1},     {16, -16, -1},       {16, -15, 0},  {16, 15, 0}, {16, 17, 1},
+        {16, 32767, 2047}, {16, -32768, -2048}, {8, 0, -2048}, {8, 128, 0}, {8, 255, 2032},
+    };
+    for (const Case& c : cases) {
+        WavLayout layout;
+        layout.bits = uint16_t(c.bits);
+        const auto data = c.bits == 8 ? std::vector<uint8_t>(3, uint8_t(c.raw))
+                                      : Bytes16(std::vector<int16_t>(3, int16_t(c.raw)));
+        EXPECT_EQ(CoderInputOf(MakeWav(layout, data)), std::vector<int16_t>(2, int16_t(c.twelve)))
+            << c.bits << "-bit " << c.raw;
+    }
+}
+
+TEST(CoderInput, WholeRatiosArePlainDecimationThroughLongFiles) {
+    // 12 seconds: past output sample 87382, where a single-precision ratio of 48 kHz starts
+    // to interpolate.
+    for (uint32_t rate : {8000u, 16000u, 32000u, 48000u}) {
+        const auto x = RandomSamples(rate * 12, rate);
+        const auto got = CoderInputOf(Mono16(x, rate));
+        const std::size_t k = rate / 8000;
+        ASSERT_EQ(got.size(), 8000u * 12 - 1) << rate;
+        std::size_t bad = 0;
+        for (std::size_t n = 0; n < got.size(); ++n) bad += got[n] != x[n * k] / 16;
+        EXPECT_EQ(bad, 0u) << rate;
+    }
+    EXPECT_EQ(CodedSampleCount(48000, 48000), 7999u);
+}
+
+TEST(CoderInput, Rate11025IsInterpolated) {
+    EXPECT_DOUBLE_EQ(ResampleRatio(11025), 1.378125);
+    const auto x = RandomSamples(11025 * 3, 11);
+    const auto got = CoderInputOf(Mono16(x, 11025));
+    ASSERT_EQ(got.size(), std::size_t(11025 * 3 / 1.378125) - 1);
+    std::size_t interpolated = 0;
+    for (std::size_t n = 0; n < got.size(); ++n) {
+        // p = n * 1.378125 = n * 441 / 320, kept exact.
+        const std::size_t i = n * 441 / 320;
+        const long long f320 = n * 441 % 320;
+        int s = x[i];
+        if (f320 * 20 > 320) {  // f > 0.05
+            const long long d320 = (x[i + 1] - s) * f320;
+            if (d320 * 2 < -320 || d320 * 2 > 320) s += int(d320 / 320);
+        }
+        ASSERT_EQ(got[n], s / 16) << "sample " << n;
+        interpolated += s != x[i];
+    }
+    EXPECT_GT(interpolated, got.size() / 2);
+}
+
+TEST(CoderInput, SlowRatesDoNotReadPastTheData) {
+    const auto got = CoderInputOf(Mono16({1600, 3200, 4800}, 2000));
+    // 3 frames at a quarter of the rate: 12 positions, 11 coded, the last ones held.
+    EXPECT_EQ(got, (std::vector<int16_t>{100, 125, 150, 175, 200, 225, 250, 275, 300, 300, 300}));
+}
+
+// ---- chunks, channels and formats ----
+
+TEST(WaveChunks, ForeignChunksAndFormatExtensionsChangeNothing) {
+    const auto x = TestSignal(5000, 8000);
+    const auto plain = VoxOf(Mono16(x));
+    const Chunk fact{"fact", {0x88, 0x13, 0, 0}};
+    const Chunk list{"LIST", std::vector<uint8_t>(27, 'i')};  // odd: padded
+    const Chunk bext{"bext", std::vector<uint8_t>(602, 0)};
+    const Chunk junk{"JUNK", std::vector<uint8_t>(28, 0)};
+    struct Case {
+        const char* name;
+        WavLayout layout;
+    } cases[] = {
+        {"fact", {.beforeData = {fact}}},
+        {"LIST bext JUNK fact", {.beforeData = {list, bext, junk, fact}}},
+        {"JUNK before fmt", {.beforeFmt = {junk}}},
+        {"fmt with cbSize", {.fmtExtra = {0, 0}}},
+        {"chunk after data", {.afterData = {list}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(VoxOf(MakeWav(c.layout, Bytes16(x))), plain) << c.name;
+}
+
+TEST(WaveChunks, DataSizeBeyondTheFileTakesWhatIsThere) {
+    auto wav = Mono16(RandomSamples(3001, 2));
+    const auto whole = VoxOf(wav);
+    const std::size_t sizeAt = wav.size() - 6002 - 4;
+    wav[sizeAt] = wav[sizeAt + 1] = wav[sizeAt + 2] = wav[sizeAt + 3] = 0xFF;
+    EXPECT_EQ(VoxOf(wav), whole);
+}
+
+TEST(WaveChannels, SeveralChannelsAreMixedDownToOne) {
+    const auto x = TestSignal(3000, 8000);
+    const auto mono = VoxOf(Mono16(x));
+    std::vector<int16_t> same, opposite, both;
+    for (int16_t v : x) {
+        same.insert(same.end(), {v, v});
+        opposite.insert(opposite.end(), {v, int16_t(-std::max<int>(v, -32767))});
+        both.insert(both.end(), {0, int16_t(v / 2 * 2), v, 0});  // mean of 4: v / 2 (rounded)
+    }
+    EXPECT_EQ(VoxOf(MakeWav({.channels = 2}, Bytes16(same))), mono);
+    // Cancelling channels give silence, so neither channel is simply taken alone.
+    const auto cancelled = VoxOf(MakeWav({.channels = 2}, Bytes16(opposite)));
+    EXPECT_EQ(std::count(cancelled.begin(), cancelled.begin() + 1499, 0x80), 1499);
+
+    std::vector<int16_t> half;
+    for (int16_t v : x) half.push_back(int16_t(std::lround((v / 2 * 2 + v) / 4.0)));
+    EXPECT_EQ(VoxOf(MakeWav({.channels = 4}, Bytes16(both))), VoxOf(Mono16(half)));
+
+    std::vector<uint8_t> eight, eightStereo;
+    for (int16_t v : x) {
+        eight.push_back(uint8_t((v >> 8) + 128));
+        eightStereo.insert(eightStereo.end(), {eight.back(), eight.back()});
+    }
+    EXPECT_EQ(VoxOf(MakeWav({.channels = 2, .bits = 8}, eightStereo)), VoxOf(MakeWav({.bits = 8}, eight)));
+}
+
+TEST(WaveFormats, WiderAndFloatSamplesConvertLike16Bit) {
+    const auto x = TestSignal(3000, 8000);
+    const auto expected = VoxOf(Mono16(x));
+    std::vector<uint8_t> s24, s32, f32, f64;
+    for (int16_t v : x) {
+        const int32_t w = int32_t(v) * 65536 + 0x7FFF;  // low bits must not round up
+        put16(s24, uint16_t(w >> 8));
+        s24.push_back(uint8_t(w >> 24));
+        put32(s32, uint32_t(w));
+        float f = float(v) / 32768.0f;
+        uint32_t fb;
+        std::memcpy(&fb, &f, 4);
+        put32(f32, fb);
+        double d = v / 32768.0;
+        uint64_t db;
+        std::memcpy(&db, &d, 8);
+        put32(f64, uint32_t(db));
+        put32(f64, uint32_t(db >> 32));
+    }
+    std::vector<uint8_t> extensiblePcm = {22, 0, 16,   0, 4,    0, 0, 0,    1, 0,    0,    0,
+                                          0,  0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    EXPECT_EQ(VoxOf(MakeWav({.bits = 24}, s24)), expected);
+    EXPECT_EQ(VoxOf(MakeWav({.bits = 32}, s32)), expected);
+    EXPECT_EQ(VoxOf(MakeWav({.tag = 3, .bits = 32}, f32)), expected);
+    EXPECT_EQ(VoxOf(MakeWav({.tag = 3, .bits = 64}, f64)), expected);
+    EXPECT_EQ(VoxOf(MakeWav({.tag = 0xFFFE, .bits = 16, .fmtExtra = extensiblePcm}, Bytes16(x))), expected);
+}
+
+TEST(WaveRefusals, EachProblemIsNamedAndNothingIsWritten) {
+    const auto data = Bytes16(RandomSamples(100, 9));
+    auto plain = Mono16(RandomSamples(100, 9));
+    auto withTag = [&](uint16_t tag, uint16_t bits = 16) {
+        return MakeWav({.tag = tag, .bits = bits}, data);
+    };
+    auto patched = [&](std::size_t at, std::vector<uint8_t> bytes) {
+        auto w = plain;
+        std::copy(bytes.begin(), bytes.end(), w.begin() + at);
+        return w;
+    };
+    std::vector<uint8_t> extensibleAdpcm = {22, 0, 16,   0, 4,    0, 0, 0,    2, 0,    0,    0,
+                                            0,  0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    std::vector<uint8_t> noData = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    noData.insert(noData.end(), plain.begin() + 12, plain.begin() + 36);
+    putChunk(noData, "LIST", {1, 2, 3, 4});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> wav;
+        std::string problem;
+    } cases[] = {
+        {"text file",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'},
+         "it is not a RIFF WAVE file"},
+        {"10 bytes", {plain.begin(), plain.begin() + 10}, "the header is cut short"},
+        {"RIFF header only", {plain.begin(), plain.begin() + 16}, "the header is cut short"},
+        {"format cut", {plain.begin(), plain.begin() + 30}, "the header is cut short"},
+        {"format chunk of 12", patched(16, {12, 0, 0, 0}), "the header is cut short"},
+        {"no data chunk", noData, "there is no data chunk"},
+        {"no format chunk", patched(12, {'J', 'U', 'N', 'K'}), "there is no format chunk"},
+        {"MP3", withTag(85), "the samples are not PCM (format tag 85)"},
+        {"extensible ADPCM", MakeWav({.tag = 0xFFFE, .fmtExtra = extensibleAdpcm}, data),
+         "the samples are not PCM (format tag 2)"},
+        {"extensible cut short", MakeWav({.tag = 0xFFFE, .fmtExtra = {0, 0}}, data),
+         "the header is cut short"},
+        {"no channels", patched(22, {0, 0}), "it has no channels"},
+        {"rate 0", patched(24, {0, 0, 0, 0}), "the sample rate is 0"},
+        // 70000 samples at 1 Hz would make 280 MB: more blocks than a message file counts.
+        {"rate 1", MakeWav({.rate = 1, .bits = 8}, std::vector<uint8_t>(70000, 128)),
+         "it is too long for a phrase file"},
+        {"0 bits", patched(34, {0, 0}), "0-bit samples are not supported"},
+        {"40 bits", patched(34, {40, 0}), "40-bit samples are not supported"},
+        {"16-bit float", withTag(3), "16-bit floating point samples are not supported"},
+    };
+    TempDir dir;
+    const fs::path out = dir.path / "out.vox";
+    WriteBytes(out, {1, 2, 3});
+    for (const Case& c : cases) {
+        std::vector<uint8_t> vox;
+        auto error = WaveToVox(c.wav, vox);
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(*error, " CANNOT CONVERT WAVE FILE: " + c.problem + " ") << c.name;
+        WriteBytes(dir.path / "in.wav", c.wav);
+        EXPECT_EQ(ConvertWaveFile(dir.path / "in.wav", out), error) << c.name;
+        EXPECT_EQ(ReadBytes(out), (std::vector<uint8_t>{1, 2, 3})) << c.name;
+    }
+}
+
+TEST(ConvertWaveFile, WritesThePhraseFileOrSaysWhichFileFailed) {
+    TempDir dir;
+    const auto wav = Mono16(TestSignal(20000, 8000));
+    WriteBytes(dir.path / "a.wav", wav);
+    EXPECT_EQ(ConvertWaveFile(dir.path / "a.wav", dir.path / "a.vox"), std::nullopt);
+    EXPECT_EQ(ReadBytes(dir.path / "a.vox"), VoxOf(wav));
+    EXPECT_EQ(ConvertWaveFile(dir.path / "missing.wav", dir.path / "b.vox"), " CANNOT OPEN WAVE FILE ");
+    EXPECT_EQ(ConvertWaveFile(dir.path, dir.path / "b.vox"), " CANNOT OPEN WAVE FILE ");
+    EXPECT_EQ(ConvertWaveFile(dir.path / "a.wav", dir.path / "no" / "b.vox"), " CANNOT OPEN OUTPUT FILE ");
+    EXPECT_EQ(ConvertWaveFile(dir.path / "a.wav", dir.path), " CANNOT OPEN OUTPUT FILE ");
+    EXPECT_FALSE(fs::exists(dir.path / "b.vox"));
+}
+
+// ---- the converter window's decisions ----
+
+TEST(WaveConverter, DefaultDestination) {
+    struct Case {
+        const char* source;
+        const char* destination;
+        const char* expected;
+    } cases[] = {
+        {"/rec/hello.wav", "", "/rec/hello.vox"},
+        {"/rec/site.take2.wav", "", "/rec/site.vox"},  // from the first "."
+        {"/rec/point7", "", "/rec/point7.vox"},
+        {"/rec/a.wav", "/out/old.vox", "/out/a.vox"},  // the destination's folder wins
+        {"hello.WAV", "", "hello.vox"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetDefaultDestination(c.source, c.destination), c.expected) << c.source;
+}
+
+TEST(WaveConverter, ChoosingFilesProposesAndEnablesConvert) {
+    WaveConverter w;
+    ScriptedChooser chooser;
+    EXPECT_EQ(w.source, "no file selected");
+    EXPECT_EQ(w.destination, "no file selected");
+    EXPECT_FALSE(w.convertEnabled());
+
+    w.status = "Conversion Complete";
+    chooser.answers = {std::nullopt};
+    w.CmSelectSource(chooser);  // cancelled: status still emptied
+    EXPECT_EQ(w.status, "");
+    EXPECT_EQ(w.source, "no file selected");
+    ASSERT_EQ(chooser.openSpecs.size(), 1u);
+    EXPECT_EQ(chooser.openSpecs[0].filter, "Wave files (*.wav)|*.wav|");
+    EXPECT_EQ(chooser.openSpecs[0].defaultExt, "wav");
+
+    chooser.answers = {"/rec/alarm.one.wav", "/out/x.vox", "/rec/other.wav"};
+    w.CmSelectSource(chooser);
+    EXPECT_EQ(w.source, "/rec/alarm.one.wav");
+    EXPECT_FALSE(w.convertEnabled());
+    w.status = "Conversion Complete";
+    w.CmSelectDestination(chooser);
+    EXPECT_EQ(w.status, "");
+    const FileDialogSpec& save = chooser.saveSpecs.at(0);
+    EXPECT_EQ(save.filter, "ADPCM files (*.vox)|*.vox|");
+    EXPECT_EQ(save.defaultExt, "vox");
+    EXPECT_EQ(save.initialName, "/rec/alarm.vox");
+    EXPECT_TRUE(save.promptOverwrite);
+    EXPECT_EQ(w.destination, "/out/x.vox");
+    EXPECT_TRUE(w.convertEnabled());
+
+    w.CmSelectSource(chooser);
+    EXPECT_EQ(w.proposedDestination, "/out/other.vox");
+    EXPECT_EQ(w.destination, "/out/x.vox");  // only proposed, not chosen
+}
+
+TEST(WaveConverter, ConvertShowsProgressAndReportsFailures) {
+    TempDir dir;
+    WriteBytes(dir.path / "in.wav", Mono16(TestSignal(4000, 8000)));
+    WaveConverter w;
+    std::vector<std::string> seen;
+    w.statusChanged = [&](const std::string& s) { seen.push_back(s); };
+    ScriptedChooser chooser;
+    chooser.answers = {(dir.path / "in.wav").string(), (dir.path / "in.vox").string()};
+    w.CmSelectSource(chooser);
+    w.CmSelectDestination(chooser);
+    seen.clear();
+    {
+        ScriptedPrompter quiet;
+        EXPECT_TRUE(w.CmConvert(quiet));
+        EXPECT_TRUE(w.CmConvert(quiet));  // the same pair again
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Converting", "Conversion Complete", "Converting",
+                                              "Conversion Complete"}));
+    EXPECT_EQ(ReadBytes(dir.path / "in.vox").size(), 4096u * 1);
+
+    fs::remove(dir.path / "in.wav");
+    ScriptedPrompter prompter{{"File Error", " CANNOT OPEN WAVE FILE "}};
+    EXPECT_FALSE(w.CmConvert(prompter));
+    EXPECT_EQ(prompter.lastIcon, Icon::Exclamation);
+    EXPECT_EQ(w.status, "");
+    EXPECT_TRUE(w.convertEnabled());
+}

@@ -1,0 +1,248 @@
+// mt6ctl write-db, read-db, write-vocab, write-voices, read-voices: the programming
+// dialog's transfers without a window. Progress goes to stderr; Ctrl-C stops at the next step.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "command.h"
+#include "database/records.h"
+#include "database/safe_file.h"
+#include "database/ui/settings_file.h"
+#include "link/clock.h"
+#include "link/link_session.h"
+#include "link/ui/serial_channel.h"
+
+namespace mt6ctl {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<mt6::LinkSession*> g_running{nullptr};
+
+extern "C" void OnInterrupt(int) {
+    if (auto* l = g_running.load()) l->requestCancel();
+    std::signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the program at once
+}
+
+// Activity and status lines on stderr: a line each, or one redrawn bar on a terminal.
+class StderrSink : public mt6::ProgressSink {
+public:
+    StderrSink() : tty_(::isatty(2) != 0) {}
+    ~StderrSink() override { endBar(); }
+
+    void activity(const std::string& t) override {
+        activity_ = t;
+        show(t);
+    }
+    void status(const std::string& t) override {
+        status_ = t;
+        if (!t.empty()) show("  " + t);
+    }
+    void dialogLine(const std::string& t) override {
+        if (t.empty()) return;
+        lastLine = t;
+        endBar();
+        std::cerr << t << "\n";
+    }
+    void productLine(const std::string& t) override {
+        endBar();
+        std::cerr << t << "\n";
+    }
+    void packets(int done, int total) override {
+        done_ = done;
+        total_ = total;
+        if (tty_) redraw();
+    }
+    void closeProgress() override { endBar(); }
+
+    std::string lastLine;
+    std::string status_;
+
+private:
+    void show(const std::string& line) {
+        if (tty_) {
+            redraw();
+        } else if (line != last_) {
+            std::cerr << line << "\n";
+        }
+        last_ = line;
+    }
+    void redraw() {
+        std::string bar;
+        if (total_ > 0) {
+            const int width = 30;
+            int filled = done_ * width / total_;
+            bar = "[" + std::string(size_t(filled), '#') + std::string(size_t(width - filled), '-') + "] " +
+                  std::to_string(done_) + "/" + std::to_string(total_) + " ";
+        }
+        std::string text = bar + activity_ + (status_.empty() ? "" : " | " + status_);
+        if (text.size() > 100) text.resize(100);
+        std::cerr << "\r\033[K" << text << std::flush;
+        barShown_ = true;
+    }
+    void endBar() {
+        if (barShown_) std::cerr << "\n";
+        barShown_ = false;
+    }
+
+    bool tty_;
+    bool barShown_ = false;
+    std::string activity_, last_;
+    int done_ = 0, total_ = 0;
+};
+
+// Nobody to ask: every box is printed, every question answered No.
+class StderrPrompter : public mt6::Prompter {
+public:
+    mt6::Answer ask(std::string_view title, std::string_view text, mt6::Buttons b, mt6::Icon) override {
+        std::string t(text);
+        for (auto& c : t)
+            if (c == '\n') c = ' ';
+        lastText = t;
+        std::cerr << (title.empty() ? "" : std::string(title) + ": ") << t << "\n";
+        return b == mt6::Buttons::Ok || b == mt6::Buttons::OkCancel ? mt6::Answer::Ok : mt6::Answer::No;
+    }
+    std::string lastText;
+};
+
+// The file named on the command line stands in for both file dialogs.
+class FixedChooser : public mt6::FileChooser {
+public:
+    explicit FixedChooser(std::string path) : path_(std::move(path)) {}
+    std::optional<std::string> openFile(const mt6::FileDialogSpec&) override { return path_; }
+    std::optional<std::string> saveFile(const mt6::FileDialogSpec&) override { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct Args {
+    std::string file, port;
+};
+
+int Parse(const std::vector<std::string>& args, const char* verb, Args& a) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--port") {
+            if (i + 1 >= args.size()) return usageError(std::string(verb) + ": --port needs a device");
+            a.port = args[++i];
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            return usageError(std::string(verb) + ": unknown option \"" + args[i] + "\"");
+        } else if (a.file.empty()) {
+            a.file = args[i];
+        } else {
+            return usageError(std::string(verb) + ": one file only");
+        }
+    }
+    if (a.file.empty()) return usageError(std::string(verb) + ": which file?");
+    if (a.port.empty()) return usageError(std::string(verb) + ": --port DEV is required");
+    return 0;
+}
+
+enum class Verb { WriteDb, ReadDb, WriteVocab, WriteVoices, ReadVoices };
+
+int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
+    Args a;
+    if (int rc = Parse(args, name, a)) return rc;
+
+    mt6::Settings settings = mt6::LoadSettings(fs::current_path().string());
+    std::vector<uint8_t> dat;
+    if (verb == Verb::WriteDb) {
+        std::string why;
+        if (!mt6::ReadWholeFile(a.file, dat, &why)) {
+            std::cerr << "mt6ctl: cannot read " << a.file << ": " << why << "\n";
+            return 1;
+        }
+        if (dat.size() != mt6::dbasesize) {
+            std::cerr << "mt6ctl: " << a.file << " is not a data file (" << dat.size() << " bytes, not "
+                      << mt6::dbasesize << ")\n";
+            return 1;
+        }
+    }
+
+    mt6::SerialChannel channel;
+    mt6::SystemClock clock;
+    StderrSink sink;
+    StderrPrompter prompter;
+    // A read's output only appears after a good transfer; the chooser of a write opens it.
+    FixedChooser chooser(a.file);
+    mt6::LinkSession link(channel, clock, sink, prompter, chooser);
+    link.setDevice(mt6::DeviceForPort(a.port, settings.comPorts));
+
+    g_running.store(&link);
+    auto old = std::signal(SIGINT, OnInterrupt);
+    mt6::TransferResult r;
+    switch (verb) {
+        case Verb::WriteDb: {
+            mt6::Database db;
+            std::memcpy(db.bytes(), dat.data(), dat.size());
+            r = link.sendDatabase(db, settings.transferDigit);
+            break;
+        }
+        case Verb::ReadDb:
+            r = link.receiveDatabase();
+            break;
+        case Verb::WriteVocab:
+            r = link.sendVocabulary(fs::path(a.file).parent_path().string());
+            break;
+        case Verb::WriteVoices:
+            r = link.sendVoices();
+            break;
+        case Verb::ReadVoices:
+            r = link.receiveVoices(fs::current_path());
+            break;
+    }
+    std::signal(SIGINT, old == SIG_ERR ? SIG_DFL : old);
+    g_running.store(nullptr);
+
+    if (r.outcome == mt6::TransferOutcome::Done && verb == Verb::ReadDb && r.database) {
+        std::string why;
+        if (!mt6::WriteFileSafely(a.file, r.database->bytes(), mt6::dbasesize, &why)) {
+            std::cerr << "mt6ctl: cannot write " << a.file << ": " << why << "\n";
+            return 1;
+        }
+    }
+    if (r.outcome == mt6::TransferOutcome::Done && verb == Verb::ReadVoices && r.voiceFile.empty()) {
+        std::cerr << "mt6ctl: "
+                  << (prompter.lastText.empty() ? "the voices were not stored" : prompter.lastText) << "\n";
+        return 1;
+    }
+    if (r.outcome == mt6::TransferOutcome::Done) return 0;
+    std::string why = r.outcome == mt6::TransferOutcome::Cancelled ? "cancelled"
+                      : !sink.lastLine.empty()                     ? sink.lastLine
+                      : !prompter.lastText.empty()                 ? prompter.lastText
+                      : !sink.status_.empty()                      ? sink.status_
+                                                                   : "transfer failed";
+    std::cerr << "mt6ctl: " << why << "\n";
+    return 1;
+}
+
+const char* kPortHelp = "DEV is a device path or \"COM n\" (mapped through [Ports] of mt6.ini here)";
+
+CtlRegistrar writeDb{
+    {"write-db",
+     "  write-db FILE.dat --port DEV       write a database to the unit\n      " + std::string(kPortHelp),
+     [](const std::vector<std::string>& a) { return Run(a, "write-db", Verb::WriteDb); }}};
+CtlRegistrar readDb{{"read-db", "  read-db OUT.dat --port DEV         read the unit's database into OUT.dat",
+                     [](const std::vector<std::string>& a) { return Run(a, "read-db", Verb::ReadDb); }}};
+CtlRegistrar writeVocab{
+    {"write-vocab",
+     "  write-vocab FILE.bin --port DEV    write a speech vocabulary (erases the unit's voices)",
+     [](const std::vector<std::string>& a) { return Run(a, "write-vocab", Verb::WriteVocab); }}};
+CtlRegistrar writeVoices{
+    {"write-voices", "  write-voices FILE.msg --port DEV   write a voice message file",
+     [](const std::vector<std::string>& a) { return Run(a, "write-voices", Verb::WriteVoices); }}};
+CtlRegistrar readVoices{
+    {"read-voices",
+     "  read-voices OUT.msg --port DEV     read the unit's voices into OUT.msg (uses voice.tmp here)",
+     [](const std::vector<std::string>& a) { return Run(a, "read-voices", Verb::ReadVoices); }}};
+
+}  // namespace
+
+}  // namespace mt6ctl
