@@ -14,6 +14,7 @@ struct Command {
     std::string name;   // first word on the command line
     std::string usage;  // one or more lines shown by "mt6ctl help"
     CommandFn run;
+    bool needsGui = false;  // draws (e.g. prints to PDF): runs under a GUI application
 };
 
 std::vector<Command>& registry();

@@ -1,7 +1,8 @@
 // mt6ctl: the programmer's functions for scripts and for checking files without a display.
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
+#include <memory>
 #include <iostream>
 
 #include "command.h"
@@ -28,7 +29,6 @@ static void printHelp(std::ostream& out) {
 }  // namespace mt6ctl
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         mt6ctl::printHelp(std::cerr);
@@ -38,7 +38,17 @@ int main(int argc, char** argv) {
         mt6ctl::printHelp(std::cout);
         return 0;
     }
-    for (auto& c : mt6ctl::registry())
-        if (c.name == args[0]) return c.run({args.begin() + 1, args.end()});
+    for (auto& c : mt6ctl::registry()) {
+        if (c.name != args[0]) continue;
+        std::unique_ptr<QCoreApplication> app;
+        if (c.needsGui) {
+            // Drawing text needs a GUI application; mt6ctl never shows a window.
+            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
+        return c.run({args.begin() + 1, args.end()});
+    }
     return mt6ctl::usageError("unknown command \"" + args[0] + "\"");
 }

@@ -3,6 +3,7 @@
 #include "cellphone/ui/cell_phone_dialog.h"
 #include "link/ui/pgm_dialog.h"
 #include "shell/command_table.h"
+#include "summary/ui/printout_win.h"
 #include "shell/ui/main_window.h"
 #include "voice/ui/wave_dialog.h"
 
@@ -12,8 +13,16 @@ void WireCommands(Main& main, const QStringList& arguments) {
     (void)arguments;
     Session& s = main.session();
 
-    main.programmingDialog = [&s](QWidget* parent) {
-        PgmDialog dlg(s, parent);
+    main.setHandler(CM_PRINTDATA, [&main, &s] {
+        main.dog = false;  // a new summary window ends the pause after printing
+        auto* w = new PrintoutWin(s, main.client());
+        main.registerWindow(w, WindowKind::Summary);
+        w->show();
+    });
+
+    auto openSummary = [&s](QWidget* parent) { PrintoutWin::runModal(s, parent); };
+    main.programmingDialog = [&s, openSummary](QWidget* parent) {
+        PgmDialog dlg(s, parent, {}, openSummary);
         dlg.exec();
         return dlg.redoPgm();
     };

@@ -1,0 +1,145 @@
+// The shared fixed-pitch list widget (first used by the summary's neighbours, the hardware,
+// points and directory windows): selection, keys, clicks and what it paints.
+// The widget lives in the shell's view library, which this program does not link, so its
+// source is compiled in here.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "shell/ui/text_list_widget.cpp"
+
+using namespace mt6;
+
+namespace {
+
+int argc = 1;
+char arg0[] = "summary_text_list_ui_test";
+char* argv[] = {arg0, nullptr};
+// Never destroyed: tearing Qt down among the static destructors crashes at exit.
+QApplication& app() {
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+std::vector<TextListLine> sample(int n) {
+    std::vector<TextListLine> lines;
+    TextListLine heading(QStringLiteral("No. Name"));
+    heading.selectable = false;
+    lines.push_back(heading);
+    for (int i = 1; i <= n; ++i) lines.emplace_back(QStringLiteral("%1  Point").arg(i, 2));
+    return lines;
+}
+
+struct ListFixture : ::testing::Test {
+    void SetUp() override {
+        app();
+        list = std::make_unique<TextListWidget>();
+        list->resize(300, 10 * list->lineHeight() + 2 * list->frameWidth());
+        list->setLines(sample(30));
+        list->show();
+        QApplication::processEvents();
+    }
+    std::unique_ptr<TextListWidget> list;
+};
+
+}  // namespace
+
+TEST_F(ListFixture, KeysMoveTheSelectionOverSelectableLines) {
+    QSignalSpy changed(list.get(), &TextListWidget::currentRowChanged);
+    EXPECT_EQ(list->currentRow(), -1);
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);  // the heading is passed over
+    QTest::keyClick(list.get(), Qt::Key_Up);
+    EXPECT_EQ(list->currentRow(), 1);
+    QTest::keyClick(list.get(), Qt::Key_End);
+    EXPECT_EQ(list->currentRow(), 30);
+    EXPECT_GE(list->firstVisibleRow(), 30 - list->visibleRows() + 1);
+    QTest::keyClick(list.get(), Qt::Key_PageUp);
+    EXPECT_EQ(list->currentRow(), 30 - list->visibleRows());
+    QTest::keyClick(list.get(), Qt::Key_Home);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(list->firstVisibleRow(), 0);
+    QTest::keyClick(list.get(), Qt::Key_PageDown);
+    EXPECT_EQ(list->currentRow(), 1 + list->visibleRows());
+    EXPECT_EQ(changed.count(), 5);  // Up on the first row changes nothing
+}
+
+TEST_F(ListFixture, ClickSelectsAndDoubleClickOrEnterActivates) {
+    QSignalSpy activated(list.get(), &TextListWidget::activated);
+    const int h = list->lineHeight();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 3 * h + h / 2));
+    EXPECT_EQ(list->currentRow(), 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, h / 2));  // the heading
+    EXPECT_EQ(list->currentRow(), 3);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 5 * h + h / 2));
+    ASSERT_EQ(activated.count(), 1);
+    EXPECT_EQ(activated.at(0).at(0).toInt(), 5);
+    QTest::keyClick(list.get(), Qt::Key_Return);
+    ASSERT_EQ(activated.count(), 2);
+    EXPECT_EQ(activated.at(1).at(0).toInt(), 5);
+}
+
+TEST_F(ListFixture, OtherKeysAreHandedOn) {
+    QSignalSpy keys(list.get(), &TextListWidget::keyPressed);
+    QTest::keyClick(list.get(), Qt::Key_Delete);
+    QTest::keyClick(list.get(), Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_EQ(keys.count(), 2);
+    EXPECT_EQ(keys.at(0).at(0).toInt(), int(Qt::Key_Delete));
+    EXPECT_EQ(keys.at(1).at(0).toInt(), int(Qt::Key_Insert));
+}
+
+TEST_F(ListFixture, NewLinesKeepTheSelectionWhereItCan) {
+    list->setCurrentRow(20);
+    list->setLines(sample(25));
+    EXPECT_EQ(list->currentRow(), 20);
+    list->setLines(sample(10));
+    EXPECT_EQ(list->currentRow(), 10);
+    list->setLines({});
+    EXPECT_EQ(list->currentRow(), -1);
+    list->setCurrentRow(3);  // nothing to select
+    EXPECT_EQ(list->currentRow(), -1);
+}
+
+TEST_F(ListFixture, PaintsSpansHighlightAndSelection) {
+    std::vector<TextListLine> lines;
+    lines.push_back(TextListLine::fromLatin1("RED red", {{0, 3, TextListLine::colour(0xFF0000)}}));
+    TextListLine lit(QStringLiteral("lit"));
+    lit.background = QColor(0xFF, 0xFF, 0xA0);
+    lines.push_back(lit);
+    lines.emplace_back(QStringLiteral("chosen"));
+    list->setLines(lines);
+    list->setCurrentRow(2);
+    QImage img(list->viewport()->size(), QImage::Format_RGB32);
+    list->viewport()->render(&img);
+    const int h = list->lineHeight();
+    auto anyPixel = [&](QRect r, auto pred) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (pred(QColor(img.pixel(x, y)))) return true;
+        return false;
+    };
+    const int cw = list->charWidth();
+    EXPECT_TRUE(anyPixel(QRect(4, 0, 3 * cw, h), [](QColor c) { return c.red() > 200 && c.green() < 80; }));
+    EXPECT_FALSE(
+        anyPixel(QRect(4 + 4 * cw, 0, 3 * cw, h), [](QColor c) { return c.red() > 200 && c.green() < 80; }));
+    EXPECT_EQ(QColor(img.pixel(250, h + h / 2)), QColor(0xFF, 0xFF, 0xA0));
+    EXPECT_EQ(QColor(img.pixel(250, 2 * h + h / 2)),
+              list->palette().color(QPalette::Inactive, QPalette::Highlight))
+        << "selection bar";
+}
+
+TEST(ListFont, IsCourierNewEightPoints) {
+    app();
+    const QFont f = TextListWidget::listFont();
+    EXPECT_EQ(f.family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(f.fixedPitch());
+    EXPECT_GT(f.pixelSize(), 0);
+    const QFontMetrics fm(f);
+    EXPECT_EQ(fm.horizontalAdvance(QLatin1Char('i')), fm.horizontalAdvance(QLatin1Char('W')));
+}
+
+#include "shell/ui/moc_text_list_widget.cpp"

@@ -1,0 +1,208 @@
+// The summary window's wiring: caption, menus of both modes with their ids, the paging
+// commands and keys, repainting from the database, printing to a PDF, and the modal run.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "database/encodings.h"
+#include "database/session.h"
+#include "fixtures/summary/full_fixture.h"
+#include "summary/ui/printout_win.h"
+
+using namespace mt6;
+using C = SummaryCategory;
+
+namespace {
+
+int argc = 1;
+char arg0[] = "summary_ui_test";
+char* argv[] = {arg0, nullptr};
+// Never destroyed: tearing Qt down among the static destructors crashes at exit.
+QApplication& app() {
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+struct WinFixture : ::testing::Test {
+    void SetUp() override {
+        app();
+        session.db = fixture::Advanced();
+        win = new PrintoutWin(session);
+        win->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { delete win.data(); }
+
+    void trigger(int id) {
+        QAction* a = win->action(id);
+        ASSERT_NE(a, nullptr) << id;
+        a->trigger();
+    }
+    // Paints the window now, as the screen would.
+    void paint() { win->grab(); }
+
+    Session session;
+    QPointer<PrintoutWin> win;
+};
+
+int pdfPages(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray data = f.readAll();
+    return int(data.count("/Type /Page\n") + data.count("/Type /Page\r") + data.count("/Type /Page>>") +
+               data.count("/Type /Page "));
+}
+
+}  // namespace
+
+TEST_F(WinFixture, CaptionSizeAndFont) {
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("SUMMARY"));
+    EXPECT_TRUE(win->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_TRUE(win->isWindow());
+    EXPECT_EQ(win->width(), 720);
+    EXPECT_EQ(win->height(), 25 * win->layout().lineHeight);
+    EXPECT_EQ(win->layout().font.family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(win->pager().category(), C::Hardware);
+}
+
+TEST_F(WinFixture, AdvancedMenuIdsAndTexts) {
+    EXPECT_FALSE(win->menuIsBasic());
+    const std::pair<int, const char*> items[] = {
+        {5704, "E&xit"},    {24337, "&Print"},   {24336, "&Setup"},    {5708, "&Hardware"},
+        {5710, "&General"}, {5709, "G&roups"},   {5711, "P&oints"},    {5716, "&Directories"},
+        {5712, "&All"},     {5713, "&Warnings"}, {5715, "&Last Page"}, {5714, "&Next Page"}};
+    for (auto [id, text] : items) {
+        QAction* a = win->action(id);
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_EQ(a->text(), QString::fromLatin1(text));
+    }
+    for (int id : {51682, 51683, 51684}) EXPECT_EQ(win->action(id), nullptr) << id;
+    // Warnings, Last Page and Next Page sit on the bar; the categories in "&More".
+    QStringList top;
+    for (QAction* a : win->menuBar()->actions()) top << a->text();
+    EXPECT_EQ(top, (QStringList{"&File", "&More", "&Warnings", "&Last Page", "&Next Page"}));
+}
+
+TEST_F(WinFixture, CategoriesAndPagingFollowThePager) {
+    trigger(PrintoutWin::CM_PRINTGROUPS);
+    EXPECT_EQ(win->pager().category(), C::Groups);
+    EXPECT_TRUE(win->action(PrintoutWin::CM_NEXTPAGE)->isEnabled());
+    EXPECT_FALSE(win->action(PrintoutWin::CM_LASTPAGE)->isEnabled());
+    trigger(PrintoutWin::CM_NEXTPAGE);
+    EXPECT_EQ(win->pager().page(), 1);
+    EXPECT_FALSE(win->action(PrintoutWin::CM_NEXTPAGE)->isEnabled());
+    EXPECT_TRUE(win->action(PrintoutWin::CM_LASTPAGE)->isEnabled());
+    // Page Up and Page Down work whatever the menu items say.
+    QTest::keyClick(win->centralWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(win->pager().page(), 1);
+    QTest::keyClick(win->centralWidget(), Qt::Key_PageUp);
+    EXPECT_EQ(win->pager().page(), 0);
+    trigger(PrintoutWin::CM_PRINTALL);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(win->centralWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(win->pager().shown(), C::Points);
+    trigger(PrintoutWin::CM_PRINTWARNINGS);
+    EXPECT_EQ(win->pager().shown(), C::Warnings);
+    EXPECT_FALSE(win->action(PrintoutWin::CM_LASTPAGE)->isEnabled());
+}
+
+TEST_F(WinFixture, ArrowKeysScrollAndPageChangesScrollBack) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(win->centralWidget());
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), 80);
+    QTest::keyClick(area, Qt::Key_Down);
+    QTest::keyClick(area, Qt::Key_Down);
+    QTest::keyClick(area, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(bar->value(), 3);
+    QTest::keyClick(area, Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(area, Qt::Key_Up);
+    EXPECT_EQ(bar->value(), 1);
+    trigger(PrintoutWin::CM_PRINTPOINTS);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(WinFixture, RepaintsFromTheDatabase) {
+    trigger(PrintoutWin::CM_PRINTGENERAL);
+    paint();
+    EXPECT_TRUE(win->pager().current().page.hasRun("Name: Riverside Pumps"));
+    SetName(session.db.gen.siteName, "Edited Site");
+    session.markChanged();
+    paint();
+    EXPECT_TRUE(win->pager().current().page.hasRun("Name: Edited Site"));
+}
+
+TEST_F(WinFixture, ABasicDatabaseBringsTheBasicMenu) {
+    session.db = fixture::Basic();
+    session.notify(SessionEvent::DataChanged);
+    EXPECT_TRUE(win->menuIsBasic());
+    EXPECT_EQ(win->pager().category(), C::Alarms);
+    for (int id : {51682, 51683, 51684, 5716, 5712, 5713}) EXPECT_NE(win->action(id), nullptr) << id;
+    for (int id : {5708, 5709, 5710, 5711}) EXPECT_EQ(win->action(id), nullptr) << id;
+    EXPECT_EQ(win->action(51682)->text(), QStringLiteral("A&Larms"));
+    trigger(PrintoutWin::CM_PRINTSIMOUT);
+    EXPECT_EQ(win->pager().category(), C::Outputs);
+}
+
+TEST_F(WinFixture, ClosingRemovesTheListener) {
+    QPointer<PrintoutWin> w = win;
+    win->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    session.markChanged();  // nothing left to call
+}
+
+TEST_F(WinFixture, PrintsEveryPageOfAllToAPdf) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("summary.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    trigger(PrintoutWin::CM_PRINTALL);
+    ASSERT_TRUE(win->printTo(printer));
+    EXPECT_EQ(pdfPages(path), 8);
+    EXPECT_EQ(win->pager().shown(), C::Directories);
+    trigger(PrintoutWin::CM_PRINTHARDWARE);
+    QPrinter one(QPrinter::HighResolution);
+    one.setOutputFormat(QPrinter::PdfFormat);
+    one.setOutputFileName(dir.filePath("hardware.pdf"));
+    ASSERT_TRUE(win->printTo(one));
+    EXPECT_EQ(pdfPages(dir.filePath("hardware.pdf")), 1);
+}
+
+TEST_F(WinFixture, AFailedPrintSaysWhy) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName("/nonexistent-folder/x.pdf");
+    QString error;
+    EXPECT_FALSE(win->printTo(printer, &error));
+    EXPECT_TRUE(error.contains("/nonexistent-folder/x.pdf"));
+}
+
+TEST(RunModal, WaitsUntilTheWindowCloses) {
+    app();
+    Session session;
+    session.db = fixture::Advanced();
+    bool sawModal = false;
+    QTimer::singleShot(50, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<PrintoutWin*>(w)) {
+                sawModal = p->isModal() || p->windowModality() == Qt::ApplicationModal;
+                p->close();
+            }
+        }
+    });
+    EXPECT_EQ(PrintoutWin::runModal(session, nullptr), 1);
+    EXPECT_TRUE(sawModal);
+}
