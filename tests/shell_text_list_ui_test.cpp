@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "shell/ui/text_list_widget.cpp"
+#include "shell/ui/text_list_widget.h"
 
 using namespace mt6;
 
@@ -142,4 +142,3 @@ TEST(ListFont, IsCourierNewEightPoints) {
     EXPECT_EQ(fm.horizontalAdvance(QLatin1Char('i')), fm.horizontalAdvance(QLatin1Char('W')));
 }
 
-#include "shell/ui/moc_text_list_widget.cpp"
