@@ -1,7 +1,5 @@
 // The shared fixed-pitch list widget (first used by the summary's neighbours, the hardware,
 // points and directory windows): selection, keys, clicks and what it paints.
-// The widget lives in the shell's view library, which this program does not link, so its
-// source is compiled in here.
 
 #include <gtest/gtest.h>
 
@@ -11,19 +9,11 @@
 #include <QTest>
 
 #include "shell/ui/text_list_widget.h"
+#include "support/qt_app.h"
 
 using namespace mt6;
 
 namespace {
-
-int argc = 1;
-char arg0[] = "summary_text_list_ui_test";
-char* argv[] = {arg0, nullptr};
-// Never destroyed: tearing Qt down among the static destructors crashes at exit.
-QApplication& app() {
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
 
 std::vector<TextListLine> sample(int n) {
     std::vector<TextListLine> lines;
@@ -36,7 +26,7 @@ std::vector<TextListLine> sample(int n) {
 
 struct ListFixture : ::testing::Test {
     void SetUp() override {
-        app();
+        mt6::test::EnsureQApplication();
         list = std::make_unique<TextListWidget>();
         list->resize(300, 10 * list->lineHeight() + 2 * list->frameWidth());
         list->setLines(sample(30));
@@ -133,7 +123,7 @@ TEST_F(ListFixture, PaintsSpansHighlightAndSelection) {
 }
 
 TEST(ListFont, IsCourierNewEightPoints) {
-    app();
+    mt6::test::EnsureQApplication();
     const QFont f = TextListWidget::listFont();
     EXPECT_EQ(f.family(), QStringLiteral("Courier New"));
     EXPECT_TRUE(f.fixedPitch());
@@ -141,4 +131,3 @@ TEST(ListFont, IsCourierNewEightPoints) {
     const QFontMetrics fm(f);
     EXPECT_EQ(fm.horizontalAdvance(QLatin1Char('i')), fm.horizontalAdvance(QLatin1Char('W')));
 }
-

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +14,8 @@
 #include "fixtures/summary/full_fixture.h"
 #include "summary/summary_pager.h"
 #include "summary/warnings.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 using namespace mt6;
 
@@ -24,24 +23,9 @@ namespace {
 
 const std::string kDir = std::string(MT6_SOURCE_DIR) + "/tests/fixtures/summary/";
 
-struct CtlRun {
-    int code = -1;
-    std::string out;
-};
-
-// Runs mt6ctl; stderr is dropped unless the arguments redirect it.
-CtlRun ctl(const std::string& args) {
-    CtlRun r;
-    const std::string cmd = std::string(MT6CTL_PATH) + " " + args +
-                            (args.find("2>&1") == std::string::npos ? " 2>/dev/null" : "");
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+test::RunResult ctl(std::vector<std::string> args) {
+    args.insert(args.begin(), MT6CTL_PATH);
+    return test::Run(args);
 }
 
 Database load(const std::string& name) {
@@ -78,38 +62,38 @@ TEST(CtlWarnings, OneLineEachAsThePageShowsThem) {
     for (const char* file : {"full_advanced.dat", "full_basic.dat"}) {
         std::string expected;
         for (const auto& l : WarningsList(load(file))) expected += l + "\n";
-        const CtlRun r = ctl("warnings " + kDir + file);
+        const auto r = ctl({"warnings", kDir + file});
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.out, expected) << file;
     }
-    EXPECT_EQ(ctl("warnings").code, 2);
-    EXPECT_EQ(ctl("warnings " + kDir + "missing.dat").code, 1);
+    EXPECT_EQ(ctl({"warnings"}).code, 2);
+    EXPECT_EQ(ctl({"warnings", kDir + "missing.dat"}).code, 1);
 }
 
 TEST(CtlSummary, PagesInTheFilesModeWithFormFeeds) {
-    const CtlRun adv = ctl("summary " + kDir + "full_advanced.dat");
+    const auto adv = ctl({"summary", kDir + "full_advanced.dat"});
     EXPECT_EQ(adv.code, 0);
     EXPECT_EQ(adv.out, pagesText(load("full_advanced.dat"), SummaryCategory::All));
     EXPECT_EQ(std::count(adv.out.begin(), adv.out.end(), '\f'), 7);
     EXPECT_NE(adv.out.find("\n Hardware Summary\n"), std::string::npos);
-    const CtlRun basic = ctl("summary " + kDir + "full_basic.dat");
+    const auto basic = ctl({"summary", kDir + "full_basic.dat"});
     EXPECT_EQ(basic.out, pagesText(load("full_basic.dat"), SummaryCategory::All));
     EXPECT_NE(basic.out.find(" Alarm Summary\n"), std::string::npos);
-    const CtlRun groups = ctl("summary --category groups " + kDir + "full_advanced.dat");
+    const auto groups = ctl({"summary", "--category", "groups", kDir + "full_advanced.dat"});
     EXPECT_EQ(groups.out, pagesText(load("full_advanced.dat"), SummaryCategory::Groups));
     EXPECT_EQ(std::count(groups.out.begin(), groups.out.end(), '\f'), 1);
-    EXPECT_EQ(ctl("summary " + kDir + "full_basic.dat --category basic-general").code, 0);
-    EXPECT_EQ(ctl("summary " + kDir + "full_basic.dat --category nothing").code, 2);
-    EXPECT_EQ(ctl("summary " + kDir + "full_basic.dat --pdf").code, 2);
+    EXPECT_EQ(ctl({"summary", kDir + "full_basic.dat", "--category", "basic-general"}).code, 0);
+    EXPECT_EQ(ctl({"summary", kDir + "full_basic.dat", "--category", "nothing"}).code, 2);
+    EXPECT_EQ(ctl({"summary", kDir + "full_basic.dat", "--pdf"}).code, 2);
 }
 
 TEST(CtlSummary, PrintsToAPdfOnePagePerSheet) {
-    const auto out = std::filesystem::temp_directory_path() / "mt6_summary_e2e.pdf";
-    std::filesystem::remove(out);
-    const CtlRun r = ctl("summary " + kDir + "full_advanced.dat --pdf " + out.string() + " 2>&1");
-    if (r.code == 1 && r.out.find("needs the graphical application object") != std::string::npos)
+    test::TempDir dir("mt6-summary-pdf");
+    const auto out = dir / "summary.pdf";
+    const auto r = ctl({"summary", kDir + "full_advanced.dat", "--pdf", out.string()});
+    if (r.code == 1 && r.err.find("needs the graphical application object") != std::string::npos)
         GTEST_SKIP() << "this mt6ctl starts without a QGuiApplication, so it cannot draw text";
-    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.code, 0) << r.err;
     std::ifstream in(out, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -120,5 +104,4 @@ TEST(CtlSummary, PrintsToAPdfOnePagePerSheet) {
          at = pdf.find("/Type /Page", at + 1))
         if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
     EXPECT_EQ(pages, 8u);
-    std::filesystem::remove(out);
 }

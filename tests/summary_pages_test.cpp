@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "database/defaults.h"
 #include "database/encodings.h"
@@ -29,6 +30,16 @@ int lineOf(const SummaryPage& p, const std::string& text) {
     for (const auto& r : p.runs)
         if (r.text == text) return r.line;
     return -1;
+}
+
+struct LineExpect {
+    int line;
+    std::string text;
+};
+
+// Every listed line of a page holds exactly its text.
+void expectLines(const SummaryPage& p, const std::vector<LineExpect>& lines) {
+    for (const auto& [line, text] : lines) EXPECT_EQ(p.lineText(line), text) << "line " << line;
 }
 
 Database blankAdvanced() {
@@ -369,33 +380,43 @@ TEST(BasicPages, AlarmFormatsAndDebounceTexts) {
 
 TEST(BasicPages, OutputsWithTheirCodesAndIntervals) {
     const SummaryPage p = BuildOutputsPage(fixture::Basic(), kM).page;
-    EXPECT_EQ(p.lineText(3), "Output Summary");
-    EXPECT_EQ(p.lineText(5),
-              "Output 1: Gate             is an On/Off type,  ON code: 31     , OFF code: 30     ");
-    EXPECT_EQ(p.lineText(6),
-              "Output 2: Heater           is a Timed type,    ON code: 41     , Interval: 10 seconds.");
-    EXPECT_EQ(p.lineText(7),
-              "Output 3: -- empty name -- is an On/Off type,  ON code: 51     , OFF code:   empty");
-    EXPECT_EQ(p.lineText(8),
-              "Output 4: Carrier Detect   is a Timed type,    ON code: 246    , Interval: 60 seconds.");
-    EXPECT_EQ(p.lineText(9),
-              "Output 5: Ring             is a Timed type,    Hardware control, Interval: 2 seconds.");
-    EXPECT_EQ(p.lineText(10), "Output 6: Any Alarm        is an On/Off type,  Hardware control");
-    EXPECT_EQ(p.lineText(11), "Output 7: New Alarm        is an On/Off type,  Hardware control");
-    EXPECT_EQ(p.lineText(12),
-              "Output 8: Acknowledge      is a Timed type,    Hardware control, Interval: 5 seconds.");
+    expectLines(
+        p, {
+               {3, "Output Summary"},
+               {5, "Output 1: Gate             is an On/Off type,  ON code: 31     , OFF code: 30     "},
+               {6, "Output 2: Heater           is a Timed type,    ON code: 41     , Interval: 10 seconds."},
+               {7, "Output 3: -- empty name -- is an On/Off type,  ON code: 51     , OFF code:   empty"},
+               {8, "Output 4: Carrier Detect   is a Timed type,    ON code: 246    , Interval: 60 seconds."},
+               {9, "Output 5: Ring             is a Timed type,    Hardware control, Interval: 2 seconds."},
+               {10, "Output 6: Any Alarm        is an On/Off type,  Hardware control"},
+               {11, "Output 7: New Alarm        is an On/Off type,  Hardware control"},
+               {12, "Output 8: Acknowledge      is a Timed type,    Hardware control, Interval: 5 seconds."},
+           });
     Database db = fixture::Basic();
     db.hardware[15].flags = kFlagTimerMinutes;
     db.hardware[15].timer = 1;
     db.hardware[12].timer = 40;
     db.alm[9].code[0] = 0;
-    const SummaryPage q = BuildOutputsPage(db, kM).page;
-    EXPECT_EQ(q.lineText(12),
-              "Output 8: Acknowledge      is a Timed type,    Hardware control, Interval: 1 minute.");
-    EXPECT_EQ(q.lineText(9),
-              "Output 5: Ring             is a Timed type,    Hardware control, Interval: 1 second.");
-    EXPECT_EQ(q.lineText(6),
-              "Output 2: Heater           is a Timed type,    ON code:   empty, Interval: 10 seconds.");
+    expectLines(
+        BuildOutputsPage(db, kM).page,
+        {
+            {12, "Output 8: Acknowledge      is a Timed type,    Hardware control, Interval: 1 minute."},
+            {9, "Output 5: Ring             is a Timed type,    Hardware control, Interval: 1 second."},
+            {6, "Output 2: Heater           is a Timed type,    ON code:   empty, Interval: 10 seconds."},
+        });
+}
+
+TEST(BasicPages, NamesPaddedWithZerosAddNoZeroBytes) {
+    Database db = fixture::Basic();
+    std::memset(db.alm[0].name, 0, 16);
+    std::memcpy(db.alm[0].name, "Gate", 4);
+    db.alm[0].disabled = 1;
+    std::memset(db.alm[8].name, 0, 16);
+    std::memcpy(db.alm[8].name, "Bell", 4);
+    EXPECT_EQ(BuildAlarmsPage(db, kM).page.lineText(5), "Alarm 1: Gate is Disabled");
+    const std::string out1 = BuildOutputsPage(db, kM).page.lineText(5);
+    EXPECT_EQ(out1.substr(0, 34), "Output 1: Bell is an On/Off type, ");
+    EXPECT_EQ(out1.find('\0'), std::string::npos);
 }
 
 TEST(BasicPages, GeneralPage) {

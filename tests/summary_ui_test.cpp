@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,24 +20,16 @@
 #include "database/session.h"
 #include "fixtures/summary/full_fixture.h"
 #include "summary/ui/printout_win.h"
+#include "support/qt_app.h"
 
 using namespace mt6;
 using C = SummaryCategory;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "summary_ui_test";
-char* argv[] = {arg0, nullptr};
-// Never destroyed: tearing Qt down among the static destructors crashes at exit.
-QApplication& app() {
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
 struct WinFixture : ::testing::Test {
     void SetUp() override {
-        app();
+        mt6::test::EnsureQApplication();
         session.db = fixture::Advanced();
         win = new PrintoutWin(session);
         win->show();
@@ -170,8 +163,12 @@ TEST_F(WinFixture, PrintsEveryPageOfAllToAPdf) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     trigger(PrintoutWin::CM_PRINTALL);
+    QSignalSpy printed(win.data(), &PrintoutWin::pagePrinted);
     ASSERT_TRUE(win->printTo(printer));
     EXPECT_EQ(pdfPages(path), 8);
+    // Each sheet is told once, in order (the main window's pause after printing hangs on it).
+    ASSERT_EQ(printed.count(), 8);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(printed.at(i).at(0).toInt(), i);
     EXPECT_EQ(win->pager().shown(), C::Directories);
     trigger(PrintoutWin::CM_PRINTHARDWARE);
     QPrinter one(QPrinter::HighResolution);
@@ -191,18 +188,29 @@ TEST_F(WinFixture, AFailedPrintSaysWhy) {
 }
 
 TEST(RunModal, WaitsUntilTheWindowCloses) {
-    app();
+    mt6::test::EnsureQApplication();
     Session session;
     session.db = fixture::Advanced();
     bool sawModal = false;
+    PrintoutWin* setUp = nullptr;
+    bool hiddenAtSetup = false, sameWindow = false;
     QTimer::singleShot(50, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* p = qobject_cast<PrintoutWin*>(w)) {
                 sawModal = p->isModal() || p->windowModality() == Qt::ApplicationModal;
+                sameWindow = p == setUp;
                 p->close();
             }
         }
     });
-    EXPECT_EQ(PrintoutWin::runModal(session, nullptr), 1);
+    // The caller's setup sees the window before it shows, to connect it.
+    EXPECT_EQ(PrintoutWin::runModal(session, nullptr,
+                                    [&](PrintoutWin* w) {
+                                        setUp = w;
+                                        hiddenAtSetup = !w->isVisible();
+                                    }),
+              1);
     EXPECT_TRUE(sawModal);
+    EXPECT_TRUE(sameWindow);
+    EXPECT_TRUE(hiddenAtSetup);
 }

@@ -295,7 +295,21 @@ std::string nameOrNone(const char (&name)[16]) {
 }
 
 std::string nameOrEmpty(const char (&name)[16]) {
-    return NameText(name).empty() ? "-- empty name --" : std::string(name, 16);
+    // Up to a zero byte, so a name padded with zeros adds no zero bytes to the line.
+    return NameText(name).empty() ? "-- empty name --" : rawName(name);
+}
+
+// A one-page list of lines at x 30 under its title.
+PageBuild linesPage(const char* title, const std::vector<std::string>& lines, const PageMetrics& m) {
+    PageBuild b;
+    Writer w(b, m);
+    w.header(10, title);
+    for (const auto& l : lines) {
+        w.at(30, l);
+        w.feed();
+    }
+    b.last = true;
+    return b;
 }
 
 int ampersands(const DirectoryRecord& d) {
@@ -457,29 +471,23 @@ PageBuild BuildGroupsPage(const Database& db, int page, const PageMetrics& m) {
 }
 
 PageBuild BuildGeneralPage(const Database& db, const PageMetrics& m) {
-    PageBuild b;
-    Writer w(b, m);
     const GeneralRecord& g = db.gen;
-    w.header(10, "General Summary");
-    const std::string lines[] = {
-        "Name: " + nameOrNone(g.siteName),
-        tempAckText(g.tempAckTime),
-        "Security Level: " + str(g.securityLevel + 1),
-        "Access Code: " + codeOrNone(g.accessCode),
-        ringsText(g.ringsBeforeAnswer),
-        "Shift Change Code: " + codeOrNone(g.shiftChangeCode),
-        "Enable Modem Code: " + codeOrNone(g.modemEnableCode),
-        std::string("Call Progress: ") + (g.callProgress ? "Enabled" : "Disabled"),
-        g.modemCdOutput ? "Modem CD Output: Output " + str(g.modemCdOutput) : "Modem CD Output: Not used ",
-        g.ringOutput ? "Ring Indicator Output: Output " + str(g.ringOutput)
-                     : "Ring Indicator Output: Not used ",
-    };
-    for (const auto& l : lines) {
-        w.at(30, l);
-        w.feed();
-    }
-    b.last = true;
-    return b;
+    return linesPage("General Summary",
+                     {
+                         "Name: " + nameOrNone(g.siteName),
+                         tempAckText(g.tempAckTime),
+                         "Security Level: " + str(g.securityLevel + 1),
+                         "Access Code: " + codeOrNone(g.accessCode),
+                         ringsText(g.ringsBeforeAnswer),
+                         "Shift Change Code: " + codeOrNone(g.shiftChangeCode),
+                         "Enable Modem Code: " + codeOrNone(g.modemEnableCode),
+                         std::string("Call Progress: ") + (g.callProgress ? "Enabled" : "Disabled"),
+                         g.modemCdOutput ? "Modem CD Output: Output " + str(g.modemCdOutput)
+                                         : "Modem CD Output: Not used ",
+                         g.ringOutput ? "Ring Indicator Output: Output " + str(g.ringOutput)
+                                      : "Ring Indicator Output: Not used ",
+                     },
+                     m);
 }
 
 PageBuild BuildPointsPage(Database& db, int page, int firstPoint, const PageMetrics& m) {
@@ -668,24 +676,17 @@ PageBuild BuildOutputsPage(const Database& db, const PageMetrics& m) {
 }
 
 PageBuild BuildBasicGeneralPage(const Database& db, const PageMetrics& m) {
-    PageBuild b;
-    Writer w(b, m);
     const GeneralRecord& g = db.gen;
-    w.header(10, "General Summary");
-    const std::string lines[] = {
-        "Name: " + nameOrNone(g.siteName),
-        ringsText(g.ringsBeforeAnswer),
-        "Access Code: " + codeOrNone(g.accessCode),
-        "Modem Enable Code: " + codeOrNone(g.modemEnableCode),
-        tempAckText(g.tempAckTime),
-        std::string("Call Progress: ") + (g.callProgress ? "Enabled" : "Disabled"),
-    };
-    for (const auto& l : lines) {
-        w.at(30, l);
-        w.feed();
-    }
-    b.last = true;
-    return b;
+    return linesPage("General Summary",
+                     {
+                         "Name: " + nameOrNone(g.siteName),
+                         ringsText(g.ringsBeforeAnswer),
+                         "Access Code: " + codeOrNone(g.accessCode),
+                         "Modem Enable Code: " + codeOrNone(g.modemEnableCode),
+                         tempAckText(g.tempAckTime),
+                         std::string("Call Progress: ") + (g.callProgress ? "Enabled" : "Disabled"),
+                     },
+                     m);
 }
 
 }  // namespace mt6

@@ -62,8 +62,11 @@ bool isDialChar(char c) {
     return (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '!';
 }
 
-// True when some Dial command of the string has fewer than 7 dial characters.
-bool hasShortNumber(const DirectoryRecord& d) {
+// Hands each Dial command of a directory string, left to right, to `examine` with the
+// position after its letter; `examine` says whether the directory is flagged and sets where
+// the scan goes on.
+template <typename Examine>
+bool someDial(const DirectoryRecord& d, Examine examine) {
     const std::string s = dirString(d);
     std::size_t i = 0;
     while (i < s.size()) {
@@ -71,39 +74,37 @@ bool hasShortNumber(const DirectoryRecord& d) {
             ++i;
             continue;
         }
-        std::size_t j = i + 1;
-        int count = 0;
-        while (j < s.size() && isDialChar(DecodeDtmfChar(s[j]))) {
-            ++count;
-            ++j;
-        }
-        if (count < 7) return true;
-        // Go on at the character that ended the number, so a Dial right after it is seen.
-        i = j;
+        std::size_t next = s.size();
+        if (examine(s, i + 1, next)) return true;
+        i = next;
     }
     return false;
+}
+
+// True when some Dial command of the string has fewer than 7 dial characters.
+bool hasShortNumber(const DirectoryRecord& d) {
+    return someDial(d, [](const std::string& s, std::size_t j, std::size_t& next) {
+        int count = 0;
+        for (; j < s.size() && isDialChar(DecodeDtmfChar(s[j])); ++j) ++count;
+        // Go on at the character that ended the number, so a Dial right after it is seen.
+        next = j;
+        return count < 7;
+    });
 }
 
 // Whether an ANSWER command follows some Dial command's number in the directory.
 bool answerAfterDial(const DirectoryRecord& d) {
     static const char* const kEnders = "FGHLNPQRSTUVWXZ";
-    const std::string s = dirString(d);
-    std::size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] != 'P') {
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
+    return someDial(d, [](const std::string& s, std::size_t j, std::size_t& next) {
         for (; j < s.size(); ++j) {
             const char c = s[j];
             if (c == 'M') return true;
             if (c == '&' || std::strchr(kEnders, c)) break;
         }
         // A Dial that ended the examination is examined in its turn.
-        i = (j < s.size() && s[j] == 'P') ? j : j + 1;
-    }
-    return false;
+        next = (j < s.size() && s[j] == 'P') ? j : j + 1;
+        return false;
+    });
 }
 
 std::string directoryList(const std::vector<int>& dirs) {

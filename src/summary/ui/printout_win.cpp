@@ -96,9 +96,10 @@ PrintoutWin::~PrintoutWin() {
     session_.removeListener(listener_);
 }
 
-int PrintoutWin::runModal(Session& session, QWidget* parent) {
+int PrintoutWin::runModal(Session& session, QWidget* parent, const std::function<void(PrintoutWin*)>& setup) {
     QPointer<PrintoutWin> win = new PrintoutWin(session, parent);
     win->setWindowModality(Qt::ApplicationModal);
+    if (setup) setup(win);
     QEventLoop loop;
     QObject::connect(win, &QObject::destroyed, &loop, &QEventLoop::quit);
     win->show();
@@ -253,7 +254,8 @@ void PrintoutWin::CmFilePageSetup() {
 
 bool PrintoutWin::printTo(QPrinter& p, QString* error) {
     const auto pages = PrintedPages(pager_, session_.db);
-    return PrintSummaryPages(p, pages, layout_, error);
+    return PrintSummaryPages(p, pages, layout_, error,
+                             [this](std::size_t sheet) { emit pagePrinted(int(sheet)); });
 }
 
 void PrintoutWin::CmFilePrint() {

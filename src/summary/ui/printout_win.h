@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,8 +46,10 @@ public:
     ~PrintoutWin() override;
 
     // Opens a summary window and waits until it is closed (the programming dialogs' check
-    // before a transfer). Returns 1.
-    static int runModal(Session& session, QWidget* parent);
+    // before a transfer). `setup` sees the window before it shows, e.g. to connect its
+    // signals. Returns 1.
+    static int runModal(Session& session, QWidget* parent,
+                        const std::function<void(PrintoutWin*)>& setup = {});
 
     Session& session() { return session_; }
     SummaryPager& pager() { return pager_; }
@@ -78,6 +81,11 @@ public:
     void syncActions();
     // The window's keys: scrolling, Page Up and Page Down.
     void handleKey(QKeyEvent* e);
+
+signals:
+    // After each printed sheet (0-based), so the main window can pause its own key and help
+    // handling after printing.
+    void pagePrinted(int sheet);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -71,7 +71,7 @@ void PaintSummaryPage(QPainter& painter, const SummaryPage& page, const SummaryL
 }
 
 bool PrintSummaryPages(QPrinter& printer, const std::vector<SummaryPage>& pages, const SummaryLayout& layout,
-                       QString* error) {
+                       QString* error, const std::function<void(std::size_t)>& pagePrinted) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error) {
@@ -94,6 +94,7 @@ bool PrintSummaryPages(QPrinter& printer, const std::vector<SummaryPage>& pages,
         painter.scale(sx * fit, sy * fit);
         PaintSummaryPage(painter, pages[i], layout);
         painter.restore();
+        if (pagePrinted) pagePrinted(i);
     }
     painter.end();
     return true;

@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QString>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "summary/summary_page.h"
@@ -47,8 +49,8 @@ void PaintSummaryPage(QPainter& painter, const SummaryPage& page, const SummaryL
 
 // Prints pages one per sheet, each scaled from screen to printer resolution and shrunk further
 // only when it would not fit the printable area. False, with a reason, when printing could
-// not start.
+// not start. `pagePrinted` hears of each sheet (0-based) once it has been drawn.
 bool PrintSummaryPages(QPrinter& printer, const std::vector<SummaryPage>& pages, const SummaryLayout& layout,
-                       QString* error = nullptr);
+                       QString* error = nullptr, const std::function<void(std::size_t)>& pagePrinted = {});
 
 }  // namespace mt6
