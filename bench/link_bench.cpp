@@ -3,8 +3,6 @@
 // own bytes cost nothing on a pty. Run: build/link_bench (about 75 s).
 
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -19,44 +17,11 @@
 #include "link/clock.h"
 #include "link/link_session.h"
 #include "link/ui/serial_channel.h"
+#include "support/child_process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class Sim {
-public:
-    explicit Sim(std::vector<std::string> options) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            std::vector<std::string> args = {MT6SIM_PATH, "unit", "--idle-exit", "120"};
-            args.insert(args.end(), options.begin(), options.end());
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') device += c;
-        ::close(out[0]);
-    }
-    ~Sim() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string device;
-
-private:
-    pid_t pid_ = -1;
-};
 
 struct Quiet : mt6::ProgressSink {
     void activity(const std::string&) override {}
@@ -83,7 +48,7 @@ enum class Kind { WriteDb, ReadDb, ReadVoices };
 void RunTransfer(benchmark::State& state, Kind kind, int baud, double floorMs) {
     const fs::path dir = fs::temp_directory_path() / ("link_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::vector<std::string> opts = {"--baud", std::to_string(baud)};
+    std::vector<std::string> opts = {"--idle-exit", "120", "--baud", std::to_string(baud)};
     if (kind == Kind::ReadVoices) {
         // More voices than one read takes, so all 129 requests get a data packet.
         std::ofstream(dir / "unit.msg", std::ios::binary) << std::string(130 * 4096, 'v');
@@ -91,7 +56,7 @@ void RunTransfer(benchmark::State& state, Kind kind, int baud, double floorMs) {
         opts.push_back((dir / "unit.msg").string());
     }
     for (auto _ : state) {
-        Sim sim(opts);
+        mt6::test::Simulator sim("unit", opts);
         mt6::SerialChannel channel;
         mt6::SystemClock clock;
         Quiet sink;

@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-
-#include <unistd.h>
 
 #include "database/session.h"
 #include "link/crc16.h"
@@ -19,6 +16,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_unit.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace mt6;
@@ -68,26 +66,11 @@ Bytes Pattern(size_t n, uint32_t seed) {
     return b;
 }
 
-// A scratch folder per test.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static std::atomic<int> n{0};
-        path = fs::path(::testing::TempDir()) /
-               ("link_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path write(const std::string& name, const Bytes& b) const {
-        std::ofstream(path / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-        return path / name;
-    }
-};
+fs::path WriteFile(const mt6::test::TempDir& dir, const std::string& name, const Bytes& b) {
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    return dir / name;
+}
 
 Bytes ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -101,7 +84,7 @@ protected:
     RecordingSink sink;
     ScriptedPrompter prompter;
     ScriptedChooser chooser;
-    TempDir dir;
+    mt6::test::TempDir dir{"link_test"};
     std::unique_ptr<LinkSession> link;
 
     void SetUp() override { make(LinkOptions{}); }
@@ -452,18 +435,28 @@ TEST_F(Link, AnUnacknowledgedStartCommandEndsTheWrite) {
 }
 
 TEST_F(Link, BrokenRepliesAreRetried) {
-    for (auto set :
-         {+[](UnitOptions& o) { o.badCrcOnce = true; }, +[](UnitOptions& o) { o.wrongDirectionOnce = true; },
-          +[](UnitOptions& o) { o.noise = true; }}) {
-        FakeClock c;
-        FakeUnit u{c};
-        set(u.unit.options);
-        RecordingSink s;
-        LinkSession l(u, c, s, prompter, chooser);
-        l.setDevice("x");
-        EXPECT_EQ(l.sendDatabase(Database{}, '5').outcome, TransferOutcome::Done);
-        auto r = l.receiveDatabase();
-        EXPECT_EQ(r.outcome, TransferOutcome::Done);
+    struct Case {
+        const char* name;
+        void (*set)(UnitOptions&);
+        size_t dataPackets;  // sent by a database write, and by a database read
+    } cases[] = {
+        {"bad crc once", [](UnitOptions& o) { o.badCrcOnce = true; }, 3},
+        {"direction 0 once", [](UnitOptions& o) { o.wrongDirectionOnce = true; }, 3},
+        {"noise before every reply", [](UnitOptions& o) { o.noise = true; }, 2},
+    };
+    for (auto& c : cases) {
+        for (bool read : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (read ? ", read" : ", write"));
+            FakeClock clk;
+            FakeUnit u{clk};
+            c.set(u.unit.options);
+            RecordingSink s;
+            LinkSession l(u, clk, s, prompter, chooser);
+            l.setDevice("x");
+            auto r = read ? l.receiveDatabase() : l.sendDatabase(Database{}, '5');
+            EXPECT_EQ(r.outcome, TransferOutcome::Done);
+            EXPECT_EQ(u.written(MsgType::DataPacket).size(), c.dataPackets);
+        }
     }
 }
 
@@ -557,7 +550,7 @@ TEST_F(Link, VocabularyFileSizes) {
         ScriptedChooser ch;
         if (c.refusal) p.expect("File Error", c.refusal);
         Bytes content = Pattern(c.size, 1);
-        ch.answers.push_back(dir.write("voc.bin", content).string());
+        ch.answers.push_back(WriteFile(dir, "voc.bin", content).string());
         LinkSession l(u, clk, s, p, ch);
         l.setDevice("x");
         auto r = l.sendVocabulary(dir.path.string());
@@ -587,7 +580,7 @@ TEST_F(Link, VocabularyFileSizes) {
 TEST_F(Link, ASecondPassVocabularyWriteSendsSixtyFourPackets) {
     unit.unit.options.secondPassOnly = true;
     Bytes content = Pattern(2 * kPacketDataSize, 9);
-    chooser.answers.push_back(dir.write("voc.bin", content).string());
+    chooser.answers.push_back(WriteFile(dir, "voc.bin", content).string());
     auto r = link->sendVocabulary("");
     EXPECT_EQ(r.outcome, TransferOutcome::Done);
     EXPECT_EQ(count(MsgType::DataPacket), 64);
@@ -599,7 +592,7 @@ TEST_F(Link, ASecondPassVocabularyWriteSendsSixtyFourPackets) {
 
 TEST_F(Link, AVocabularyWriteWithoutALinkSaysSoAndStillBeeps) {
     unit.unit.options.silent = true;
-    chooser.answers.push_back(dir.write("voc.bin", Pattern(kPacketDataSize, 2)).string());
+    chooser.answers.push_back(WriteFile(dir, "voc.bin", Pattern(kPacketDataSize, 2)).string());
     auto r = link->sendVocabulary("");
     EXPECT_EQ(r.outcome, TransferOutcome::Failed);
     EXPECT_TRUE(r.beep);
@@ -611,7 +604,7 @@ TEST_F(Link, AVocabularyPacketFailingThreeTimes) {
     unit.unit.replyHook = [](const LinkPacket& req, Bytes& reply) {
         if (req.type() == 0x20 && req.number() == 12) reply.clear();
     };
-    chooser.answers.push_back(dir.write("voc.bin", Pattern(23 * kPacketDataSize, 3)).string());
+    chooser.answers.push_back(WriteFile(dir, "voc.bin", Pattern(23 * kPacketDataSize, 3)).string());
     auto r = link->sendVocabulary("");
     EXPECT_EQ(r.outcome, TransferOutcome::Failed);
     EXPECT_TRUE(r.beep);
@@ -623,7 +616,7 @@ TEST_F(Link, AVocabularyPacketFailingThreeTimes) {
 
 TEST_F(Link, AVoiceWriteWaitsTenSecondsAfterTheFirstPacket) {
     Bytes content = Pattern(23 * kPacketDataSize, 4);
-    chooser.answers.push_back(dir.write("v.msg", content).string());
+    chooser.answers.push_back(WriteFile(dir, "v.msg", content).string());
     auto r = link->sendVoices();
     EXPECT_EQ(r.outcome, TransferOutcome::Done);
     EXPECT_FALSE(r.beep);
@@ -648,7 +641,7 @@ TEST_F(Link, AVoiceWriteWaitsTenSecondsAfterTheFirstPacket) {
 TEST_F(Link, VoiceMessageFileRefusals) {
     prompter.expect("File Error", " VOICE MESSAGE FILE IS NOT VALID ");
     prompter.expect("File Error", " CANNOT OPEN VOICE MESSAGE FILE ");
-    chooser.answers.push_back(dir.write("short.msg", Pattern(100, 1)).string());
+    chooser.answers.push_back(WriteFile(dir, "short.msg", Pattern(100, 1)).string());
     chooser.answers.push_back(dir.path.string());  // a folder
     EXPECT_EQ(link->sendVoices().outcome, TransferOutcome::NotStarted);
     EXPECT_EQ(link->sendVoices().outcome, TransferOutcome::NotStarted);
@@ -734,7 +727,7 @@ TEST_F(Link, ABrokenVoiceReadLeavesVoiceTmpAndNoMessageFile) {
 
 TEST_F(Link, VoiceTmpIsCreatedFreshNotThroughAPlantedLink) {
     fs::path victim = dir.path / "victim.txt";
-    dir.write("victim.txt", {'k', 'e', 'e', 'p'});
+    WriteFile(dir, "victim.txt", {'k', 'e', 'e', 'p'});
     fs::create_symlink(victim, dir.path / "voice.tmp");
     unit.unit.voices = Pattern(3 * kPacketDataSize, 8);
     chooser.answers.push_back(std::nullopt);  // and then no file chosen
@@ -758,7 +751,7 @@ TEST_F(Link, CancelStopsAWriteButStillEndsTheLink) {
     unit.unit.replyHook = [&](const LinkPacket& req, Bytes&) {
         if (req.type() == 0x20 && req.number() == 5) link->requestCancel();
     };
-    chooser.answers.push_back(dir.write("voc.bin", Pattern(20 * kPacketDataSize, 1)).string());
+    chooser.answers.push_back(WriteFile(dir, "voc.bin", Pattern(20 * kPacketDataSize, 1)).string());
     auto r = link->sendVocabulary("");
     EXPECT_EQ(r.outcome, TransferOutcome::Cancelled);
     EXPECT_FALSE(r.beep);
@@ -882,7 +875,7 @@ TEST(ConfirmVocabularyWrite, NeedsTwoYes) {
 }
 
 TEST(PortSelection, StoresTheIndexAndMapsItToADevice) {
-    TempDir d;
+    mt6::test::TempDir d{"link_test"};
     Session s;
     s.programDir = d.path.string();
     s.settings.comPorts[2] = "/dev/pts/77";

@@ -3,26 +3,30 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "database/session.h"
 #include "link/ui/com_dialog.h"
 #include "link/ui/pgm_dialog.h"
 #include "link/wire_image.h"
+#include "support/child_process.h"
 #include "support/fake_clock.h"
 #include "support/fake_unit.h"
+#include "support/qt_app.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace mt6;
@@ -45,22 +49,18 @@ protected:
     std::atomic<FakeUnit*> unit{nullptr};
     std::function<void(FakeUnit&)> setUpUnit = [](FakeUnit&) {};
     int beeps = 0;
-    fs::path dir;
+    mt6::test::TempDir tmp{"link_ui"};
+    const fs::path& dir = tmp.path;
     std::unique_ptr<PgmDialog> dlg;
     int summaryOpened = 0;
 
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("link_ui_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        mt6::test::EnsureQApplication();
         s.programDir = dir.string();
         for (int i = 0; i < 8; ++i) s.settings.comPorts[size_t(i)] = "/dev/fake" + std::to_string(i);
         s.cfg.comPort = 1;
     }
-    void TearDown() override {
-        dlg.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { dlg.reset(); }
     void open() {
         PgmSeams seams;
         seams.prompter = &prompter;
@@ -259,8 +259,40 @@ TEST_F(PgmDialogTest, AnotherPortIsSavedAndOpenedFresh) {
     EXPECT_EQ(u->written(MsgType::VersionQuery).size(), 2u);
 }
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+// The real port on the runner's worker thread: Qt's serial port needs a thread that Qt
+// started, or it warns about its socket notifiers and never sees the port's bytes by event.
+TEST(LinkRunnerOnARealPort, ReadsFromTheSimulatorWithoutQtWarnings) {
+    mt6::test::EnsureQApplication();
+    if (!fs::exists(MT6SIM_PATH)) GTEST_SKIP() << "mt6sim is not built";
+    static QStringList warnings;
+    warnings.clear();
+    auto old = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type != QtDebugMsg && type != QtInfoMsg) warnings << m;
+    });
+    mt6::test::Simulator sim("unit", {"--idle-exit", "20"});
+    ASSERT_FALSE(sim.device.empty());
+    // Real time for the silence rule, no time for the mandated pauses.
+    struct NoPauses : Clock {
+        SystemClock real;
+        int64_t nowMs() override { return real.nowMs(); }
+        void sleepMs(int64_t) override {}
+    };
+    ScriptedPrompter prompter;
+    ScriptedChooser chooser;
+    TransferResult result;
+    {
+        LinkRunner runner(prompter, chooser, LinkOptions{}, {}, std::make_shared<NoPauses>());
+        runner.setDevice(sim.device);
+        QEventLoop loop;
+        ASSERT_TRUE(runner.start([](LinkSession& l) { return l.receiveDatabase(); },
+                                 [&](const TransferResult& r) {
+                                     result = r;
+                                     loop.quit();
+                                 }));
+        QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    qInstallMessageHandler(old);
+    EXPECT_EQ(result.outcome, TransferOutcome::Done);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
 }

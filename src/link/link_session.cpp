@@ -449,6 +449,20 @@ void LinkSession::endWrite() {
 
 // ---- reads
 
+LinkSession::Request LinkSession::requestPacket(bool ackEnds) {
+    activity("Waiting for packet " + std::to_string(packetNumber_ + 1));
+    for (attempt_ = 0; attempt_ < opt_.attempts && !cancelled();) {
+        channel_.purge();
+        MakeTXMessage(MsgType::DataPacket, packetNumber_, false);
+        showReceiving_ = true;
+        TransmitMessage();
+        if (WaitResponse(MsgType::DataPacket)) return Request::Packet;
+        if (ackEnds && lastShort_ == int(MsgType::Ack)) return Request::EndOfData;
+        if (++attempt_ < opt_.attempts) clock_.sleepMs(opt_.retryPauseMs);
+    }
+    return Request::Missing;
+}
+
 void LinkSession::endRead(int waitMs) {
     clock_.sleepMs(waitMs);
     closeStream();
@@ -485,20 +499,7 @@ TransferResult LinkSession::receiveDatabase() {
             progress_.packets(0, total_);
             bool failed = false;
             while (packetNumber_ < total_ && !cancelled()) {
-                activity("Waiting for packet " + std::to_string(packetNumber_ + 1));
-                bool got = false;
-                for (attempt_ = 0; attempt_ < opt_.attempts && !cancelled();) {
-                    channel_.purge();
-                    MakeTXMessage(MsgType::DataPacket, packetNumber_, false);
-                    showReceiving_ = true;
-                    TransmitMessage();
-                    if (WaitResponse(MsgType::DataPacket)) {
-                        got = true;
-                        break;
-                    }
-                    if (++attempt_ < opt_.attempts) clock_.sleepMs(opt_.retryPauseMs);
-                }
-                if (!got) {
+                if (requestPacket(false) != Request::Packet) {
                     failed = !cancelled();
                     break;
                 }
@@ -582,27 +583,11 @@ TransferResult LinkSession::receiveVoices(const fs::path& tempDir) {
     status("");
     filing_ = Filing::Voices;
     progress_.packets(0, total_);
-    bool endOfData = false, failed = false, diskFull = false;
+    bool failed = false, diskFull = false;
     while (packetNumber_ < total_ && !cancelled()) {
-        activity("Waiting for packet " + std::to_string(packetNumber_ + 1));
-        bool got = false;
-        for (attempt_ = 0; attempt_ < opt_.attempts && !cancelled();) {
-            channel_.purge();
-            MakeTXMessage(MsgType::DataPacket, packetNumber_, false);
-            showReceiving_ = true;
-            TransmitMessage();
-            if (WaitResponse(MsgType::DataPacket)) {
-                got = true;
-                break;
-            }
-            if (lastShort_ == int(MsgType::Ack)) {
-                endOfData = true;
-                break;
-            }
-            if (++attempt_ < opt_.attempts) clock_.sleepMs(opt_.retryPauseMs);
-        }
-        if (endOfData) break;
-        if (!got) {
+        const Request got = requestPacket(true);
+        if (got == Request::EndOfData) break;
+        if (got == Request::Missing) {
             failed = !cancelled();
             break;
         }

@@ -120,6 +120,9 @@ private:
 
     bool cancelled() const { return cancel_.load(); }
     bool command(MsgType type);  // start command: up to three attempts for an Ack
+    enum class Request { Packet, EndOfData, Missing };
+    // One packet of a read, asked for up to three times; ackEnds: an Ack means no more data.
+    Request requestPacket(bool ackEnds);
     bool openStream(const std::string& path, const char* cannotOpen, const char* notValid);
     bool fillChunk();
     TransferResult runWrite(Kind kind, MsgType start);

@@ -11,6 +11,23 @@ bool IsWrite(UnitModel::Phase p) {
     return p == UnitModel::Phase::WritingDatabase || p == UnitModel::Phase::WritingVocabulary ||
            p == UnitModel::Phase::WritingVoices;
 }
+// The phase a start command opens.
+UnitModel::Phase PhaseStartedBy(MsgType start) {
+    switch (start) {
+        case MsgType::WriteDatabase:
+            return UnitModel::Phase::WritingDatabase;
+        case MsgType::WriteVocabulary:
+            return UnitModel::Phase::WritingVocabulary;
+        case MsgType::WriteVoices:
+            return UnitModel::Phase::WritingVoices;
+        case MsgType::ReadDatabase:
+            return UnitModel::Phase::ReadingDatabase;
+        case MsgType::ReadVoices:
+            return UnitModel::Phase::ReadingVoices;
+        default:
+            return UnitModel::Phase::Idle;
+    }
+}
 }  // namespace
 
 UnitModel::UnitModel(UnitOptions o) : options(std::move(o)), database(2 * kPacketDataSize, 0) {}
@@ -84,25 +101,15 @@ void UnitModel::handle(const LinkPacket& p, std::vector<uint8_t>& out) {
             reply(p, ack(), false, out);
             return;
         case MsgType::WriteDatabase:
-            phase = Phase::WritingDatabase;
-            reply(p, ack(), false, out);
-            return;
         case MsgType::WriteVocabulary:
-            phase = Phase::WritingVocabulary;
-            vocabulary.clear();
-            reply(p, ack(), false, out);
-            return;
         case MsgType::WriteVoices:
-            phase = Phase::WritingVoices;
-            voices.clear();
-            reply(p, ack(), false, out);
-            return;
         case MsgType::ReadDatabase:
-            phase = Phase::ReadingDatabase;
-            reply(p, ack(), false, out);
-            return;
         case MsgType::ReadVoices:
-            phase = Phase::ReadingVoices;
+            phase = PhaseStartedBy(MsgType(p.type()));
+            // A vocabulary or voice write replaces what was stored; the database is overwritten
+            // packet by packet.
+            if (phase == Phase::WritingVocabulary) vocabulary.clear();
+            if (phase == Phase::WritingVoices) voices.clear();
             reply(p, ack(), false, out);
             return;
         case MsgType::DataPacket: {

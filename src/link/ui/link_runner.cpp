@@ -80,7 +80,8 @@ LinkRunner::LinkRunner(Prompter& prompter, FileChooser& files, LinkOptions optio
       makeChannel_(std::move(channel)),
       clock_(clock ? std::move(clock) : std::make_shared<SystemClock>()) {
     if (!makeChannel_) makeChannel_ = [] { return std::make_unique<SerialChannel>(); };
-    worker_ = std::thread([this] { workerMain(); });
+    worker_.reset(QThread::create([this] { workerMain(); }));
+    worker_->start();
     // The port object exists before the first call.
     runBlocking([] {});
 }
@@ -100,7 +101,7 @@ LinkRunner::~LinkRunner() {
         quit_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    worker_->wait();
 }
 
 void LinkRunner::workerMain() {

@@ -1,8 +1,9 @@
 #pragma once
 // Runs a LinkSession's transfers on a worker thread of its own, so that windows repaint
 // while a transfer runs. The port (a QSerialPort) is created, used and closed on that thread
-// only. Questions and file dialogs the transfer needs are asked on the UI thread and the
-// worker waits for the answer; progress comes back as queued signals.
+// only, and it is a QThread: QSerialPort's socket notifiers refuse a thread Qt did not start.
+// Questions and file dialogs the transfer needs are asked on the UI thread and the worker
+// waits for the answer; progress comes back as queued signals.
 
 #include <QObject>
 #include <QPointer>
@@ -12,12 +13,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "database/prompter.h"
 #include "link/channel.h"
 #include "link/clock.h"
 #include "link/link_session.h"
+
+class QThread;
 
 namespace mt6 {
 
@@ -76,7 +78,7 @@ private:
     std::mutex sessionMutex_;
     bool busy_ = false;
     bool destroying_ = false;
-    std::thread worker_;
+    std::unique_ptr<QThread> worker_;
 };
 
 }  // namespace mt6

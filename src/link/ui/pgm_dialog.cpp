@@ -25,6 +25,23 @@ static QPushButton* Button(const char* label, const char* id, QWidget* parent) {
     return b;
 }
 
+struct ButtonText {
+    const char* label;
+    const char* id;
+};
+
+// A group box framing a read and a write button, one above the other.
+static QGroupBox* ReadWriteBox(const char* title, QWidget* parent, ButtonText read, ButtonText write,
+                               QPushButton*& readButton, QPushButton*& writeButton) {
+    auto* box = new QGroupBox(title, parent);
+    readButton = Button(read.label, read.id, box);
+    writeButton = Button(write.label, write.id, box);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(readButton);
+    layout->addWidget(writeButton);
+    return box;
+}
+
 PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWindow openSummary, Seams seams)
     : QDialog(parent), s_(s), openGeneral_(std::move(openGeneral)), openSummary_(std::move(openSummary)) {
     setObjectName("PgmDialog");
@@ -36,19 +53,10 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     beep_ = seams.beep ? seams.beep : [] { QApplication::beep(); };
     runner_ = std::make_unique<LinkRunner>(*prompter_, *files, LinkOptions{}, seams.channel, seams.clock);
 
-    auto* voices = new QGroupBox("Voices", this);
-    readVoices_ = Button("Read &From Mt6", "717", voices);
-    writeVoices_ = Button("Write &to Mt6", "713", voices);
-    auto* vl = new QVBoxLayout(voices);
-    vl->addWidget(readVoices_);
-    vl->addWidget(writeVoices_);
-
-    auto* config = new QGroupBox("Configuration", this);
-    readData_ = Button("&Read from Mt6", "720", config);
-    writeData_ = Button("&Write to Mt6", "706", config);
-    auto* cl = new QVBoxLayout(config);
-    cl->addWidget(readData_);
-    cl->addWidget(writeData_);
+    auto* voices = ReadWriteBox("Voices", this, {"Read &From Mt6", "717"}, {"Write &to Mt6", "713"},
+                                readVoices_, writeVoices_);
+    auto* config = ReadWriteBox("Configuration", this, {"&Read from Mt6", "720"}, {"&Write to Mt6", "706"},
+                                readData_, writeData_);
 
     auto* serial = new QGroupBox("Serial Port", this);
     port_ = new QComboBox(serial);
