@@ -1,18 +1,18 @@
 // mt6ctl's data file verbs, run as the built program.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <sstream>
 
 #include "database/data_file.h"
 #include "database/defaults.h"
 #include "database/directory_codec.h"
 #include "database/encodings.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 using namespace mt6;
 namespace fs = std::filesystem;
@@ -21,34 +21,19 @@ namespace {
 
 class MtctlTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("mt6-ctl-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(dir);
+    // mt6ctl with its words split at blanks, run in the test's folder.
+    test::RunResult ctl(const std::string& args) const {
+        std::vector<std::string> argv{MT6CTL_PATH};
+        std::istringstream words(args);
+        for (std::string w; words >> w;) argv.push_back(w);
+        return test::Run(argv, dir.path);
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-    struct Run {
-        int code = -1;
-        std::string out, err;
-    };
-    Run ctl(const std::string& args) {
-        const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-        const std::string cmd = std::string("cd '") + dir.string() + "' && '" + MT6CTL_PATH + "' " + args +
-                                " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(cmd.c_str());
-        Run r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = readText(out);
-        r.err = readText(err);
-        return r;
-    }
-    static std::string readText(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A failure prints the system's message and leaves no output file behind.
+    void expectRefused(const std::string& args, const std::string& message, const std::string& output) const {
+        const auto r = ctl(args);
+        EXPECT_EQ(r.code, 1) << args;
+        EXPECT_EQ(r.err, message + "\n") << args;
+        EXPECT_FALSE(fs::exists(dir / output)) << args;
     }
     std::vector<uint8_t> readBytes(const std::string& name) const {
         std::ifstream in(dir / name, std::ios::binary);
@@ -60,7 +45,7 @@ protected:
     }
     static std::vector<uint8_t> bytesOf(const Database& db) { return {db.bytes(), db.bytes() + dbasesize}; }
 
-    fs::path dir;
+    test::TempDir dir{"mt6-ctl"};
 };
 
 }  // namespace
@@ -75,10 +60,25 @@ TEST_F(MtctlTest, NewGivesWhatClearDataLeaves) {
         ClearDatabase(expect, Settings{}, false);
         EXPECT_EQ(readBytes("fresh.dat"), bytesOf(expect));
     }
-    const auto bad = ctl("new fresh.txt");
-    EXPECT_EQ(bad.code, 1);
-    EXPECT_EQ(bad.err, " FILE NAME MUST HAVE .DAT EXTENSION \n");
-    EXPECT_FALSE(fs::exists(dir / "fresh.txt"));
+    expectRefused("new fresh.txt", " FILE NAME MUST HAVE .DAT EXTENSION ", "fresh.txt");
+}
+
+TEST_F(MtctlTest, NewAndRepairWriteTheCallNumbersOfTheFolder) {
+    std::ofstream(dir / "mt6.ini") << "[CallSequence]\nNumber1=12223334444\nNumber2=15556667777\n";
+    Settings local;
+    local.callNumber1 = "12223334444";
+    local.callNumber2 = "15556667777";
+
+    ASSERT_EQ(ctl("new fresh.dat").code, 0);
+    Database expect{};
+    ClearDatabase(expect, local, false);
+    EXPECT_EQ(readBytes("fresh.dat"), bytesOf(expect));
+
+    writeImage("holes.dat", Database{});
+    ASSERT_EQ(ctl("repair holes.dat fixed.dat").code, 0);
+    Database repaired{};
+    DefaultValues(repaired, local);
+    EXPECT_EQ(readBytes("fixed.dat"), bytesOf(repaired));
 }
 
 TEST_F(MtctlTest, RepairReadsAsOpenAndWritesAsSave) {
@@ -98,10 +98,7 @@ TEST_F(MtctlTest, RepairReadsAsOpenAndWritesAsSave) {
     EXPECT_EQ(readBytes("same.dat"), bytesOf(basic));
 
     writeImage("short.dat", holes, dbasesize - 1);
-    const auto r = ctl("repair short.dat out.dat");
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, " FILE IS NOT THE CORRECT SIZE \n");
-    EXPECT_FALSE(fs::exists(dir / "out.dat"));
+    expectRefused("repair short.dat out.dat", " FILE IS NOT THE CORRECT SIZE ", "out.dat");
 }
 
 TEST_F(MtctlTest, ShowListsFieldsInTextAndJson) {

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "database/data_file.h"
 #include "database/defaults.h"
 #include "database/encodings.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 using namespace mt6;
 using mt6::test::ScriptedChooser;
@@ -23,14 +23,7 @@ namespace {
 class DataFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("mt6-db-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(dir);
         s.addListener([this](SessionEvent e) { events.push_back(e); });
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
@@ -65,7 +58,8 @@ protected:
         return db;
     }
 
-    fs::path dir;
+    test::TempDir tmp{"mt6-db"};
+    const fs::path dir = tmp.path;
     Session s;
     std::vector<SessionEvent> events;
 };

@@ -31,6 +31,14 @@ std::string storedDir(const DirectoryRecord& r) {
     return std::string(r.data, strnlen(r.data, 256));
 }
 
+// An image full of stray bytes, in the given mode: what clearing must sweep away.
+Database strayImage(uint8_t mode) {
+    Database db{};
+    std::memset(db.bytes(), 0x5A, dbasesize);
+    db.gen.mode = mode;
+    return db;
+}
+
 }  // namespace
 
 // ---- command names and DTMF digits ----
@@ -301,9 +309,7 @@ TEST(Defaults, RepairTouchesOnlyForbiddenValues) {
 
 TEST(Defaults, AdvancedClearingEmptiesEverything) {
     Settings settings;
-    Database db{};
-    std::memset(db.bytes(), 0x5A, dbasesize);
-    db.gen.mode = 0;
+    Database db = strayImage(0);
     ClearDatabase(db, settings, false);
 
     EXPECT_EQ(db.gen.mode, 0);
@@ -339,9 +345,7 @@ TEST(Defaults, AdvancedClearingEmptiesEverything) {
 
 TEST(Defaults, BasicClearingBuildsTheFactoryArrangement) {
     Settings settings;
-    Database db{};
-    std::memset(db.bytes(), 0x5A, dbasesize);
-    db.gen.mode = 1;
+    Database db = strayImage(1);
     setDir(db, 0, "P1234567V&");
     ClearDatabase(db, settings, true);
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "database/defaults.h"
@@ -13,8 +15,10 @@
 #include "shell/discard.h"
 #include "shell/main_commands.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 using namespace mt6;
+using mt6::test::ScriptedChooser;
 using mt6::test::ScriptedPrompter;
 
 namespace {
@@ -93,13 +97,18 @@ TEST(CommandTable, EveryMenuAndToolBarIdHasAHandlerAndTheBasicMenuDiffers) {
     for (bool basic : {false, true}) {
         std::function<void(const std::vector<MenuItem>&)> walk = [&](const std::vector<MenuItem>& items) {
             for (auto& i : items) {
-                if (i.id) EXPECT_NE(FindCommand(i.id), nullptr) << i.text;
+                if (i.id) {
+                    EXPECT_NE(FindCommand(i.id), nullptr) << i.text;
+                }
                 walk(i.items);
             }
         };
         walk(MenuBar(basic));
-        for (auto& g : ToolBarGadgets(basic))
-            if (g.id) EXPECT_NE(FindCommand(g.id), nullptr) << g.id;
+        for (auto& g : ToolBarGadgets(basic)) {
+            if (g.id) {
+                EXPECT_NE(FindCommand(g.id), nullptr) << g.id;
+            }
+        }
     }
     auto adv = MenuBar(false), basic = MenuBar(true);
     ASSERT_EQ(adv.front().text, "&File");
@@ -233,4 +242,45 @@ TEST(Discard, FlagFollowsTheAnswerAndTheCloseBoxKeepsTheEditorOpen) {
         EXPECT_FALSE(WarningDialog(s, p, "Digital"));
     }
     EXPECT_EQ(s.UniversalFlag, 0);
+}
+
+TEST(Closing, YesSavesAndAFailedSaveOffersSaveAs) {
+    const std::string question = "Do you want to save changed data before closing application?";
+    test::TempDir dir("mt6-close");
+    const std::string current = (dir / "current.dat").string();
+    const std::string chosen = (dir / "chosen.dat").string();
+    const struct {
+        const char* what;
+        bool changed;
+        Answer answer;
+        std::string workingFile;
+        bool saveAsShown;
+        std::optional<std::string> saveAsName;
+        std::string written;  // the file that holds the data afterwards, "" for none
+    } cases[] = {
+        {"unchanged", false, Answer::Yes, current, false, {}, ""},
+        {"no", true, Answer::No, current, false, {}, ""},
+        {"yes", true, Answer::Yes, current, false, {}, current},
+        {"no file yet", true, Answer::Yes, "", true, chosen, chosen},
+        {"no file yet, cancelled", true, Answer::Yes, "", true, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(current);
+        std::filesystem::remove(chosen);
+        Session s;
+        ClearDatabase(s, false);
+        s.DatabaseChanged = c.changed;
+        s.workingFile = c.workingFile;
+        ScriptedPrompter p;
+        if (c.changed) p.expect("Query", question, c.answer);
+        if (c.changed && c.answer == Answer::Yes && c.workingFile.empty())
+            p.expect("File Error", " CANNOT OPEN FILE ");
+        ScriptedChooser files;
+        if (c.saveAsShown) files.answers = {c.saveAsName};
+        EXPECT_EQ(SaveBeforeClosing(s, p, files), !c.written.empty());
+        EXPECT_EQ(files.saveSpecs.size(), c.saveAsShown ? 1u : 0u);
+        for (const auto& f : {current, chosen}) EXPECT_EQ(std::filesystem::exists(f), f == c.written) << f;
+        EXPECT_EQ(s.DatabaseChanged, c.changed && c.written.empty());
+    }
 }

@@ -18,39 +18,18 @@
 #include "shell/command_table.h"
 #include "shell/ui/help_window.h"
 #include "shell/ui/main_window.h"
+#include "support/qt_app.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 using namespace mt6;
 namespace fs = std::filesystem;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "shell_ui_test";
-char* argv[] = {arg0, nullptr};
-
-struct App {
-    App() {
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-} app;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("mt6_shell_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(counter()++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-};
-
 struct Fixture : ::testing::Test {
-    TempDir dir;
+    Fixture() { test::EnsureQApplication(); }
+    test::TempDir dir{"mt6-shell"};
     Session session;
     test::ScriptedPrompter prompter;
     test::ScriptedChooser files;
@@ -58,6 +37,7 @@ struct Fixture : ::testing::Test {
     std::vector<int> ran;
 
     void start() {
+        main.reset();
         MainOptions o;
         o.dir = dir.path.string();
         o.startupReport = false;
@@ -68,6 +48,14 @@ struct Fixture : ::testing::Test {
         for (auto& c : CommandTable())
             if (!main->hasHandler(c.id)) main->setHandler(c.id, [this, id = c.id] { ran.push_back(id); });
         main->InitInstance();
+    }
+    void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::vector<uint8_t> readFile(const std::string& name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     bool menuEnabled(int id) {
         auto acts = main->menuActions(id);
@@ -162,14 +150,39 @@ TEST_F(Fixture, ClosingTheProgramClosesEveryModelessWindow) {
     EXPECT_TRUE(menuEnabled(CM_FILESAVE));
 }
 
-TEST_F(Fixture, ClosingWithChangesAsksOnceAndNoLeavesTheFile) {
-    start();
-    auto before = fs::file_size(dir.path / "Mt6.dat");
+TEST_F(Fixture, ClosingWithChangesAsksOnceAndSavesOnlyOnYes) {
+    Database db{};
+    ClearDatabase(db, Settings{}, false);
+    const std::vector<uint8_t> before(db.bytes(), db.bytes() + dbasesize);
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        writeFile("Mt6.dat", before);
+        writeFile("Mt6.cfg", std::vector<uint8_t>(16, 0));
+        start();
+        session.db.alm[0].pointType = kPointDigital;
+        session.DatabaseChanged = true;
+        prompter.expect("Query", "Do you want to save changed data before closing application?", answer);
+        main->CanClose();
+        const auto after = readFile("Mt6.dat");
+        ASSERT_EQ(after.size(), dbasesize);
+        EXPECT_EQ(after == before, answer == Answer::No);
+        EXPECT_EQ(after[offsetof(Database, alm) + offsetof(PointRecord, pointType)],
+                  answer == Answer::Yes ? kPointDigital : kPointUnused);
+    }
+}
+
+TEST_F(Fixture, ClosingWhenSaveCannotWriteOffersSaveAs) {
+    start();  // the default file was created, so no file is current yet
+    ASSERT_EQ(session.workingFile, "");
     session.db.alm[0].pointType = kPointDigital;
     session.DatabaseChanged = true;
-    prompter.expect("Query", "Do you want to save changed data before closing application?", Answer::No);
+    prompter.expect("Query", "Do you want to save changed data before closing application?", Answer::Yes);
+    prompter.expect("File Error", " CANNOT OPEN FILE ");
+    files.answers = {(dir / "kept.dat").string()};
     main->CanClose();
-    EXPECT_EQ(fs::file_size(dir.path / "Mt6.dat"), before);
+    ASSERT_EQ(files.saveSpecs.size(), 1u);
+    EXPECT_EQ(readFile("kept.dat"), std::vector<uint8_t>(session.db.bytes(), session.db.bytes() + dbasesize));
+    EXPECT_FALSE(session.DatabaseChanged);
 }
 
 TEST_F(Fixture, HelpModeOpensTheCommandsPageInsteadOfRunningIt) {
@@ -207,4 +220,60 @@ TEST_F(Fixture, BasicDataFileStartsWithTheBasicMenuAndToolBar) {
     EXPECT_NE(main->toolButton(CM_SIMDIR), nullptr);
     EXPECT_EQ(main->toolButton(CM_POINTS), nullptr);
     EXPECT_EQ(main->frame()->windowTitle().toStdString(), " Quorvel Mt6 Programmer  -  Mt6.dat");
+}
+
+TEST_F(Fixture, ModeChangesReplaceTheMenusAndGadgetsWithoutPilingUpOldOnes) {
+    start();
+    auto count = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return std::pair(main->frame()->menuBar()->findChildren<QObject*>().size(),
+                         main->toolBar()->findChildren<QObject*>().size());
+    };
+    const auto advanced = count();
+    session.setUiMode(true);
+    const auto basic = count();
+    EXPECT_NE(main->toolButton(CM_ALARMS), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        session.setUiMode(false);
+        EXPECT_EQ(count(), advanced);
+        session.setUiMode(true);
+        EXPECT_EQ(count(), basic);
+    }
+}
+
+TEST_F(Fixture, TheModemDialogsProgramRequestRunsWhateverTheFlagsSay) {
+    start();
+    int serialRuns = 0;
+    main->programmingDialog = [&](QWidget*) {
+        ++serialRuns;
+        return false;
+    };
+    main->registerWindow(new QWidget(main->client(), Qt::Window), WindowKind::Directory, 0);
+    main->dispatch(CM_PROGRAM);  // greyed: nothing runs
+    EXPECT_TRUE(ran.empty());
+    QCoreApplication::postEvent(main->frame(), new QEvent(Main::ProgramCommandEvent()));
+    QCoreApplication::sendPostedEvents(main->frame());
+    EXPECT_EQ(serialRuns, 1);
+}
+
+TEST_F(Fixture, AFreshModemDialogReplacesTheOldOne) {
+    start();
+    std::vector<QPointer<QDialog>> made;
+    main->modemDialog = [&](QWidget* parent) {
+        made.push_back(new QDialog(parent));
+        return made.back().data();
+    };
+    auto* summary = new QWidget(main->client(), Qt::Window);
+    main->registry().redomodem = true;
+    main->CmProgram();
+    main->registerWindow(summary, WindowKind::Summary);  // listed after the modem dialog
+    main->CmProgram();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_TRUE(made[0].isNull());
+    EXPECT_FALSE(made[1].isNull());
+    int modems = 0;
+    for (auto& e : main->registry().open()) modems += e.kind == WindowKind::Modem;
+    EXPECT_EQ(modems, 1);
+    EXPECT_EQ(main->registry().flags.modemon, 1);
+    EXPECT_EQ(main->registry().open().size(), 2u);
 }

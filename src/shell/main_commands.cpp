@@ -1,5 +1,6 @@
 #include "shell/main_commands.h"
 
+#include "database/data_file.h"
 #include "database/defaults.h"
 
 namespace mt6 {
@@ -11,6 +12,14 @@ bool CmClearData(Session& s, Prompter& p) {
     // The Basic wizard offer joins here once the wizard exists.
     s.notify(SessionEvent::DataChanged);
     return true;
+}
+
+bool SaveBeforeClosing(Session& s, Prompter& p, FileChooser& files) {
+    if (!s.DatabaseChanged) return false;
+    if (p.ask("Query", "Do you want to save changed data before closing application?", Buttons::YesNo,
+              Icon::Question) != Answer::Yes)
+        return false;
+    return CmFileSave(s, p) || CmFileSaveAs(s, p, files);
 }
 
 void CmProgram(WindowRegistry& reg, ProgramHost& host) {

@@ -12,6 +12,12 @@ namespace mt6 {
 // left as it was. Returns true when the data were cleared.
 bool CmClearData(Session& s, Prompter& p);
 
+// The closing question: with unsaved changes, "Do you want to save changed data before closing
+// application?"; Yes saves. When that save fails (no file chosen yet, or the write failed) the
+// Save As dialog follows, so that the changes are not lost with the program; its Cancel still
+// lets the program end. Returns true when the data were written.
+bool SaveBeforeClosing(Session& s, Prompter& p, FileChooser& files);
+
 // The dialogs the Program command chooses between.
 struct ProgramHost {
     virtual ~ProgramHost() = default;

@@ -2,6 +2,7 @@
 // program's Clear Data, Open and Save do.
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "database/defaults.h"
 #include "database/field_listing.h"
 #include "database/safe_file.h"
+#include "database/ui/settings_file.h"
 
 namespace mt6ctl {
 
@@ -37,31 +39,45 @@ bool readAsItIs(const std::string& path, mt6::Database& db, std::string& message
     return true;
 }
 
-int cmdNew(const std::vector<std::string>& args) {
-    bool basic = false;
+// The one option a verb knows, then exactly one file name. 0, or the usage error's exit code.
+int flagAndFile(const std::vector<std::string>& args, const std::string& verb, const std::string& flag,
+                const std::string& usage, bool& flagSet, std::string& file) {
     std::vector<std::string> files;
     for (const auto& a : args) {
-        if (a == "--basic")
-            basic = true;
+        if (a == flag)
+            flagSet = true;
         else if (a.starts_with("--"))
-            return usageError("new: unknown option " + a);
+            return usageError(verb + ": unknown option " + a);
         else
             files.push_back(a);
     }
-    if (files.size() != 1) return usageError("new: usage: mt6ctl new [--basic] OUT.dat");
-    const mt6::Settings settings;
+    if (files.size() != 1) return usageError(verb + ": usage: " + usage);
+    file = files[0];
+    return 0;
+}
+
+// The call sequence numbers come from ./mt6.ini, as in the program run in this folder.
+mt6::Settings folderSettings() {
+    return mt6::LoadSettings(std::filesystem::current_path().string());
+}
+
+int cmdNew(const std::vector<std::string>& args) {
+    bool basic = false;
+    std::string file;
+    if (int rc = flagAndFile(args, "new", "--basic", "mt6ctl new [--basic] OUT.dat", basic, file)) return rc;
+    const mt6::Settings settings = folderSettings();
     mt6::Database db{};
     db.gen.mode = basic ? 1 : 0;
     mt6::ClearDatabase(db, settings, false);
     std::string message;
-    if (!mt6::SaveImage(files[0], db, settings, message)) return fail(message);
+    if (!mt6::SaveImage(file, db, settings, message)) return fail(message);
     return 0;
 }
 
 int cmdRepair(const std::vector<std::string>& args) {
     if (args.size() != 2 || args[0].starts_with("--") || args[1].starts_with("--"))
         return usageError("repair: usage: mt6ctl repair IN.dat OUT.dat");
-    const mt6::Settings settings;
+    const mt6::Settings settings = folderSettings();
     mt6::Database db{};
     std::string message;
     if (!mt6::LoadImage(args[0], db, settings, message)) return fail(message);
@@ -71,19 +87,11 @@ int cmdRepair(const std::vector<std::string>& args) {
 
 int cmdShow(const std::vector<std::string>& args) {
     bool json = false;
-    std::vector<std::string> files;
-    for (const auto& a : args) {
-        if (a == "--json")
-            json = true;
-        else if (a.starts_with("--"))
-            return usageError("show: unknown option " + a);
-        else
-            files.push_back(a);
-    }
-    if (files.size() != 1) return usageError("show: usage: mt6ctl show [--json] FILE.dat");
+    std::string file;
+    if (int rc = flagAndFile(args, "show", "--json", "mt6ctl show [--json] FILE.dat", json, file)) return rc;
     mt6::Database db{};
     std::string message;
-    if (!readAsItIs(files[0], db, message)) return fail(message);
+    if (!readAsItIs(file, db, message)) return fail(message);
     const auto fields = mt6::ListFields(db);
     std::cout << (json ? mt6::FieldsJson(fields) : mt6::FieldsText(fields));
     return 0;

@@ -212,6 +212,9 @@ void Main::SetupSpeedBar() {
 
 void Main::CreateGadgets() {
     cb_->clear();
+    // The buttons live on; the separators of the other mode go (clear() only takes them off).
+    for (auto& old : separators_) delete old.data();
+    separators_.clear();
     for (const Gadget& g : ToolBarGadgets(session_.uiBasic())) {
         if (g.id) {
             cb_->addAction(buttons_.at(g.id));
@@ -219,20 +222,25 @@ void Main::CreateGadgets() {
         }
         auto* spacer = new QWidget(cb_);
         spacer->setFixedWidth(g.separator);
-        cb_->addWidget(spacer);
-        if (g.separator >= 12) cb_->addSeparator();
+        separators_.append(cb_->addWidget(spacer));
+        if (g.separator >= 12) separators_.append(cb_->addSeparator());
     }
 }
 
 void Main::buildMenus() {
     auto* mb = frame_->menuBar();
     mb->clear();
+    // The pop-ups belong to the menu bar; clear() only takes them off it.
+    for (auto& old : menus_)
+        if (old) old->deleteLater();
+    menus_.clear();
     for (auto& [id, a] : menuActions_) a->deleteLater();
     menuActions_.clear();
     std::function<void(QMenu*, const MenuItem&)> add = [&](QMenu* menu, const MenuItem& item) {
         if (item.id == 0) {
             QMenu* sub = menu ? menu->addMenu(QString::fromStdString(item.text))
                               : mb->addMenu(QString::fromStdString(item.text));
+            if (!menu) menus_.append(sub);
             for (auto& child : item.items) add(sub, child);
             return;
         }
@@ -330,10 +338,7 @@ bool Main::CanClose() {
         }
         delete w.data();
     }
-    if (session_.DatabaseChanged &&
-        prompter_->ask("Query", "Do you want to save changed data before closing application?", Buttons::YesNo,
-                       Icon::Question) == Answer::Yes)
-        CmFileSave();
+    SaveBeforeClosing(session_, *prompter_, *files_);
     return true;
 }
 
@@ -349,7 +354,9 @@ bool Main::runProgrammingDialog() { return programmingDialog ? programmingDialog
 bool Main::modemDialogExists() const { return registry_.isOpen(WindowKind::Modem); }
 
 void Main::destroyModemDialog() {
-    for (auto& e : registry_.open()) {
+    // A copy: each deletion reports the closing, which shrinks the registry's list.
+    const auto entries = registry_.open();
+    for (auto& e : entries) {
         if (e.kind != WindowKind::Modem) continue;
         auto it = windows_.find(e.handle);
         if (it != windows_.end() && it->second) delete it->second.data();

@@ -16,6 +16,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QToolBar;
 class QToolButton;
 
@@ -143,7 +144,9 @@ private:
     BaseWindow* BW_ = nullptr;
     QToolBar* cb_ = nullptr;
     std::map<int, QAction*> buttons_;  // created once, re-inserted when the mode changes
+    QList<QPointer<QAction>> separators_;  // the tool bar's separators of the installed mode
     std::multimap<int, QAction*> menuActions_;
+    QList<QPointer<QMenu>> menus_;  // the menu bar's pop-ups of the installed mode
     std::map<int, std::function<void()>> handlers_;
     std::map<WindowRegistry::Handle, QPointer<QWidget>> windows_;
     QPointer<HelpWindow> help_;
