@@ -11,6 +11,7 @@
 
 #include "../tests/fixtures/voice/make_wav.h"
 #include "../tests/fixtures/voice/sox_peer.h"
+#include "support/temp_dir.h"
 #include "voice/wave_convert.h"
 
 namespace fs = std::filesystem;
@@ -27,17 +28,8 @@ struct Recording {
 };
 
 // Removed when the program ends.
-struct WorkDir {
-    fs::path path = fs::temp_directory_path() / ("mt6_voice_bench_" + std::to_string(::getpid()));
-    WorkDir() { fs::create_directories(path); }
-    ~WorkDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 const fs::path& workDir() {
-    static const WorkDir dir;
+    static const TempDir dir("mt6_voice_bench");
     return dir.path;
 }
 
@@ -71,13 +63,16 @@ void BM_Wav2VoxAgainstSox(benchmark::State& state) {
     double oursTotal = 0, soxTotal = 0, oursCpu = 0;
     bool ok = true;
     for (auto _ : state) {
+        // The safe write's flush would otherwise also wait for what the other program and the
+        // set-up left unwritten (on ext4 a flush commits every pending file's data).
+        ::sync();
         const std::clock_t c0 = std::clock();
         const double t = secondsOf([&] { ok &= !ConvertWaveFile(rec.wav, ours); });
         oursCpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
         oursTotal += t;
+        ::sync();
         soxTotal += secondsOf([&] {
-            ok &= RunQuiet(
-                      {"sox", rec.wav.string(), "-r", "8000", "-c", "1", "-t", "vox", theirs.string()}) == 0;
+            ok &= Sox({rec.wav.string(), "-r", "8000", "-c", "1", "-t", "vox", theirs.string()}) == 0;
         });
         state.SetIterationTime(t);
     }
@@ -87,7 +82,7 @@ void BM_Wav2VoxAgainstSox(benchmark::State& state) {
     }
     const double n = double(state.iterations());
     state.counters["ours_ms"] = 1000 * oursTotal / n;
-    // The rest of the wall time is mostly waiting for the safe write's flush to the disk.
+    // Of all its threads; beyond that the wall time is mostly the safe write's flush to the disk.
     state.counters["ours_cpu_ms"] = 1000 * oursCpu / n;
     state.counters["sox_ms"] = 1000 * soxTotal / n;
     state.counters["ratio"] = oursTotal / soxTotal;
@@ -117,6 +112,18 @@ void BM_EncodeOneSecond(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(EncodeVoxData(WaveSamples(wav, f)));
 }
 BENCHMARK(BM_EncodeOneSecond)->Unit(benchmark::kMicrosecond);
+
+// The coder on the 10-minute 8 kHz recording in memory: in one run (0 parts: as many as chosen
+// for the length and the processors), to show what coding in parts gains.
+void BM_EncodeTenMinutes(benchmark::State& state) {
+    const auto wav = Mono16(recording(8000).samples, 8000);
+    WaveFormat f;
+    std::string problem;
+    ParseWave(wav, f, problem);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EncodeVoxData(WaveSamples(wav, f), unsigned(state.range(0))));
+}
+BENCHMARK(BM_EncodeTenMinutes)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

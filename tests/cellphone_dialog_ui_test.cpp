@@ -2,9 +2,6 @@
 // read, a write with its checks, a refused number, the shared port and the status click.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,79 +11,43 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "cellphone/ui/cell_phone_dialog.h"
+#include "support/child_process.h"
+#include "support/qt_app.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using mt6::CellPhoneDialog;
 
-// mt6sim cell in the background; its first line is the device.
-class Sim {
-public:
-    explicit Sim(std::vector<std::string> options) {
-        int fds[2];
-        if (!fs::exists(MT6SIM_PATH) || ::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(fds[1], 1);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            options.insert(options.begin(), {MT6SIM_PATH, "cell", "--exit-with-parent"});
-            std::vector<char*> argv;
-            for (auto& a : options) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(MT6SIM_PATH, argv.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        out_ = ::fdopen(fds[0], "r");
-        device = line();
-    }
-    ~Sim() { stop(); }
-    std::vector<std::string> stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-            for (std::string l = line(); !l.empty(); l = line()) printed.push_back(l);
-            std::fclose(out_);
-        }
-        return printed;
-    }
-    std::string device;
+// What mt6sim cell printed after its device ("MIN n", "MDN n"), once it has ended.
+std::vector<std::string> stopSimulator(mt6::test::Simulator& sim) {
+    sim.process.stop();
     std::vector<std::string> printed;
-
-private:
-    std::string line() {
-        std::string s;
-        for (int c = std::fgetc(out_); c != EOF && c != '\n'; c = std::fgetc(out_)) s += char(c);
-        return s;
-    }
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
-};
+    for (std::string l = sim.process.readLine(); !l.empty(); l = sim.process.readLine()) printed.push_back(l);
+    return printed;
+}
 
 class CellDialogTest : public ::testing::Test {
 protected:
-    fs::path dir;
+    mt6::test::TempDir tmp{"mt6-cell-ui"};
+    fs::path dir = tmp.path;
     mt6::Session session;
     mt6::test::ScriptedPrompter prompter;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("mt6_cell_ui_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        mt6::test::EnsureQApplication();
+        ASSERT_FALSE(dir.empty());
         session.programDir = dir.string();
         session.cfg.comPort = 1;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     template <class T>
     static T* child(QWidget& w, const char* id) {
@@ -101,7 +62,7 @@ protected:
 };
 
 TEST_F(CellDialogTest, ReadWriteAndTheirControls) {
-    Sim sim({"--signal", "33"});
+    mt6::test::Simulator sim("cell", {"--exit-with-parent", "--signal", "33"});
     ASSERT_FALSE(sim.device.empty()) << "mt6sim did not start: " MT6SIM_PATH;
     session.settings.comPorts[1] = sim.device;
 
@@ -181,7 +142,7 @@ TEST_F(CellDialogTest, ReadWriteAndTheirControls) {
     EXPECT_TRUE(same->isChecked());
     dlg.reject();
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(sim.stop(), (std::vector<std::string>{"MDN 5551234567", "MIN 5551234567"}));
+    EXPECT_EQ(stopSimulator(sim), (std::vector<std::string>{"MDN 5551234567", "MIN 5551234567"}));
 }
 
 TEST_F(CellDialogTest, ThePortIsSharedThroughMt6Cfg) {
@@ -203,9 +164,3 @@ TEST_F(CellDialogTest, ThePortIsSharedThroughMt6Cfg) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -2,7 +2,6 @@
 // receiver thread, and the read, write and polling procedures against a fake module.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "support/fake_channel.h"
 #include "support/fake_clock.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 namespace mt6 {
 namespace {
@@ -49,18 +49,45 @@ TEST(CellNumbers, CheckTable) {
     }
 }
 
-TEST(CellAnswers, EsnSignalSidProtocol) {
-    std::string esn;
-    ASSERT_TRUE(ParseEsn("+GSN: 9F0A1B2C", esn));
-    EXPECT_EQ(esn, "159 00662316");
-    ASSERT_TRUE(ParseEsn("+gsn: 05012345", esn));
-    EXPECT_EQ(esn, "005 00074565");
-    ASSERT_TRUE(ParseEsn("+GSN: ffffffff", esn));
-    EXPECT_EQ(esn, "255 16777215");
-    EXPECT_FALSE(ParseEsn("+GSN: 9F0A1B", esn));    // too short
-    EXPECT_FALSE(ParseEsn("+GSN: 9F0A1BZC", esn));  // not hexadecimal
-    EXPECT_FALSE(ParseEsn("+CSQ: 9F0A1B2C", esn));
+TEST(CellAnswers, TextValues) {
+    using Parse = bool (*)(std::string_view, std::string&);
+    struct Case {
+        Parse parse;
+        const char* line;
+        bool accepted;
+        const char* value;
+    } cases[] = {
+        {ParseEsn, "+GSN: 9F0A1B2C", true, "159 00662316"},
+        {ParseEsn, "+gsn: 05012345", true, "005 00074565"},
+        {ParseEsn, "+GSN: ffffffff", true, "255 16777215"},
+        {ParseEsn, "+GSN: 9F0A1B", false, ""},    // too short
+        {ParseEsn, "+GSN: 9F0A1BZC", false, ""},  // not hexadecimal
+        {ParseEsn, "+CSQ: 9F0A1B2C", false, ""},
+        {ParseModel, "+GMM: QV8100-CDMA2", true, "QV8100-CDM"},
+        {ParseVersion, "+GMR: S/W VER: QV210A 2004-03-11 PRL 17", true, "QV210A   PRL 17"},
+        {ParseVersion, "+GMR: S/W VER: QV210A", true, "QV210A  "},
+        {ParseVersion, "+GMR: S/W VER: X1 P12345678901234567890123", true, "X1   P1234567890123456789"},
+        {ParseVersion, "+GMR: 1.0", false, ""},
+        {ParseMdn, "$kwdir: 555123456789", true, "5551234567"},
+        {ParseMin, "$KWMSID:  5557654321", true, "5557654321"},
+        {ParseMin, "$KWMSID: 555", true, "555"},
+        // Protocols the dialog does not know leave the field empty.
+        {ParseProtocol, "$QCPREV: 6", true, "IS-2000"},
+        {ParseProtocol, "$QCPREV: 1", true, "JSTD008"},
+        {ParseProtocol, "$QCPREV: 3", true, "IS-95B"},
+        {ParseProtocol, "$QCPREV: 4", true, ""},
+        {ParseProtocol, "$QCPREV: ", true, ""},
+    };
+    for (const Case& c : cases) {
+        std::string value = "old";
+        ASSERT_EQ(c.parse(c.line, value), c.accepted) << c.line;
+        if (c.accepted) {
+            EXPECT_EQ(value, c.value) << c.line;
+        }
+    }
+}
 
+TEST(CellAnswers, SignalSidAndOk) {
     struct Signal {
         const char* line;
         int reading;
@@ -91,38 +118,6 @@ TEST(CellAnswers, EsnSignalSidProtocol) {
     EXPECT_EQ(sid.bandClass, "Unsupported");
     EXPECT_EQ(sid.band, "");
 
-    struct Prev {
-        const char* line;
-        const char* text;
-    } prevs[] = {{"$QCPREV: 6", "IS-2000"},
-                 {"$QCPREV: 1", "JSTD008"},
-                 {"$QCPREV: 3", "IS-95B"},
-                 {"$QCPREV: 4", ""},
-                 {"$QCPREV: ", ""}};
-    for (const Prev& p : prevs) {
-        std::string protocol = "old";
-        ASSERT_TRUE(ParseProtocol(p.line, protocol));
-        EXPECT_EQ(protocol, p.text) << p.line;
-    }
-}
-
-TEST(CellAnswers, ModelVersionNumbersAndOk) {
-    std::string s;
-    ASSERT_TRUE(ParseModel("+GMM: QV8100-CDMA2", s));
-    EXPECT_EQ(s, "QV8100-CDM");
-    ASSERT_TRUE(ParseVersion("+GMR: S/W VER: QV210A 2004-03-11 PRL 17", s));
-    EXPECT_EQ(s, "QV210A   PRL 17");
-    ASSERT_TRUE(ParseVersion("+GMR: S/W VER: QV210A", s));
-    EXPECT_EQ(s, "QV210A  ");
-    ASSERT_TRUE(ParseVersion("+GMR: S/W VER: X1 P12345678901234567890123", s));
-    EXPECT_EQ(s, "X1   P1234567890123456789");
-    EXPECT_FALSE(ParseVersion("+GMR: 1.0", s));
-    ASSERT_TRUE(ParseMdn("$kwdir: 555123456789", s));
-    EXPECT_EQ(s, "5551234567");
-    ASSERT_TRUE(ParseMin("$KWMSID:  5557654321", s));
-    EXPECT_EQ(s, "5557654321");
-    ASSERT_TRUE(ParseMin("$KWMSID: 555", s));
-    EXPECT_EQ(s, "555");
     EXPECT_TRUE(ParseOk("OK"));
     EXPECT_FALSE(ParseOk("ok"));
     EXPECT_FALSE(ParseOk("OK "));
@@ -164,42 +159,35 @@ TEST_F(ReceiverTest, LinesAreFilteredHandedOverOnceAndCutAt249) {
     ASSERT_EQ(rx.start("/dev/cell", why), CellReceiver::Start::Ok);
     EXPECT_EQ(channel.bauds(), std::vector<int>{19200});
 
-    rx.send("AT+GMM", 0);
-    settle();
-    EXPECT_EQ(channel.writes().back(), "AT+GMM\r\n");
-    EXPECT_FALSE(rx.lineReady());
-    // Echo, empty lines, then the answer; what comes after it is dropped.
-    channel.inject("AT+GMM\r\r\n\n+GMM: ONE\r\nSECOND\r\n");
-    settle();
-    ASSERT_TRUE(rx.lineReady());
-    EXPECT_EQ(rx.line(), "+GMM: ONE");
-
-    rx.send("AT$KWDIR=5551234567", 2);
-    settle();
-    EXPECT_FALSE(rx.lineReady());
-    channel.inject("ERROR\r\nOK\r\nDIRECTORY SET\r\n");
-    settle();
-    ASSERT_TRUE(rx.lineReady());
-    EXPECT_EQ(rx.line(), "DIRECTORY SET");
-
-    // An over-long line keeps its first 249 characters; the next line is whole.
-    rx.send("AT+GMR", 0);
-    settle();
-    std::string longLine = "+GMR: " + std::string(400, 'x');
-    channel.inject(longLine + "\r\n");
-    settle();
-    ASSERT_TRUE(rx.lineReady());
-    EXPECT_EQ(rx.line(), longLine.substr(0, 249));
-    rx.send("AT", 0);
-    settle();
-    channel.inject(std::string(300, 'y') + "\r\n");
-    settle();
-    EXPECT_EQ(rx.line().size(), 249u);
-    rx.send("AT", 0);
-    settle();
-    channel.inject("OK\r\n");
-    settle();
-    EXPECT_EQ(rx.line(), "OK");
+    const std::string longLine = "+GMR: " + std::string(400, 'x');
+    struct Exchange {
+        const char* command;
+        int quickfix;
+        std::string arriving;
+        std::string taken;
+    } exchanges[] = {
+        // Echo, empty lines, then the answer; what comes after it is dropped.
+        {"AT+GMM", 0, "AT+GMM\r\r\n\n+GMM: ONE\r\nSECOND\r\n", "+GMM: ONE"},
+        {"AT$KWDIR=5551234567", 2, "ERROR\r\nOK\r\nDIRECTORY SET\r\n", "DIRECTORY SET"},
+        // An over-long line keeps its first 249 characters; the next line is whole.
+        {"AT+GMR", 0, longLine + "\r\n", longLine.substr(0, 249)},
+        {"AT", 0, std::string(300, 'y') + "\r\n", std::string(249, 'y')},
+        {"AT", 0, "OK\r\n", "OK"},
+        // What is past the 249th character is not a line of its own.
+        {"AT$KWDIR=5551234567", 2, "E" + std::string(248, 'x') + "DIRECTORY LOST\r\nDIRECTORY SET\r\n",
+         "DIRECTORY SET"},
+    };
+    for (const Exchange& e : exchanges) {
+        SCOPED_TRACE(e.command);
+        rx.send(e.command, e.quickfix);
+        settle();
+        EXPECT_EQ(channel.writes().back(), std::string(e.command) + "\r\n");
+        EXPECT_FALSE(rx.lineReady());
+        channel.inject(e.arriving);
+        settle();
+        ASSERT_TRUE(rx.lineReady());
+        EXPECT_EQ(rx.line(), e.taken);
+    }
 
     rx.stop();
     EXPECT_FALSE(rx.running());
@@ -318,24 +306,19 @@ protected:
     FakeModule module;
     ScriptedPrompter prompter;
     Session session;
+    test::TempDir tmp{"mt6-cell"};
+    fs::path dir = tmp.path;
     std::unique_ptr<CellPhone> phone;
-    fs::path dir;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("mt6_cell_" + std::to_string(getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        ASSERT_FALSE(dir.empty());
         session.programDir = dir.string();
         for (int i = 0; i < 8; ++i)
             session.settings.comPorts[size_t(i)] = "/dev/fakecom" + std::to_string(i + 1);
         channel.setPeer([this](const std::string& w, int baud) { return module(w, baud); });
         phone = std::make_unique<CellPhone>(session, prompter, channel, clock);
     }
-    void TearDown() override {
-        phone.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { phone.reset(); }
 
     void settle() {
         ASSERT_TRUE(channel.waitQuiet([&] { return phone->receiver().pendingRequests() == 0; }));
@@ -665,6 +648,33 @@ TEST_F(CellPhoneTest, EditsEnableWriteAndTheSameNumberBoxFollowsTheMin) {
     phone->CmAdjustMDNTExt();
     EXPECT_EQ(f().mdn, "555-000-111");
     EXPECT_FALSE(f().mdnEnabled);
+}
+
+TEST_F(CellPhoneTest, TickingTheSameNumberBoxRechecksTheCopiedMdn) {
+    // The copy is a change of the MDN field, so "Write to Cellphone" follows the new text.
+    struct Case {
+        const char* min;
+        const char* mdn;
+        bool before, after;
+    } cases[] = {
+        {"5551234567", "555-98X", false, true},
+        {"555-1234", "5559870000", true, false},
+    };
+    read();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.min) + " " + c.mdn);
+        phone->form.sameAsMin = false;
+        phone->CmAdjustMDNTExt();
+        phone->form.min = c.min;
+        phone->CmCheckMINEdit();
+        phone->form.mdn = c.mdn;
+        phone->CmCheckMDNEdit();
+        ASSERT_EQ(f().writeEnabled, c.before);
+        phone->form.sameAsMin = true;
+        phone->CmAdjustMDNTExt();
+        EXPECT_EQ(f().mdn, c.min);
+        EXPECT_EQ(f().writeEnabled, c.after);
+    }
 }
 
 TEST_F(CellPhoneTest, PollingAlternatesReportsSilenceAndPausesForARead) {

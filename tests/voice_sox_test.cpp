@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
 #include <filesystem>
-#include <random>
 
 #include "fixtures/voice/make_wav.h"
 #include "fixtures/voice/sox_peer.h"
+#include "support/temp_dir.h"
 #include "voice/wave_convert.h"
 
 using namespace mt6;
@@ -18,14 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct SoxPeer : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        ASSERT_TRUE(HaveSox()) << "sox is missing: run scripts/bootstrap.sh";
-        dir = fs::temp_directory_path() /
-              ("mt6_voice_sox_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    TempDir temp{"mt6_voice_sox"};
+    const fs::path& dir = temp.path;
+    void SetUp() override { ASSERT_TRUE(HaveSox()) << "sox is missing: run scripts/bootstrap.sh"; }
 };
 
 // The voice data of a converted file, without the fills.
@@ -64,8 +57,8 @@ TEST_F(SoxPeer, OurCodingIsAsGoodAsSoxsOwn) {
 
     WriteBytes(dir / "in.wav", Mono16(input));
     // -D: no dither, so the figure is the same on every run.
-    ASSERT_EQ(RunQuiet({"sox", "-D", (dir / "in.wav").string(), "-r", "8000", "-c", "1", "-t", "vox",
-                        (dir / "sox.vox").string()}),
+    ASSERT_EQ(Sox({"-D", (dir / "in.wav").string(), "-r", "8000", "-c", "1", "-t", "vox",
+                   (dir / "sox.vox").string()}),
               0);
     const double sox = SnrDb(input, SoxDecode(dir, ReadBytes(dir / "sox.vox")));
     std::cout << "SNR at 8 kHz, ours: " << ours << " dB; sox's own coding: " << sox << " dB\n";

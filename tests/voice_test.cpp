@@ -6,6 +6,7 @@
 
 #include "fixtures/voice/make_wav.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 #include "voice/adpcm.h"
 #include "voice/wave_convert.h"
 #include "voice/wave_converter.h"
@@ -81,15 +82,16 @@ std::vector<int16_t> RandomSamples(std::size_t n, uint32_t seed) {
     return v;
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("mt6_voice_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
-        fs::create_directories(path);
+// The voice data as the formulas give it: the reference coder over the coder input, paired.
+std::vector<uint8_t> ReferenceVoxData(const std::vector<int16_t>& input) {
+    ReferenceCoder ref;
+    std::vector<uint8_t> out;
+    for (std::size_t n = 0; n + 1 < input.size(); n += 2) {
+        const int earlier = ref.encode(input[n]);
+        out.push_back(uint8_t(earlier | ref.encode(input[n + 1]) << 4));
     }
-    ~TempDir() { fs::remove_all(path); }
-};
+    return out;
+}
 
 }  // namespace
 
@@ -260,6 +262,50 @@ TEST(WaveToVox, DataEndingOnABlockGetsAWholeBlockOfEndFill) {
 TEST(WaveToVox, EmptyDataGivesOneBlockOfEndFill) {
     const auto vox = VoxOf(Mono16({}));
     EXPECT_EQ(vox, std::vector<uint8_t>(4096, 0xFF));
+}
+
+TEST(EncodeVoxData, PartsCodedSideBySideGiveTheBytesOfOneRun) {
+    // Speech meets the guessed state soon; full-scale noise with a window of one pair never
+    // does, so whole parts are coded again; a part of silence starts on the guessed state.
+    std::vector<int16_t> quietThenSpeech(30000, 0);
+    const auto speech = TestSignal(30001, 8000);
+    quietThenSpeech.insert(quietThenSpeech.end(), speech.begin(), speech.end());
+    std::vector<uint8_t> stereo8;
+    for (int16_t v : TestSignal(20000, 22050, 3))
+        stereo8.insert(stereo8.end(), {uint8_t((v >> 8) + 128), 40});
+    struct Signal {
+        const char* name;
+        std::vector<uint8_t> wav;
+    } signals[] = {
+        {"speech at 11025 Hz", Mono16(TestSignal(11025 * 6, 11025), 11025)},
+        {"noise, odd last code", Mono16(RandomSamples(40002, 4))},
+        {"silence, then speech", Mono16(quietThenSpeech)},
+        {"8-bit stereo at 22050 Hz", MakeWav({.channels = 2, .rate = 22050, .bits = 8}, stereo8)},
+        {"three samples", Mono16({900, -900, 300})},
+        {"none", Mono16({})},
+    };
+    for (const Signal& signal : signals) {
+        WaveFormat f;
+        std::string problem;
+        ASSERT_TRUE(ParseWave(signal.wav, f, problem)) << signal.name;
+        const WaveSamples samples(signal.wav, f);
+        const auto expected = ReferenceVoxData(CoderInput(samples));
+        EXPECT_EQ(EncodeVoxData(samples), expected) << signal.name;
+        for (unsigned parts : {2u, 3u, 7u, 64u})
+            for (std::size_t window : {std::size_t(1), std::size_t(8), std::size_t(1) << 15})
+                ASSERT_EQ(EncodeVoxData(samples, parts, window), expected)
+                    << signal.name << ", " << parts << " parts, window " << window;
+    }
+}
+
+TEST(EncodeVoxData, LongRecordingsAreCodedAsOneRun) {
+    // Long enough to be cut into parts where there is more than one processor.
+    const auto wav = Mono16(TestSignal(8000 * 40, 8000, 21));
+    WaveFormat f;
+    std::string problem;
+    ASSERT_TRUE(ParseWave(wav, f, problem));
+    const WaveSamples samples(wav, f);
+    EXPECT_EQ(EncodeVoxData(samples), ReferenceVoxData(CoderInput(samples)));
 }
 
 // ---- samples and rates ----
@@ -475,6 +521,12 @@ TEST(ConvertWaveFile, WritesThePhraseFileOrSaysWhichFileFailed) {
     EXPECT_EQ(ConvertWaveFile(dir.path, dir.path / "b.vox"), " CANNOT OPEN WAVE FILE ");
     EXPECT_EQ(ConvertWaveFile(dir.path / "a.wav", dir.path / "no" / "b.vox"), " CANNOT OPEN OUTPUT FILE ");
     EXPECT_EQ(ConvertWaveFile(dir.path / "a.wav", dir.path), " CANNOT OPEN OUTPUT FILE ");
+    // Both files are opened before the recording is read: an output that cannot be made is
+    // reported first.
+    WriteBytes(dir.path / "text.wav", {'h', 'e', 'l', 'l', 'o'});
+    EXPECT_EQ(ConvertWaveFile(dir.path / "text.wav", dir.path / "no" / "b.vox"), " CANNOT OPEN OUTPUT FILE ");
+    EXPECT_EQ(ConvertWaveFile(dir.path / "missing.wav", dir.path / "no" / "b.vox"),
+              " CANNOT OPEN WAVE FILE ");
     EXPECT_FALSE(fs::exists(dir.path / "b.vox"));
 }
 

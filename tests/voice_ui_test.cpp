@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
-#include <random>
 
 #include "fixtures/voice/make_wav.h"
+#include "support/qt_app.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 #include "voice/ui/wave_dialog.h"
 #include "voice/wave_convert.h"
 
@@ -22,27 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "voice_ui_test";
-char* argv[] = {arg0, nullptr};
-
-struct App {
-    App() {
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-} app;
-
 struct WaveDialogTest : ::testing::Test {
-    fs::path dir;
+    TempDir temp{"mt6_voice_ui"};
+    const fs::path& dir = temp.path;
     Session session;
     ScriptedChooser chooser;
 
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("mt6_voice_ui_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { EnsureQApplication(); }
 
     template <class W>
     static W* find(QDialog& d, const char* id) {

@@ -227,24 +227,42 @@ void CellPhone::CmStartReading() {
     subStep_ = attempts_ = 0;
 }
 
+bool CellPhone::step(int& procedureStep, const std::string& command, int quickfix, int limit,
+                     const char* startStatus, const Take& take, const char* ok, const char* failBox,
+                     const char* failStatus) {
+    switch (exchange(command, quickfix, limit, startStatus, take)) {
+        case Outcome::Pending:
+            return false;
+        case Outcome::Failed:
+            failStep(failBox, failStatus);
+            return false;
+        case Outcome::Done:
+            if (ok) form.status = ok;
+            ++procedureStep;
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+using Parse = bool (*)(std::string_view, std::string&);
+
+// The answer for a step that puts one text of the line into `out`.
+auto into(Parse parse, std::string& out) {
+    return [parse, &out](const std::string& l) { return parse(l, out); };
+}
+
+bool isOk(const std::string& l) {
+    return ParseOk(l);
+}
+
+}  // namespace
+
 void CellPhone::ReadStep() {
-    auto step = [&](const char* command, const char* startStatus, const Take& take, const char* ok,
-                    const std::string& failBox, const std::string& failStatus) -> bool {
-        switch (exchange(command, 0, kAttempts, startStatus, take)) {
-            case Outcome::Pending:
-                return false;
-            case Outcome::Failed:
-                failStep(failBox, failStatus);
-                return false;
-            case Outcome::Done:
-                if (ok) form.status = ok;
-                ++readStep_;
-                return true;
-        }
-        return false;
-    };
-    auto simple = [&](const char* command, const Take& take, const char* ok, const char* fail) {
-        return step(command, nullptr, take, ok, fail, fail);
+    // A value of the module: its status on success, and the same text for box and status line.
+    auto value = [&](const char* command, const Take& take, const char* ok, const char* fail) {
+        return step(readStep_, command, 0, kAttempts, nullptr, take, ok, fail, fail);
     };
     switch (readStep_) {
         case RBaudSwitch:
@@ -255,63 +273,48 @@ void CellPhone::ReadStep() {
             break;
         case RBaud:
             // A module already at 19200 does not hear this; the read goes on either way.
-            if (exchange("AT+IPR=19200", 0, kAttempts, nullptr,
-                         [](const std::string& l) { return ParseOk(l); }) != Outcome::Pending) {
+            if (exchange("AT+IPR=19200", 0, kAttempts, nullptr, isOk) != Outcome::Pending) {
                 rx_.setBaud(CellReceiver::kBaud);
                 readStep_ = RLink;
             }
             break;
         case RLink:
-            step(
-                "AT", kChecking, [](const std::string& l) { return ParseOk(l); }, nullptr, kCommsBox,
-                kCommsStatus);
+            step(readStep_, "AT", 0, kAttempts, kChecking, isOk, nullptr, kCommsBox, kCommsStatus);
             break;
         case RModel:
-            simple(
-                "AT+GMM", [&](const std::string& l) { return ParseModel(l, form.model); }, "Model read.",
-                "Error reading Model.");
+            value("AT+GMM", into(ParseModel, form.model), "Model read.", "Error reading Model.");
             break;
         case RVersion:
-            simple(
-                "AT+GMR", [&](const std::string& l) { return ParseVersion(l, form.version); },
-                "Version read.", "Error reading Version.");
+            value("AT+GMR", into(ParseVersion, form.version), "Version read.", "Error reading Version.");
             break;
-        case RSid:
-            simple(
-                "AT+CSS?",
-                [&](const std::string& l) {
-                    SidInfo s;
-                    if (!ParseSid(l, s)) return false;
-                    form.bandClass = s.bandClass;
-                    form.band = s.band;
-                    form.sid = s.sid;
-                    return true;
-                },
-                "SID read.", "Error reading SID.");
+        case RSid: {
+            auto sid = [&](const std::string& l) {
+                SidInfo s;
+                if (!ParseSid(l, s)) return false;
+                form.bandClass = s.bandClass;
+                form.band = s.band;
+                form.sid = s.sid;
+                return true;
+            };
+            value("AT+CSS?", sid, "SID read.", "Error reading SID.");
             break;
+        }
         case REsn:
-            simple(
-                "AT+GSN", [&](const std::string& l) { return ParseEsn(l, form.esn); }, "ESN read.",
-                "Error reading ESN.");
+            value("AT+GSN", into(ParseEsn, form.esn), "ESN read.", "Error reading ESN.");
             break;
         case RProtocol:
-            simple(
-                "AT$QCPREV", [&](const std::string& l) { return ParseProtocol(l, form.protocol); },
-                "Protocol read.", "Error reading Protocol.");
+            value("AT$QCPREV", into(ParseProtocol, form.protocol), "Protocol read.",
+                  "Error reading Protocol.");
             break;
         case RMdn:
-            if (simple(
-                    "AT$KWDIR?", [&](const std::string& l) { return ParseMdn(l, readMdn_); }, "MDN read.",
-                    "Error reading MDN.")) {
+            if (value("AT$KWDIR?", into(ParseMdn, readMdn_), "MDN read.", "Error reading MDN.")) {
                 form.mdn = readMdn_;
                 mdnRead_ = true;
                 ButtonControl();
             }
             break;
         case RMin:
-            if (simple(
-                    "AT$KWMSID?", [&](const std::string& l) { return ParseMin(l, readMin_); }, "MIN read.",
-                    "Error reading MIN.")) {
+            if (value("AT$KWMSID?", into(ParseMin, readMin_), "MIN read.", "Error reading MIN.")) {
                 form.min = readMin_;
                 minRead_ = true;
                 ButtonControl();
@@ -319,9 +322,8 @@ void CellPhone::ReadStep() {
             break;
         case RSignal: {
             int reading = 0;
-            if (simple(
-                    "AT+CSQ?", [&](const std::string& l) { return ParseSignal(l, reading); },
-                    "Values read successfully", "Error reading RSSI.")) {
+            auto signal = [&](const std::string& l) { return ParseSignal(l, reading); };
+            if (value("AT+CSQ?", signal, "Values read successfully", "Error reading RSSI.")) {
                 showSignal(reading);
                 endProcedure();
             }
@@ -362,33 +364,18 @@ void CellPhone::CmSendMIN() {
 }
 
 void CellPhone::WriteStep() {
-    auto step = [&](const std::string& command, int quickfix, int limit, const char* startStatus,
-                    const Take& take, const char* ok, const std::string& failBox,
-                    const std::string& failStatus) {
-        switch (exchange(command, quickfix, limit, startStatus, take)) {
-            case Outcome::Pending:
-                return false;
-            case Outcome::Failed:
-                failStep(failBox, failStatus);
-                return false;
-            case Outcome::Done:
-                if (ok) form.status = ok;
-                ++writeStep_;
-                return true;
-        }
-        return false;
-    };
-    auto prefix = [](const char* p) { return [p](const std::string& l) { return StartsNoCase(l, p); }; };
-    auto simple = [&](const std::string& command, int quickfix, int limit, const char* answer, const char* ok,
-                      const char* fail) {
-        return step(command, quickfix, limit, nullptr, prefix(answer), ok, fail, fail);
+    // A command whose answer only has to begin with `answer`.
+    auto command = [&](const std::string& text, int quickfix, int limit, const char* answer, const char* ok,
+                       const char* fail) {
+        auto begins = [answer](const std::string& l) { return StartsNoCase(l, answer); };
+        return step(writeStep_, text, quickfix, limit, nullptr, begins, ok, fail, fail);
     };
     // The read-back of a written number: a difference ends the write.
-    auto check = [&](const char* command, bool isMin) {
+    auto check = [&](const char* query, bool isMin) {
         std::string read;
         Take take = [&](const std::string& l) { return isMin ? ParseMin(l, read) : ParseMdn(l, read); };
         const char* fail = isMin ? "Error reading MIN." : "Error reading MDN.";
-        if (!step(command, 0, kAttempts, nullptr, take, nullptr, fail, fail)) return;
+        if (!step(writeStep_, query, 0, kAttempts, nullptr, take, nullptr, fail, fail)) return;
         NumberCheck back;
         if (isMin) {
             form.min = readMin_ = read;
@@ -413,42 +400,38 @@ void CellPhone::WriteStep() {
     };
     switch (writeStep_) {
         case WLink:
-            step(
-                "AT", 0, kAttempts, kChecking, [](const std::string& l) { return ParseOk(l); }, nullptr,
-                kCommsBox, kCommsStatus);
+            step(writeStep_, "AT", 0, kAttempts, kChecking, isOk, nullptr, kCommsBox, kCommsStatus);
             break;
         case WOnline:
-            simple("AT$KWMODE=1", 0, kAttempts, "MODE CHANGED", "Module set online.",
-                   "Error putting module Online.");
+            command("AT$KWMODE=1", 0, kAttempts, "MODE CHANGED", "Module set online.",
+                    "Error putting module Online.");
             break;
         case WUnlock:
-            simple("AT$KWSPC=" + session_.settings.cellServiceCode, 1, kUnlockAttempts, "SPC UNLOCKED",
-                   "Model unlocked.", "Error unlocking module.");
+            command("AT$KWSPC=" + session_.settings.cellServiceCode, 1, kUnlockAttempts, "SPC UNLOCKED",
+                    "Model unlocked.", "Error unlocking module.");
             break;
         case WMdn:
             if (subStep_ == 0) writtenMdn_ = mdn_;
-            simple("AT$KWDIR=" + writtenMdn_, 2, kAttempts, "DIRECTORY", "MDN written.",
-                   "Error writing MDN.");
+            command("AT$KWDIR=" + writtenMdn_, 2, kAttempts, "DIRECTORY", "MDN written.",
+                    "Error writing MDN.");
             break;
         case WMin:
             if (subStep_ == 0) writtenMin_ = min_;
-            simple("AT$KWMSID=" + writtenMin_, 3, kAttempts, "MOBILE", "MIN written.", "Error writing MIN.");
+            command("AT$KWMSID=" + writtenMin_, 3, kAttempts, "MOBILE", "MIN written.", "Error writing MIN.");
             break;
         case WReset:
-            simple("AT$KWMODE=2", 0, kAttempts, "MODE ", "Module reset.", "Error resetting module.");
+            command("AT$KWMODE=2", 0, kAttempts, "MODE ", "Module reset.", "Error resetting module.");
             break;
         case WMinNote:
+        case WMdnNote:
+            // One tick that says which read-back comes next.
             rx_.quickfix.store(0, std::memory_order_release);
-            form.status = "Checking MIN number in module.";
+            form.status =
+                writeStep_ == WMinNote ? "Checking MIN number in module." : "Checking MDN number in module.";
             ++writeStep_;
             break;
         case WMinCheck:
             check("AT$KWMSID?", true);
-            break;
-        case WMdnNote:
-            rx_.quickfix.store(0, std::memory_order_release);
-            form.status = "Checking MDN number in module.";
-            ++writeStep_;
             break;
         case WMdnCheck:
             check("AT$KWDIR?", false);
@@ -497,6 +480,8 @@ void CellPhone::CmAdjustMDNTExt() {
     if (form.sameAsMin) {
         form.mdn = form.min;
         form.mdnEnabled = false;
+        // The MDN field has new text: the write button follows it as after an edit.
+        CmCheckMDNEdit();
     } else {
         form.mdnEnabled = mdnRead_;
     }

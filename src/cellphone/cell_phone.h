@@ -105,6 +105,11 @@ private:
 
     Outcome exchange(const std::string& command, int quickfix, int limit, const char* startStatus,
                      const Take& take);
+    // One exchange of a procedure: on success its status and the procedure's next step; on a
+    // failure the box, the status line and the end of the procedure. True when it succeeded.
+    bool step(int& procedureStep, const std::string& command, int quickfix, int limit,
+              const char* startStatus, const Take& take, const char* ok, const char* failBox,
+              const char* failStatus);
     void ReadStep();
     void WriteStep();
     void PollStep();

@@ -39,7 +39,14 @@ std::vector<int16_t> CoderInput(const WaveSamples& samples);
 
 // The voice data: one byte per pair of codes, the earlier in bits 0-3; an odd last code is
 // dropped.
-std::vector<uint8_t> EncodeVoxData(const WaveSamples& samples);
+//
+// The coder is one long chain of dependent steps, so a long recording is cut into `parts`
+// coded side by side, each from a guessed state. Coders soon forget where they started: each
+// part is then coded again from its true start only until its state meets the guessed run's
+// (within `window` pairs; past that the whole part is coded again). The bytes are always
+// those of one run from start to end. `parts` 0 chooses by length and processor count.
+std::vector<uint8_t> EncodeVoxData(const WaveSamples& samples, unsigned parts = 0,
+                                   std::size_t window = 1u << 15);
 
 // Appends the silence fill (0x80 to the next 256 bytes) and the end fill (0xFF to the next
 // 4096 bytes, at least 256 of them).

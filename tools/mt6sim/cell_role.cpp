@@ -69,7 +69,8 @@ bool parse(const std::vector<std::string>& args, CellArgs& a, std::string& error
             a.silent.push_back(upper(v));
         } else if (o == "--signal") {
             if (!value(v)) return false;
-            if (v.empty() || v.size() > 3 || !std::all_of(v.begin(), v.end(), ::isdigit)) {
+            if (v.empty() || v.size() > 3 ||
+                !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) {
                 error = "--signal: not a number 0 to 999: " + v;
                 return false;
             }
