@@ -1,6 +1,7 @@
 // The start-up load and the File commands, against real files in a fresh folder per test.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -234,6 +235,7 @@ TEST_F(DataFileTest, OpenChecksTheNameAndTheSize) {
 TEST_F(DataFileTest, OpenRefusals) {
     const Database file = advancedImage("X");
     writeBytes(dir / "plant.da", file.bytes(), dbasesize);
+    ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0600), 0);  // would block a plain read forever
     const struct {
         std::string chosen;
         std::string message;
@@ -241,6 +243,7 @@ TEST_F(DataFileTest, OpenRefusals) {
         {path("plant.da"), " FILE NAME MUST HAVE .DAT EXTENSION "},
         {path("missing.dat"),
          " CANNOT OPEN FILE \ncannot open " + path("missing.dat") + ": No such file or directory"},
+        {path("pipe.dat"), " CANNOT OPEN FILE \n" + path("pipe.dat") + " is not a regular file"},
     };
     for (const auto& c : cases) {
         ScriptedPrompter p{{"File Error", c.message}};

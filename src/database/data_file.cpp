@@ -75,7 +75,7 @@ std::string FileErrorText(std::string_view message, const fs::path& path, const 
 bool LoadImage(const fs::path& path, Database& db, const Settings& settings, std::string& message) {
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!ReadWholeFile(path, bytes, &reason)) {
+    if (!ReadWholeFile(path, bytes, &reason, dbasesize + 1)) {
         message = FileErrorText(kCannotOpenFile, path, reason);
         return false;
     }
@@ -122,7 +122,7 @@ void InitFile(Session& s, Prompter& p, const fs::path& dir) {
             s.StartupFailures |= 1u;
         else
             fileError(p, FileErrorText(kCannotOpenFile, cfgPath, reason));
-    } else if (ReadWholeFile(cfgPath, bytes, &reason)) {
+    } else if (ReadWholeFile(cfgPath, bytes, &reason, sizeof s.cfg)) {
         copyInto(&s.cfg, sizeof s.cfg, bytes);
     } else {
         fileError(p, FileErrorText(kCannotOpenFile, cfgPath, reason));
@@ -130,7 +130,7 @@ void InitFile(Session& s, Prompter& p, const fs::path& dir) {
 
     const fs::path datPath = FindNoCase(folder, "Mt6.dat");
     bytes.clear();
-    if (present(datPath) && ReadWholeFile(datPath, bytes, &reason)) {
+    if (present(datPath) && ReadWholeFile(datPath, bytes, &reason, dbasesize + 1)) {
         // Taken even when short or long, as far as it goes; the user is told.
         if (bytes.size() != dbasesize) fileError(p, std::string(kWrongSize) + "\n" + datPath.string());
         copyInto(s.db.bytes(), dbasesize, bytes);

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -55,8 +57,11 @@ bool WriteFileSafely(const fs::path& path, const void* data, std::size_t size, s
         p += w;
         left -= std::size_t(w);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        setError(error, "cannot write " + path.string() + ": " + std::strerror(errno));
+    const bool synced = ::fsync(fd) == 0;
+    const int syncErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed) {
+        setError(error, "cannot write " + path.string() + ": " + std::strerror(synced ? errno : syncErrno));
         ::unlink(tmp.c_str());
         return false;
     }
@@ -68,10 +73,14 @@ bool WriteFileSafely(const fs::path& path, const void* data, std::size_t size, s
     return true;
 }
 
-bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& out, std::string* error) {
+bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& out, std::string* error, std::size_t limit) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         setError(error, path.string() + " is a folder");
+        return false;
+    }
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+        setError(error, path.string() + " is not a regular file");
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -79,7 +88,12 @@ bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& out, std::string*
         setError(error, "cannot open " + path.string() + ": " + std::strerror(errno));
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.clear();
+    char buf[65536];
+    while (out.size() < limit && in) {
+        in.read(buf, std::streamsize(std::min<std::size_t>(sizeof buf, limit - out.size())));
+        out.insert(out.end(), buf, buf + in.gcount());
+    }
     if (in.bad()) {
         setError(error, "cannot read " + path.string());
         return false;

@@ -15,9 +15,11 @@ namespace mt6 {
 bool WriteFileSafely(const std::filesystem::path& path, const void* data, std::size_t size,
                      std::string* error = nullptr);
 
-// Reads a whole file; false when it cannot be opened or read (a folder counts as unreadable).
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out,
-                   std::string* error = nullptr);
+// Reads a file, at most `limit` bytes of it; false when it cannot be opened or read, or is
+// not a regular file (a folder, a FIFO or a device). Callers that check a size pass the size
+// plus one, so that a huge file is never read whole.
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out, std::string* error = nullptr,
+                   std::size_t limit = SIZE_MAX);
 
 // The entry of `dir` whose name equals `name` ignoring letter case, preferring the exact
 // spelling; `dir / name` when there is none.

@@ -157,8 +157,6 @@ private:
     bool f1Down_ = false;
     bool lastHelpOk_ = true;
     int listenerId_ = 0;
-    bool ransimpleBuilt_ = false;
-    bool menusBuilt_ = false;
 };
 
 }  // namespace mt6

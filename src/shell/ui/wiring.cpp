@@ -3,8 +3,8 @@
 #include "cellphone/ui/cell_phone_dialog.h"
 #include "link/ui/pgm_dialog.h"
 #include "shell/command_table.h"
-#include "summary/ui/printout_win.h"
 #include "shell/ui/main_window.h"
+#include "summary/ui/printout_win.h"
 #include "voice/ui/wave_dialog.h"
 
 namespace mt6 {
@@ -16,11 +16,18 @@ void WireCommands(Main& main, const QStringList& arguments) {
     main.setHandler(CM_PRINTDATA, [&main, &s] {
         main.dog = false;  // a new summary window ends the pause after printing
         auto* w = new PrintoutWin(s, main.client());
+        // Application-level key handling pauses after each printed page until the next window.
+        QObject::connect(w, &PrintoutWin::pagePrinted, w, [&main](int) { main.dog = true; });
         main.registerWindow(w, WindowKind::Summary);
         w->show();
     });
 
-    auto openSummary = [&s](QWidget* parent) { PrintoutWin::runModal(s, parent); };
+    auto openSummary = [&s, &main](QWidget* parent) {
+        PrintoutWin::runModal(s, parent, [&main](PrintoutWin* w) {
+            main.dog = false;
+            QObject::connect(w, &PrintoutWin::pagePrinted, w, [&main](int) { main.dog = true; });
+        });
+    };
     main.programmingDialog = [&s, openSummary](QWidget* parent) {
         PgmDialog dlg(s, parent, {}, openSummary);
         dlg.exec();
