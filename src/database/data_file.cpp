@@ -36,7 +36,7 @@ bool present(const fs::path& path) {
 }
 
 void copyInto(void* dst, std::size_t dstSize, const std::vector<uint8_t>& bytes) {
-    std::memcpy(dst, bytes.data(), std::min(dstSize, bytes.size()));
+    if (!bytes.empty()) std::memcpy(dst, bytes.data(), std::min(dstSize, bytes.size()));
 }
 
 // Settles the menus on the image's mode after a load; the load is not a change.

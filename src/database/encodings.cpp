@@ -203,7 +203,7 @@ std::string NameText(const char (&field)[16]) {
 
 void SetName(char (&field)[16], std::string_view text) {
     std::memset(field, ' ', 16);
-    std::memcpy(field, text.data(), std::min<std::size_t>(text.size(), 16));
+    if (!text.empty()) std::memcpy(field, text.data(), std::min<std::size_t>(text.size(), 16));
 }
 
 std::string CodeText(const char (&field)[8]) {
