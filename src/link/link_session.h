@@ -165,7 +165,6 @@ private:
     Filing filing_ = Filing::None;
     std::FILE* file_ = nullptr;
     size_t voiceBytes_ = 0;
-    bool writeFailed_ = false;
 };
 
 }  // namespace mt6
