@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <cstring>
@@ -19,7 +20,9 @@
 
 #include "database/session.h"
 #include "link/ui/com_dialog.h"
+#include "link/ui/demo_simulator.h"
 #include "link/ui/pgm_dialog.h"
+#include "link/ui/serial_channel.h"
 #include "link/wire_image.h"
 #include "support/child_process.h"
 #include "support/fake_clock.h"
@@ -295,4 +298,42 @@ TEST(LinkRunnerOnARealPort, ReadsFromTheSimulatorWithoutQtWarnings) {
     qInstallMessageHandler(old);
     EXPECT_EQ(result.outcome, TransferOutcome::Done);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+}
+
+TEST(DemoSimulator, PointsComOneAtASimulatedUnitThatAnswersAndEndsWithIt) {
+    mt6::test::EnsureQApplication();
+    if (!fs::exists(MT6SIM_PATH)) GTEST_SKIP() << "mt6sim is not built";
+    Settings settings;
+    std::string device;
+    {
+        DemoSimulator demo;
+        std::string error;
+        ASSERT_TRUE(demo.start(settings, error)) << error;
+        device = demo.device();
+        EXPECT_EQ(settings.comPorts[0], device);
+        EXPECT_EQ(settings.comPorts[1], Settings{}.comPorts[1]);  // only COM 1 moves
+
+        struct NoPauses : Clock {
+            SystemClock real;
+            int64_t nowMs() override { return real.nowMs(); }
+            void sleepMs(int64_t) override {}
+        };
+        ScriptedPrompter prompter;
+        ScriptedChooser chooser;
+        TransferResult result;
+        LinkRunner runner(prompter, chooser, LinkOptions{}, {}, std::make_shared<NoPauses>());
+        runner.setDevice(DeviceForPort("COM 1", settings.comPorts));
+        QEventLoop loop;
+        ASSERT_TRUE(runner.start([](LinkSession& l) { return l.receiveDatabase(); },
+                                 [&](const TransferResult& r) {
+                                     result = r;
+                                     loop.quit();
+                                 }));
+        QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(result.outcome, TransferOutcome::Done);
+    }
+    // The simulator went with its owner: the device is gone.
+    for (int i = 0; i < 50 && fs::exists(device); ++i) QThread::msleep(20);
+    EXPECT_FALSE(fs::exists(device));
 }
