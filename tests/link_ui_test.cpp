@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,35 @@ TEST_F(PgmDialogTest, AnotherPortIsSavedAndOpenedFresh) {
     EXPECT_EQ(u->written(MsgType::VersionQuery).size(), 2u);
 }
 
+namespace {
+
+// A database read through the runner on a real port: real time for the silence rule, no time
+// for the mandated pauses. Nothing when the runner refused to start.
+std::optional<TransferResult> ReadDatabaseOnRealPort(const std::string& device) {
+    struct NoPauses : Clock {
+        SystemClock real;
+        int64_t nowMs() override { return real.nowMs(); }
+        void sleepMs(int64_t) override {}
+    };
+    ScriptedPrompter prompter;
+    ScriptedChooser chooser;
+    TransferResult result;
+    LinkRunner runner(prompter, chooser, LinkOptions{}, {}, std::make_shared<NoPauses>());
+    runner.setDevice(device);
+    QEventLoop loop;
+    if (!runner.start([](LinkSession& l) { return l.receiveDatabase(); },
+                      [&](const TransferResult& r) {
+                          result = r;
+                          loop.quit();
+                      }))
+        return std::nullopt;
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return result;
+}
+
+}  // namespace
+
 // The real port on the runner's worker thread: Qt's serial port needs a thread that Qt
 // started, or it warns about its socket notifiers and never sees the port's bytes by event.
 TEST(LinkRunnerOnARealPort, ReadsFromTheSimulatorWithoutQtWarnings) {
@@ -274,29 +304,10 @@ TEST(LinkRunnerOnARealPort, ReadsFromTheSimulatorWithoutQtWarnings) {
     });
     mt6::test::Simulator sim("unit", {"--idle-exit", "20"});
     ASSERT_FALSE(sim.device.empty());
-    // Real time for the silence rule, no time for the mandated pauses.
-    struct NoPauses : Clock {
-        SystemClock real;
-        int64_t nowMs() override { return real.nowMs(); }
-        void sleepMs(int64_t) override {}
-    };
-    ScriptedPrompter prompter;
-    ScriptedChooser chooser;
-    TransferResult result;
-    {
-        LinkRunner runner(prompter, chooser, LinkOptions{}, {}, std::make_shared<NoPauses>());
-        runner.setDevice(sim.device);
-        QEventLoop loop;
-        ASSERT_TRUE(runner.start([](LinkSession& l) { return l.receiveDatabase(); },
-                                 [&](const TransferResult& r) {
-                                     result = r;
-                                     loop.quit();
-                                 }));
-        QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    auto result = ReadDatabaseOnRealPort(sim.device);
     qInstallMessageHandler(old);
-    EXPECT_EQ(result.outcome, TransferOutcome::Done);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->outcome, TransferOutcome::Done);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
 }
 
@@ -313,25 +324,9 @@ TEST(DemoSimulator, PointsComOneAtASimulatedUnitThatAnswersAndEndsWithIt) {
         EXPECT_EQ(settings.comPorts[0], device);
         EXPECT_EQ(settings.comPorts[1], Settings{}.comPorts[1]);  // only COM 1 moves
 
-        struct NoPauses : Clock {
-            SystemClock real;
-            int64_t nowMs() override { return real.nowMs(); }
-            void sleepMs(int64_t) override {}
-        };
-        ScriptedPrompter prompter;
-        ScriptedChooser chooser;
-        TransferResult result;
-        LinkRunner runner(prompter, chooser, LinkOptions{}, {}, std::make_shared<NoPauses>());
-        runner.setDevice(DeviceForPort("COM 1", settings.comPorts));
-        QEventLoop loop;
-        ASSERT_TRUE(runner.start([](LinkSession& l) { return l.receiveDatabase(); },
-                                 [&](const TransferResult& r) {
-                                     result = r;
-                                     loop.quit();
-                                 }));
-        QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-        loop.exec();
-        EXPECT_EQ(result.outcome, TransferOutcome::Done);
+        auto result = ReadDatabaseOnRealPort(DeviceForPort("COM 1", settings.comPorts));
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->outcome, TransferOutcome::Done);
     }
     // The simulator went with its owner: the device is gone.
     for (int i = 0; i < 50 && fs::exists(device); ++i) QThread::msleep(20);
