@@ -26,6 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using mt6::CellPhoneDialog;
+using mt6::Buttons;
+using mt6::Icon;
 
 // What mt6sim cell printed after its device ("MIN n", "MDN n"), once it has ended.
 std::vector<std::string> stopSimulator(mt6::test::Simulator& sim) {
@@ -116,7 +118,7 @@ TEST_F(CellDialogTest, ReadWriteAndTheirControls) {
     min->selectAll();
     QTest::keyClicks(min, "5551234567");
     ASSERT_TRUE(write->isEnabled());
-    prompter.expect("", "Phone Number must be digits 0 to 9");
+    prompter.expect("", "Phone Number must be digits 0 to 9", Buttons::Ok, Icon::Stop);
     QTest::mouseClick(write, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), mdn);
     EXPECT_EQ(mdn->selectedText(), "555123456A");

@@ -441,7 +441,7 @@ TEST_F(CellPhoneTest, SilentModuleAtEachReadStep) {
         module = FakeModule{};
         module.silent = {c.command};
         channel.setPeer([this](const std::string& w, int baud) { return module(w, baud); });
-        prompter.expect("ERROR", c.box);
+        prompter.expect("ERROR", c.box, Buttons::Ok, Icon::Stop);
         phone->CmStartReading();
         run();
         EXPECT_EQ(heard(c.command), 3);
@@ -451,13 +451,12 @@ TEST_F(CellPhoneTest, SilentModuleAtEachReadStep) {
         EXPECT_EQ(module.heard.back(), c.command);
         EXPECT_EQ(f().model.empty(), at <= kReadCommands.begin() + 2);
         EXPECT_TRUE(f().readEnabled && f().portEnabled && f().exitEnabled);
-        EXPECT_EQ(prompter.lastIcon, Icon::Stop);
     }
 }
 
 TEST_F(CellPhoneTest, ErrorAnswerCountsAsFailedAttempt) {
     module.answers["AT"] = "ERROR";
-    prompter.expect("ERROR", "Communications failure - check cable connection.");
+    prompter.expect("ERROR", "Communications failure - check cable connection.", Buttons::Ok, Icon::Stop);
     phone->CmStartReading();
     run();
     EXPECT_EQ(heard("AT"), 3);
@@ -518,7 +517,7 @@ TEST_F(CellPhoneTest, WriteTakesTheServiceCodeFromTheSettings) {
     for (const char* bad : {"12345", "12345\r\nAT$KWMSID=0000000000", ""}) {
         session.settings.cellServiceCode = bad;
         prompter.expect(
-            "ERROR", "The service programming code ([Cellphone] ServiceCode in mt6.ini) must be 6 digits.");
+            "ERROR", "The service programming code ([Cellphone] ServiceCode in mt6.ini) must be 6 digits.", Buttons::Ok, Icon::Stop);
         module.heard.clear();
         phone->CmSendMIN();
         EXPECT_FALSE(phone->writing());
@@ -529,7 +528,7 @@ TEST_F(CellPhoneTest, WriteTakesTheServiceCodeFromTheSettings) {
 TEST_F(CellPhoneTest, ReadBackThatDiffersEndsTheWrite) {
     module.storesMin = false;  // keeps 5551230000
     phone->form.min = phone->form.mdn = "5551234567";
-    prompter.expect("ERROR", "MIN check failed!  Written MIN = 5551234567, Read MIN = 5551230000.");
+    prompter.expect("ERROR", "MIN check failed!  Written MIN = 5551234567, Read MIN = 5551230000.", Buttons::Ok, Icon::Stop);
     phone->CmSendMIN();
     run();
     EXPECT_EQ(heard("AT$KWDIR?"), 0);
@@ -539,7 +538,7 @@ TEST_F(CellPhoneTest, ReadBackThatDiffersEndsTheWrite) {
     module = FakeModule{};
     module.storesMdn = false;
     module.answers["AT$KWDIR?"] = "$KWDIR: 555-98X";
-    prompter.expect("ERROR", "MDN check failed!  Written MDN = 5551234567, Read MDN = 555-98X.");
+    prompter.expect("ERROR", "MDN check failed!  Written MDN = 5551234567, Read MDN = 555-98X.", Buttons::Ok, Icon::Stop);
     phone->CmSendMIN();
     run();
     EXPECT_EQ(f().status, "Checking MDN number in module.");
@@ -566,7 +565,7 @@ TEST_F(CellPhoneTest, SilentModuleAtEachWriteStep) {
         module = FakeModule{};
         module.silent = {c.command};
         phone->form.min = phone->form.mdn = "5551234567";
-        prompter.expect("ERROR", c.box);
+        prompter.expect("ERROR", c.box, Buttons::Ok, Icon::Stop);
         phone->CmSendMIN();
         run();
         int sends = int(std::count_if(module.heard.begin(), module.heard.end(),
@@ -580,7 +579,7 @@ TEST_F(CellPhoneTest, SilentModuleAtEachWriteStep) {
 TEST_F(CellPhoneTest, ErrorDuringUnlockIsNotAcceptedAndFailsAfterTheFourthAttempt) {
     module.spc = "000000";  // the module answers ERROR
     phone->form.min = phone->form.mdn = "5551234567";
-    prompter.expect("ERROR", "Error unlocking module.");
+    prompter.expect("ERROR", "Error unlocking module.", Buttons::Ok, Icon::Stop);
     phone->CmSendMIN();
     ticks(4);  // link and online
     EXPECT_EQ(f().status, "Module set online.");
@@ -609,7 +608,7 @@ TEST_F(CellPhoneTest, NumbersAreCheckedBeforeAnythingIsSent) {
         phone->form.mdn = c.mdn;
         phone->form.sameAsMin = c.same;
         phone->form.focus = CellForm::Field::None;
-        if (c.message) prompter.expect("", c.message);
+        if (c.message) prompter.expect("", c.message, Buttons::Ok, Icon::Stop);
         phone->CmSendMIN();
         EXPECT_EQ(f().focus, c.focus);
         EXPECT_EQ(phone->writing(), c.message == nullptr);
@@ -760,7 +759,7 @@ TEST_F(CellPhoneTest, SlowAnswersAreWaitedForUntilTheAttemptsRunOut) {
         for (auto& r : replies) r.delayMs = 1500;
         return replies;
     });
-    prompter.expect("ERROR", "Communications failure - check cable connection.");
+    prompter.expect("ERROR", "Communications failure - check cable connection.", Buttons::Ok, Icon::Stop);
     phone->CmStartReading();
     run();
     EXPECT_EQ(heard("AT"), 3);
@@ -768,13 +767,13 @@ TEST_F(CellPhoneTest, SlowAnswersAreWaitedForUntilTheAttemptsRunOut) {
 
 TEST_F(CellPhoneTest, PortFailuresAreReported) {
     channel.failOpens("no permission to open /dev/fakecom1.");
-    prompter.expect("", "Error opening COM port\n\nno permission to open /dev/fakecom1.");
+    prompter.expect("", "Error opening COM port\n\nno permission to open /dev/fakecom1.", Buttons::Ok, Icon::Stop);
     phone->CmStartReading();
     EXPECT_FALSE(phone->reading());
     EXPECT_EQ(f().status, "COM port failure.");
     EXPECT_TRUE(f().readEnabled);
 
-    prompter.expect("", "Error opening COM port\n\nno permission to open /dev/fakecom1.");
+    prompter.expect("", "Error opening COM port\n\nno permission to open /dev/fakecom1.", Buttons::Ok, Icon::Stop);
     phone->form.poll = true;
     phone->CmStartPolling();
     EXPECT_FALSE(phone->polling());
@@ -787,7 +786,7 @@ TEST_F(CellPhoneTest, NoReceiverThreadMeansNoPort) {
         session, prompter, channel, clock, [](std::function<void()>) -> std::unique_ptr<CellThread> {
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         });
-    prompter.expect("", "Error creating READ thread");
+    prompter.expect("", "Error creating READ thread", Buttons::Ok, Icon::Stop);
     noThreads.CmStartReading();
     EXPECT_FALSE(noThreads.reading());
     EXPECT_FALSE(noThreads.portOpen());

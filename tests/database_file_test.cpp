@@ -101,16 +101,16 @@ TEST_F(DataFileTest, EmptyFolderGetsBothDefaultFilesAndTwoReports) {
     EXPECT_FALSE(s.DatabaseChanged);
     EXPECT_TRUE(has(events, SessionEvent::DataChanged));
 
-    ScriptedPrompter report{{"File Error", " CANNOT OPEN MT6.CFG FILE - DEFAULT CREATED."},
-                            {"File Error", " CANNOT OPEN MT6.DAT FILE - DEFAULT CREATED."}};
+    ScriptedPrompter report{
+        {"File Error", " CANNOT OPEN MT6.CFG FILE - DEFAULT CREATED.", Buttons::Ok, Icon::Exclamation},
+        {"File Error", " CANNOT OPEN MT6.DAT FILE - DEFAULT CREATED.", Buttons::Ok, Icon::Exclamation}};
     ReportStartup(s, report);
-    EXPECT_EQ(report.lastIcon, Icon::Exclamation);
     EXPECT_EQ(s.db.gen.ringsBeforeAnswer, 2);
     EXPECT_FALSE(s.DatabaseChanged);
 
     // Nothing to save to yet: the user must choose a name.
     s.DatabaseChanged = true;
-    ScriptedPrompter save{{"File Error", " CANNOT OPEN FILE "}};
+    ScriptedPrompter save{{"File Error", " CANNOT OPEN FILE ", Buttons::Ok, Icon::Exclamation}};
     EXPECT_FALSE(CmFileSave(s, save));
     EXPECT_TRUE(s.DatabaseChanged);
 }
@@ -163,7 +163,7 @@ TEST_F(DataFileTest, WrongSizedDataFileAtStartupIsTakenAsFarAsItGoes) {
         bytes.resize(size, 0xEE);
         writeBytes(dir / "Mt6.dat", bytes.data(), bytes.size());
         Session fresh;
-        ScriptedPrompter p{{"File Error", " FILE IS NOT THE CORRECT SIZE \n" + path("Mt6.dat")}};
+        ScriptedPrompter p{{"File Error", " FILE IS NOT THE CORRECT SIZE \n" + path("Mt6.dat"), Buttons::Ok, Icon::Exclamation}};
         InitFile(fresh, p, dir);
         Database expect{};
         std::memcpy(expect.bytes(), bytes.data(), std::min(size, dbasesize));
@@ -178,8 +178,8 @@ TEST_F(DataFileTest, UnreadableEntriesAreReportedAndLeftAlone) {
     fs::create_directory(dir / "Mt6.cfg");
     s.db.gen.mode = 1;  // whatever was in memory goes
     ScriptedPrompter p;
-    p.expect("File Error", " CANNOT OPEN FILE \n" + path("Mt6.cfg") + " is a folder");
-    p.expect("File Error", " CANNOT OPEN FILE \n" + path("Mt6.dat") + " is a folder");
+    p.expect("File Error", " CANNOT OPEN FILE \n" + path("Mt6.cfg") + " is a folder", Buttons::Ok, Icon::Exclamation);
+    p.expect("File Error", " CANNOT OPEN FILE \n" + path("Mt6.dat") + " is a folder", Buttons::Ok, Icon::Exclamation);
     InitFile(s, p, dir);
     EXPECT_TRUE(fs::is_directory(dir / "Mt6.dat"));
     EXPECT_TRUE(fs::is_directory(dir / "Mt6.cfg"));
@@ -221,8 +221,8 @@ TEST_F(DataFileTest, OpenChecksTheNameAndTheSize) {
         s.DatabaseChanged = true;
         s.workingFile = "before.dat";
         const auto before = imageBytes(s.db);
-        ScriptedPrompter p{{"Query", "Do you want to save changed data?", Answer::No},
-                           {"File Error", " FILE IS NOT THE CORRECT SIZE "}};
+        ScriptedPrompter p{{"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::No},
+                           {"File Error", " FILE IS NOT THE CORRECT SIZE ", Buttons::Ok, Icon::Exclamation}};
         ScriptedChooser files;
         files.answers = {path("odd.dat")};
         CmFileOpen(s, p, files);
@@ -246,11 +246,10 @@ TEST_F(DataFileTest, OpenRefusals) {
         {path("pipe.dat"), " CANNOT OPEN FILE \n" + path("pipe.dat") + " is not a regular file"},
     };
     for (const auto& c : cases) {
-        ScriptedPrompter p{{"File Error", c.message}};
+        ScriptedPrompter p{{"File Error", c.message, Buttons::Ok, Icon::Exclamation}};
         ScriptedChooser files;
         files.answers = {c.chosen};
         CmFileOpen(s, p, files);
-        EXPECT_EQ(p.lastIcon, Icon::Exclamation);
         EXPECT_EQ(s.workingFile, "");
         EXPECT_EQ(s.caption, kInitialCaption);
     }
@@ -310,11 +309,10 @@ TEST_F(DataFileTest, OpenWithUnsavedChangesOffersSaveAsFirst) {
 
     // Yes: the Save As dialog comes; cancelling it still leads to the open dialog.
     s.DatabaseChanged = true;
-    ScriptedPrompter yes{{"Query", "Do you want to save changed data?", Answer::Yes}};
+    ScriptedPrompter yes{{"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::Yes}};
     ScriptedChooser files;
     files.answers = {std::nullopt, path("next.dat")};
     CmFileOpen(s, yes, files);
-    EXPECT_EQ(yes.lastIcon, Icon::Question);
     EXPECT_EQ(files.saveSpecs.size(), 1u);
     EXPECT_EQ(files.openSpecs.size(), 1u);
     EXPECT_EQ(s.workingFile, path("next.dat"));
@@ -323,7 +321,7 @@ TEST_F(DataFileTest, OpenWithUnsavedChangesOffersSaveAsFirst) {
     // Yes and a name: the old data is saved, then the other file opened.
     SetName(s.db.gen.siteName, "EDITED");
     s.DatabaseChanged = true;
-    ScriptedPrompter yes2{{"Query", "Do you want to save changed data?", Answer::Yes}};
+    ScriptedPrompter yes2{{"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::Yes}};
     ScriptedChooser files2;
     files2.answers = {path("kept.dat"), path("next.dat")};
     CmFileOpen(s, yes2, files2);
@@ -335,7 +333,7 @@ TEST_F(DataFileTest, OpenWithUnsavedChangesOffersSaveAsFirst) {
 
     // No: straight to the open dialog.
     s.DatabaseChanged = true;
-    ScriptedPrompter no{{"Query", "Do you want to save changed data?", Answer::No}};
+    ScriptedPrompter no{{"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::No}};
     ScriptedChooser files3;
     files3.answers = {std::nullopt};
     CmFileOpen(s, no, files3);
@@ -380,7 +378,7 @@ TEST_F(DataFileTest, FailedSaveKeepsTheOldFileTheImageAndTheFlag) {
     for (const auto& c : cases) {
         s.workingFile = c.target;
         s.DatabaseChanged = true;
-        ScriptedPrompter p{{"File Error", c.message}};
+        ScriptedPrompter p{{"File Error", c.message, Buttons::Ok, Icon::Exclamation}};
         EXPECT_FALSE(CmFileSave(s, p));
         EXPECT_TRUE(s.DatabaseChanged);
         EXPECT_EQ(imageBytes(s.db), before);  // not even repaired
@@ -430,7 +428,7 @@ TEST_F(DataFileTest, SaveAsRefusalsChangeNothing) {
     };
     for (const auto& c : cases) {
         ScriptedPrompter p;
-        if (!c.message.empty()) p.expect("File Error", c.message);
+        if (!c.message.empty()) p.expect("File Error", c.message, Buttons::Ok, Icon::Exclamation);
         ScriptedChooser files;
         files.answers = {c.chosen};
         EXPECT_FALSE(CmFileSaveAs(s, p, files));
@@ -450,7 +448,7 @@ TEST_F(DataFileTest, DataGoneAsksOnlyWhenChanged) {
         bool save;
     } cases[] = {{Answer::Yes, true}, {Answer::No, false}, {Answer::Cancel, true}};
     for (const auto& c : cases) {
-        ScriptedPrompter p{{"Query", "Do you want to save changed data?", c.a}};
+        ScriptedPrompter p{{"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, c.a}};
         EXPECT_EQ(DataGone(s, p), c.save);
     }
 }
@@ -473,9 +471,8 @@ TEST_F(DataFileTest, SaveConfigWritesTheFileAlreadyThere) {
 
     fs::remove(dir / "mt6.cfg");
     fs::create_directory(dir / "Mt6.cfg");
-    ScriptedPrompter p{{"File Error", " CANNOT OPEN .CFG FILE \n" + path("Mt6.cfg") + " is a folder"}};
+    ScriptedPrompter p{{"File Error", " CANNOT OPEN .CFG FILE \n" + path("Mt6.cfg") + " is a folder", Buttons::Ok, Icon::Exclamation}};
     EXPECT_FALSE(SaveConfig(s, p));
-    EXPECT_EQ(p.lastIcon, Icon::Exclamation);
 }
 
 TEST(CheckFileExt, LooksForDotDatInTheFileName) {

@@ -326,7 +326,7 @@ TEST_F(Link, APortChangeClosesTheOldPortAndStartsAfresh) {
 
 TEST_F(Link, APortThatWillNotOpenSendsNothing) {
     unit.failOpen = true;
-    prompter.expect("", "Error opening COM port\nno permission to open /dev/ttyFAKE.");
+    prompter.expect("", "Error opening COM port\nno permission to open /dev/ttyFAKE.", Buttons::Ok, Icon::None);
     auto r = link->sendDatabase(Database{}, '5');
     EXPECT_EQ(r.outcome, TransferOutcome::Failed);
     EXPECT_TRUE(unit.writes.empty());
@@ -548,7 +548,7 @@ TEST_F(Link, VocabularyFileSizes) {
         RecordingSink s;
         ScriptedPrompter p;
         ScriptedChooser ch;
-        if (c.refusal) p.expect("File Error", c.refusal);
+        if (c.refusal) p.expect("File Error", c.refusal, Buttons::Ok, Icon::Exclamation);
         Bytes content = Pattern(c.size, 1);
         ch.answers.push_back(WriteFile(dir, "voc.bin", content).string());
         LinkSession l(u, clk, s, p, ch);
@@ -568,7 +568,7 @@ TEST_F(Link, VocabularyFileSizes) {
     }
     ScriptedChooser& ch = chooser;
     ch.answers.push_back((dir.path / "missing.bin").string());
-    prompter.expect("File Error", " CANNOT OPEN VOCABULARY FILE ");
+    prompter.expect("File Error", " CANNOT OPEN VOCABULARY FILE ", Buttons::Ok, Icon::Exclamation);
     EXPECT_EQ(link->sendVocabulary(dir.path.string()).outcome, TransferOutcome::NotStarted);
     EXPECT_EQ(chooser.openSpecs.back().filter, "Vocabulary files (*.bin)|*.bin|");
     EXPECT_EQ(chooser.openSpecs.back().initialName, (dir.path / "voc8xx.bin").string());
@@ -639,8 +639,8 @@ TEST_F(Link, AVoiceWriteWaitsTenSecondsAfterTheFirstPacket) {
 }
 
 TEST_F(Link, VoiceMessageFileRefusals) {
-    prompter.expect("File Error", " VOICE MESSAGE FILE IS NOT VALID ");
-    prompter.expect("File Error", " CANNOT OPEN VOICE MESSAGE FILE ");
+    prompter.expect("File Error", " VOICE MESSAGE FILE IS NOT VALID ", Buttons::Ok, Icon::Exclamation);
+    prompter.expect("File Error", " CANNOT OPEN VOICE MESSAGE FILE ", Buttons::Ok, Icon::Exclamation);
     chooser.answers.push_back(WriteFile(dir, "short.msg", Pattern(100, 1)).string());
     chooser.answers.push_back(dir.path.string());  // a folder
     EXPECT_EQ(link->sendVoices().outcome, TransferOutcome::NotStarted);
@@ -738,7 +738,7 @@ TEST_F(Link, VoiceTmpIsCreatedFreshNotThroughAPlantedLink) {
 }
 
 TEST_F(Link, VoiceTmpThatCannotBeCreatedStopsTheRead) {
-    prompter.expect("File Error", " CANNOT OPEN voice.tmp FILE ");
+    prompter.expect("File Error", " CANNOT OPEN voice.tmp FILE ", Buttons::Ok, Icon::Exclamation);
     auto r = link->receiveVoices(dir.path / "no" / "such" / "folder");
     EXPECT_EQ(r.outcome, TransferOutcome::NotStarted);
     EXPECT_TRUE(unit.writes.empty());
@@ -790,42 +790,42 @@ TEST(CheckWarnings, AsksAndStopsAsTheUserAnswers) {
         bool stop;
         int generalOpened, summaryOpened;
     } cases[] = {
-        {"code set", false, 1, {{"Question", summary, Answer::No}}, false, 0, 0},
-        {"level 0", true, 0, {{"Question", summary, Answer::No}}, false, 0, 0},
+        {"code set", false, 1, {{"Question", summary, Buttons::YesNo, Icon::Question, Answer::No}}, false, 0, 0},
+        {"level 0", true, 0, {{"Question", summary, Buttons::YesNo, Icon::Question, Answer::No}}, false, 0, 0},
         {"no change",
          true,
          2,
-         {{"Warning", access, Answer::No}, {"Question", summary, Answer::No}},
+         {{"Warning", access, Buttons::YesNo, Icon::Exclamation, Answer::No}, {"Question", summary, Buttons::YesNo, Icon::Question, Answer::No}},
          false,
          0,
          0},
         {"change then go on",
          true,
          2,
-         {{"Warning", access, Answer::Yes},
-          {"Question", cont, Answer::Yes},
-          {"Question", summary, Answer::No}},
+         {{"Warning", access, Buttons::YesNo, Icon::Exclamation, Answer::Yes},
+          {"Question", cont, Buttons::YesNo, Icon::Question, Answer::Yes},
+          {"Question", summary, Buttons::YesNo, Icon::Question, Answer::No}},
          false,
          1,
          0},
         {"change then stop",
          true,
          1,
-         {{"Warning", access, Answer::Yes}, {"Question", cont, Answer::No}},
+         {{"Warning", access, Buttons::YesNo, Icon::Exclamation, Answer::Yes}, {"Question", cont, Buttons::YesNo, Icon::Question, Answer::No}},
          true,
          1,
          0},
         {"summary then go on",
          false,
          0,
-         {{"Question", summary, Answer::Yes}, {"Question", cont, Answer::Yes}},
+         {{"Question", summary, Buttons::YesNo, Icon::Question, Answer::Yes}, {"Question", cont, Buttons::YesNo, Icon::Question, Answer::Yes}},
          false,
          0,
          1},
         {"summary then stop",
          false,
          0,
-         {{"Question", summary, Answer::Yes}, {"Question", cont, Answer::No}},
+         {{"Question", summary, Buttons::YesNo, Icon::Question, Answer::Yes}, {"Question", cont, Buttons::YesNo, Icon::Question, Answer::No}},
          true,
          0,
          1},
@@ -836,7 +836,7 @@ TEST(CheckWarnings, AsksAndStopsAsTheUserAnswers) {
         if (!c.emptyCode) std::memcpy(s.db.gen.accessCode, "123", 4);
         s.db.gen.securityLevel = c.level;
         ScriptedPrompter p;
-        for (auto& e : c.script) p.expect(e.title, e.text, e.answer);
+        for (auto& e : c.script) p.expect(e);
         int general = 0, summ = 0;
         EXPECT_EQ(CheckWarnings(
                       s, p, [&] { ++general; }, [&] { ++summ; }),
@@ -847,10 +847,10 @@ TEST(CheckWarnings, AsksAndStopsAsTheUserAnswers) {
     // Without the windows the questions are the same.
     Session s;
     s.db.gen.securityLevel = 1;
-    ScriptedPrompter p{{"Warning", access, Answer::Yes},
-                       {"Question", cont, Answer::Yes},
-                       {"Question", summary, Answer::Yes},
-                       {"Question", cont, Answer::No}};
+    ScriptedPrompter p{{"Warning", access, Buttons::YesNo, Icon::Exclamation, Answer::Yes},
+                       {"Question", cont, Buttons::YesNo, Icon::Question, Answer::Yes},
+                       {"Question", summary, Buttons::YesNo, Icon::Question, Answer::Yes},
+                       {"Question", cont, Buttons::YesNo, Icon::Question, Answer::No}};
     EXPECT_TRUE(CheckWarnings(s, p, {}, {}));
 }
 
@@ -860,16 +860,15 @@ TEST(ConfirmVocabularyWrite, NeedsTwoYes) {
         "proceed?";
     const std::string second = "          ARE YOU SURE?          ";
     {
-        ScriptedPrompter p{{"WARNING", first, Answer::Yes}, {"WARNING", second, Answer::Yes}};
+        ScriptedPrompter p{{"WARNING", first, Buttons::YesNo, Icon::Stop, Answer::Yes}, {"WARNING", second, Buttons::YesNo, Icon::Stop, Answer::Yes}};
         EXPECT_TRUE(ConfirmVocabularyWrite(p));
-        EXPECT_EQ(p.lastIcon, Icon::Stop);
     }
     {
-        ScriptedPrompter p{{"WARNING", first, Answer::Yes}, {"WARNING", second, Answer::No}};
+        ScriptedPrompter p{{"WARNING", first, Buttons::YesNo, Icon::Stop, Answer::Yes}, {"WARNING", second, Buttons::YesNo, Icon::Stop, Answer::No}};
         EXPECT_FALSE(ConfirmVocabularyWrite(p));
     }
     {
-        ScriptedPrompter p{{"WARNING", first, Answer::No}};
+        ScriptedPrompter p{{"WARNING", first, Buttons::YesNo, Icon::Stop, Answer::No}};
         EXPECT_FALSE(ConfirmVocabularyWrite(p));
     }
 }

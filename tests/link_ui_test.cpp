@@ -139,8 +139,8 @@ TEST_F(PgmDialogTest, ShowsTheControlsOfTheProgrammingDialog) {
 }
 
 TEST_F(PgmDialogTest, ADatabaseWriteRunsOnTheWorkerAndKeepsItsChanges) {
-    prompter.expect("Question", kSummaryQuestion, Answer::Yes);
-    prompter.expect("Question", kContinue, Answer::Yes);
+    prompter.expect("Question", kSummaryQuestion, Buttons::YesNo, Icon::Question, Answer::Yes);
+    prompter.expect("Question", kContinue, Buttons::YesNo, Icon::Question, Answer::Yes);
     s.settings.transferDigit = '8';
     open();
     bool busyDuring = false;
@@ -159,8 +159,8 @@ TEST_F(PgmDialogTest, ADatabaseWriteRunsOnTheWorkerAndKeepsItsChanges) {
 }
 
 TEST_F(PgmDialogTest, DecliningAfterTheSummaryClosesTheDialogWithoutSending) {
-    prompter.expect("Question", kSummaryQuestion, Answer::Yes);
-    prompter.expect("Question", kContinue, Answer::No);
+    prompter.expect("Question", kSummaryQuestion, Buttons::YesNo, Icon::Question, Answer::Yes);
+    prompter.expect("Question", kContinue, Buttons::YesNo, Icon::Question, Answer::No);
     open();
     QSignalSpy finished(dlg.get(), &QDialog::finished);
     button("706")->click();
@@ -211,9 +211,9 @@ TEST_F(PgmDialogTest, TheProgressDialogShowsTheTransferAndItsCloseBoxCancels) {
     prompter.expect(
         "WARNING",
         " Writing the vocabulary will destroy all of the stored voices in the Mt6!    Do you want to "
-        "proceed?",
+        "proceed?", Buttons::YesNo, Icon::Stop,
         Answer::Yes);
-    prompter.expect("WARNING", "          ARE YOU SURE?          ", Answer::Yes);
+    prompter.expect("WARNING", "          ARE YOU SURE?          ", Buttons::YesNo, Icon::Stop, Answer::Yes);
     open();
     runTransfer("701");
     EXPECT_EQ(line("751"), "Transfer cancelled.");
@@ -244,8 +244,8 @@ TEST_F(PgmDialogTest, TheCornerDoubleClickWritesTheVocabularyAndTheDialogBeepsUn
 }
 
 TEST_F(PgmDialogTest, AnotherPortIsSavedAndOpenedFresh) {
-    prompter.expect("Question", kSummaryQuestion, Answer::No);
-    prompter.expect("Question", kSummaryQuestion, Answer::No);
+    prompter.expect("Question", kSummaryQuestion, Buttons::YesNo, Icon::Question, Answer::No);
+    prompter.expect("Question", kSummaryQuestion, Buttons::YesNo, Icon::Question, Answer::No);
     open();
     runTransfer("706");
     auto* port = dlg->findChild<QComboBox*>("401");

@@ -144,7 +144,7 @@ TEST(ClearData, AdvancedEmptiesPointsGroupsAndDirectoriesWithoutMarkingChanged) 
     s.db.alm[4].pointType = kPointDigital;
     s.db.group[0].shortTimer = 99;
     {
-        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Answer::Yes}};
+        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo, Icon::Question, Answer::Yes}};
         EXPECT_TRUE(CmClearData(s, p));
     }
     EXPECT_FALSE(s.DatabaseChanged);
@@ -160,12 +160,12 @@ TEST(ClearData, NoLeavesEverythingAndBasicKeepsItsMode) {
     s.db.alm[20].pointType = kPointDigital;
     s.DatabaseChanged = true;
     {
-        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Answer::No}};
+        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo, Icon::Question, Answer::No}};
         EXPECT_FALSE(CmClearData(s, p));
     }
     EXPECT_EQ(s.db.alm[20].pointType, kPointDigital);
     {
-        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Answer::Yes}};
+        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo, Icon::Question, Answer::Yes}};
         EXPECT_TRUE(CmClearData(s, p));
     }
     EXPECT_TRUE(s.DatabaseChanged);  // untouched either way
@@ -227,18 +227,18 @@ TEST(Program, RoutesBetweenSerialAndModemDialogs) {
 TEST(Discard, FlagFollowsTheAnswerAndTheCloseBoxKeepsTheEditorOpen) {
     Session s;
     {
-        ScriptedPrompter p{{"WARNING", "All changes made to  Alarms will be lost.\nProceed?", Answer::Yes}};
+        ScriptedPrompter p{{"WARNING", "All changes made to  Alarms will be lost.\nProceed?", Buttons::YesNo, Icon::None, Answer::Yes}};
         EXPECT_TRUE(WarningDialog(s, p, " Alarms"));
     }
     EXPECT_EQ(s.UniversalFlag, 0);
     {
-        ScriptedPrompter p{{"WARNING", "All changes made to Points will be lost.\nProceed?", Answer::No}};
+        ScriptedPrompter p{{"WARNING", "All changes made to Points will be lost.\nProceed?", Buttons::YesNo, Icon::None, Answer::No}};
         EXPECT_FALSE(WarningDialog(s, p, "Points"));
     }
     EXPECT_EQ(s.UniversalFlag, 1);
     s.UniversalFlag = 0;
     {
-        ScriptedPrompter p{{"WARNING", "All changes made to Digital will be lost.\nProceed?", Answer::Cancel}};
+        ScriptedPrompter p{{"WARNING", "All changes made to Digital will be lost.\nProceed?", Buttons::YesNo, Icon::None, Answer::Cancel}};
         EXPECT_FALSE(WarningDialog(s, p, "Digital"));
     }
     EXPECT_EQ(s.UniversalFlag, 0);
@@ -273,9 +273,9 @@ TEST(Closing, YesSavesAndAFailedSaveOffersSaveAs) {
         s.DatabaseChanged = c.changed;
         s.workingFile = c.workingFile;
         ScriptedPrompter p;
-        if (c.changed) p.expect("Query", question, c.answer);
+        if (c.changed) p.expect("Query", question, Buttons::YesNo, Icon::Question, c.answer);
         if (c.changed && c.answer == Answer::Yes && c.workingFile.empty())
-            p.expect("File Error", " CANNOT OPEN FILE ");
+            p.expect("File Error", " CANNOT OPEN FILE ", Buttons::Ok, Icon::Exclamation);
         ScriptedChooser files;
         if (c.saveAsShown) files.answers = {c.saveAsName};
         EXPECT_EQ(SaveBeforeClosing(s, p, files), !c.written.empty());

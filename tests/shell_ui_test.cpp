@@ -161,7 +161,7 @@ TEST_F(Fixture, ClosingWithChangesAsksOnceAndSavesOnlyOnYes) {
         start();
         session.db.alm[0].pointType = kPointDigital;
         session.DatabaseChanged = true;
-        prompter.expect("Query", "Do you want to save changed data before closing application?", answer);
+        prompter.expect("Query", "Do you want to save changed data before closing application?", Buttons::YesNo, Icon::Question, answer);
         main->CanClose();
         const auto after = readFile("Mt6.dat");
         ASSERT_EQ(after.size(), dbasesize);
@@ -176,8 +176,8 @@ TEST_F(Fixture, ClosingWhenSaveCannotWriteOffersSaveAs) {
     ASSERT_EQ(session.workingFile, "");
     session.db.alm[0].pointType = kPointDigital;
     session.DatabaseChanged = true;
-    prompter.expect("Query", "Do you want to save changed data before closing application?", Answer::Yes);
-    prompter.expect("File Error", " CANNOT OPEN FILE ");
+    prompter.expect("Query", "Do you want to save changed data before closing application?", Buttons::YesNo, Icon::Question, Answer::Yes);
+    prompter.expect("File Error", " CANNOT OPEN FILE ", Buttons::Ok, Icon::Exclamation);
     files.answers = {(dir / "kept.dat").string()};
     main->CanClose();
     ASSERT_EQ(files.saveSpecs.size(), 1u);

@@ -605,9 +605,8 @@ TEST(WaveConverter, ConvertShowsProgressAndReportsFailures) {
     EXPECT_EQ(ReadBytes(dir.path / "in.vox").size(), 4096u * 1);
 
     fs::remove(dir.path / "in.wav");
-    ScriptedPrompter prompter{{"File Error", " CANNOT OPEN WAVE FILE "}};
+    ScriptedPrompter prompter{{"File Error", " CANNOT OPEN WAVE FILE ", Buttons::Ok, Icon::Exclamation}};
     EXPECT_FALSE(w.CmConvert(prompter));
-    EXPECT_EQ(prompter.lastIcon, Icon::Exclamation);
     EXPECT_EQ(w.status, "");
     EXPECT_TRUE(w.convertEnabled());
 }

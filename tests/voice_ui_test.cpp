@@ -97,7 +97,7 @@ TEST_F(WaveDialogTest, RefusedRecordingShowsAFileErrorAndWritesNothing) {
     const fs::path source = dir / "music.wav";
     WriteBytes(source, MakeWav({85, 2, 44100, 0, {}, {}, {}, {}}, std::vector<uint8_t>(400, 1)));
     ScriptedPrompter prompter{
-        {"File Error", " CANNOT CONVERT WAVE FILE: the samples are not PCM (format tag 85) "}};
+        {"File Error", " CANNOT CONVERT WAVE FILE: the samples are not PCM (format tag 85) ", Buttons::Ok, Icon::Exclamation}};
     WaveDialog d(session, nullptr, &chooser, &prompter);
     chooser.answers = {source.string(), (dir / "music.vox").string()};
     click(d, "701");

@@ -9,9 +9,12 @@
 namespace mt6 {
 
 enum class Answer { Ok, Yes, No, Cancel, Retry };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+// YesNoDefaultNo: a destructive question, where Enter must not say Yes.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, YesNoDefaultNo };
 enum class Icon { None, Stop, Exclamation, Question, Information };
 
+// A question closed by Escape or its close box answers Cancel, whatever its buttons: callers
+// treat that as backing out, never as Yes or No.
 struct Prompter {
     virtual ~Prompter() = default;
     virtual Answer ask(std::string_view title, std::string_view text, Buttons buttons, Icon icon) = 0;

@@ -6,7 +6,7 @@
 namespace mt6 {
 
 bool CmClearData(Session& s, Prompter& p) {
-    if (p.ask("Query", "All data will be erased - Continue?", Buttons::YesNo, Icon::Question) != Answer::Yes)
+    if (p.ask("Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo, Icon::Question) != Answer::Yes)
         return false;
     ClearDatabase(s, false);
     // The Basic wizard offer joins here once the wizard exists.

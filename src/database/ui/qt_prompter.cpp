@@ -24,11 +24,18 @@ Answer QtPrompter::ask(std::string_view title, std::string_view text, Buttons bu
     switch (buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     case Buttons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    }
+    if (buttons == Buttons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
+    if (buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo) {
+        // Without a Cancel button Escape would answer No; a hidden one makes closing back out.
+        box.addButton(QMessageBox::Cancel)->hide();
+        box.setEscapeButton(QMessageBox::Cancel);
     }
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
