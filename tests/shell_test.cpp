@@ -10,9 +10,9 @@
 #include <set>
 
 #include "database/defaults.h"
-#include "shell/availability.h"
+#include "database/availability.h"
 #include "shell/command_table.h"
-#include "shell/discard.h"
+#include "database/editor.h"
 #include "shell/main_commands.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 
 #include "database/prompter.h"
 #include "database/session.h"
-#include "shell/availability.h"
+#include "database/availability.h"
 
 namespace mt6 {
 

@@ -77,16 +77,6 @@ std::string rawName(const char (&name)[16]) {
     return std::string(name, strnlen(name, 16));
 }
 
-std::string joinNumbers(uint8_t mask, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        if (!(mask & (1u << i))) continue;
-        if (!out.empty()) out += ", ";
-        out += str(i + 1);
-    }
-    return out;
-}
-
 int bitCount(unsigned v) {
     int n = 0;
     for (; v; v &= v - 1) ++n;
@@ -197,7 +187,7 @@ std::vector<std::string> pointDetails(Database& db, PointRecord& p) {
             }
             if (in && in->resetMask) {
                 out.push_back((bitCount(in->resetMask) == 1 ? "Resets totalizer " : "Resets totalizers ") +
-                              joinNumbers(in->resetMask, 8));
+                              NumberList(in->resetMask, 8));
             }
             latchAndTag();
             break;
@@ -319,21 +309,6 @@ int ampersands(const DirectoryRecord& d) {
 
 }  // namespace
 
-std::string GroupsText(uint8_t mask) {
-    mask &= 0x3F;
-    std::vector<int> groups;
-    for (int g = 0; g < kEditableGroups; ++g)
-        if (mask & (1u << g)) groups.push_back(g + 1);
-    if (groups.empty()) return "";
-    if (groups.size() == 1) return "Group " + str(groups[0]);
-    std::string out = "Groups ";
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (i > 0) out += (i + 1 == groups.size()) ? " and " : ", ";
-        out += str(groups[i]);
-    }
-    return out;
-}
-
 std::string SlotTimeText(uint16_t count, bool minutes) {
     if (minutes) return str(count) + " min ";
     return ExtractSeconds(count) + " sec ";
@@ -363,7 +338,7 @@ PageBuild BuildHardwarePage(const Database& db, const PageMetrics& m) {
                 w.at(320, polarityText(s.kind));
                 if (s.resetMask)
                     w.at(470, (bitCount(s.resetMask) == 1 ? "Resets totalizer " : "Resets totalizers ") +
-                                  joinNumbers(s.resetMask, 8));
+                                  NumberList(s.resetMask, 8));
                 break;
             case InputWatchdog:
                 w.tabbed(lead + "Watchdog");
@@ -388,7 +363,7 @@ PageBuild BuildHardwarePage(const Database& db, const PageMetrics& m) {
                     if ((db.hardware[j].kind & 0x1F) == InputDigital &&
                         (db.hardware[j].resetMask & (1u << i)))
                         resetters |= uint8_t(1u << j);
-                if (resetters) w.at(470, "Reset by I/P " + joinNumbers(resetters, 8));
+                if (resetters) w.at(470, "Reset by I/P " + NumberList(resetters, 8));
                 break;
             }
             case 4:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/records.h"
+#include "editors/hardware_points/list_text.h"
 #include "summary/summary_page.h"
 
 namespace mt6 {
@@ -37,8 +38,6 @@ PageBuild BuildOutputsPage(const Database& db, const PageMetrics& m);
 PageBuild BuildBasicGeneralPage(const Database& db, const PageMetrics& m);
 
 // Shared texts.
-// "Group 3", "Groups 1 and 3", "Groups 1, 2 and 3" for a mask of groups 1-6 (bit 0 = 1).
-std::string GroupsText(uint8_t mask);
 // Debounce or timer of a slot: "0.350 sec " or "5 min " by the given minutes bit of flags.
 std::string SlotTimeText(uint16_t count, bool minutes);
 

@@ -21,6 +21,7 @@
 #include "shell/ui/about_dialog.h"
 #include "shell/ui/help_window.h"
 #include "shell/ui/lock_keys.h"
+#include "widgets/ui/editor_window.h"
 
 namespace mt6 {
 
@@ -174,6 +175,9 @@ void Main::InitMainWindow() {
         ownFiles_ = std::make_unique<QtFileChooser>(frame_);
         files_ = ownFiles_.get();
     }
+    seams_ = options_.seams;
+    seams_.prompter = prompter_;
+    seams_.files = files_;
 
     auto* bar = frame_->statusBar();
     bar->setSizeGripEnabled(true);
@@ -319,23 +323,23 @@ WindowRegistry::Handle Main::registerWindow(QWidget* w, WindowKind kind, int dir
     return h;
 }
 
+QWidget* Main::dialogParent() { return frame_; }
+QWidget* Main::windowParent() { return BW_; }
+
 bool Main::CanClose() {
-    // Modeless windows first: their working copies are dropped, the hardware window may ask.
+    // Modeless windows first: each editor drops its copies (the hardware window asks first);
+    // other windows get their close request (a dialog's is Cancel).
     auto entries = registry_.open();
     for (auto& e : entries) {
         auto it = windows_.find(e.handle);
         if (it == windows_.end() || !it->second) continue;
         QPointer<QWidget> w = it->second;
-        switch (e.kind) {
-        case WindowKind::Hardware:
+        if (auto* editor = qobject_cast<EditorWindow*>(w.data()))
+            editor->closeForExit();
+        else if (auto* dialog = qobject_cast<QDialog*>(w.data()))
+            dialog->reject();
+        else
             w->close();
-            break;
-        case WindowKind::Modem:
-            if (auto* d = qobject_cast<QDialog*>(w.data())) d->reject();
-            break;
-        default:
-            break;
-        }
         delete w.data();
     }
     SaveBeforeClosing(session_, *prompter_, *files_);

@@ -11,8 +11,9 @@
 
 #include "database/prompter.h"
 #include "database/session.h"
-#include "shell/availability.h"
+#include "database/availability.h"
 #include "shell/main_commands.h"
+#include "widgets/ui/editor_host.h"
 
 class QAction;
 class QLabel;
@@ -59,16 +60,20 @@ struct MainOptions {
     bool startupReport = true;        // report created files one second after start
     Prompter* prompter = nullptr;     // tests script the questions; else message boxes
     FileChooser* files = nullptr;     // tests script the file dialogs; else QFileDialog
+    Seams seams;                      // the clock and ports for every window (prompter, files above)
 };
 
-class Main : public QObject, private ProgramHost {
+class Main : public QObject, public EditorHost, private ProgramHost {
     Q_OBJECT
 public:
     Main(Session& session, MainOptions options);
     ~Main() override;
 
-    Session& session() { return session_; }
-    WindowRegistry& registry() { return registry_; }
+    Session& session() override { return session_; }
+    WindowRegistry& registry() override { return registry_; }
+    const Seams& seams() const override { return seams_; }
+    QWidget* dialogParent() override;
+    QWidget* windowParent() override;
     MainFrame* frame() { return frame_; }
     BaseWindow* client() { return BW_; }
     Prompter& prompter() { return *prompter_; }
@@ -80,13 +85,13 @@ public:
     // Runs a command as if chosen: in help mode it opens the command's help page instead.
     void dispatch(int id);
     // A command runs only once its window exists; the rest stay greyed.
-    void setHandler(int id, std::function<void()> handler);
+    void setHandler(int id, std::function<void()> handler) override;
     bool hasHandler(int id) const { return handlers_.count(id) != 0; }
     // Re-applies the availability flags to every menu item and button.
-    void updateCommands();
+    void updateCommands() override;
 
     // A modeless window reports its opening here and its closing by being destroyed.
-    WindowRegistry::Handle registerWindow(QWidget* w, WindowKind kind, int directory = -1);
+    WindowRegistry::Handle registerWindow(QWidget* w, WindowKind kind, int directory = -1) override;
 
     // The actions of a command in the menu bar and on the tool bar.
     QList<QAction*> menuActions(int id) const;
@@ -140,6 +145,7 @@ private:
     std::unique_ptr<FileChooser> ownFiles_;
     Prompter* prompter_ = nullptr;
     FileChooser* files_ = nullptr;
+    Seams seams_;
     MainFrame* frame_ = nullptr;
     BaseWindow* BW_ = nullptr;
     QToolBar* cb_ = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/availability.h"
+#include "database/availability.h"
 
 #include <algorithm>
 

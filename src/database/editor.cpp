@@ -1,4 +1,4 @@
-#include "shell/discard.h"
+#include "database/editor.h"
 
 namespace mt6 {
 

@@ -1,5 +1,5 @@
-// The shared fixed-pitch list widget (first used by the summary's neighbours, the hardware,
-// points and directory windows): selection, keys, clicks and what it paints.
+// The shared fixed-pitch list widget of the hardware, points and directory windows:
+// selection, keys, clicks, the pop-up and what it paints.
 
 #include <gtest/gtest.h>
 
@@ -8,19 +8,21 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "shell/ui/text_list_widget.h"
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include "widgets/ui/text_list_widget.h"
 #include "support/qt_app.h"
 
 using namespace mt6;
 
 namespace {
 
-std::vector<TextListLine> sample(int n) {
-    std::vector<TextListLine> lines;
-    TextListLine heading(QStringLiteral("No. Name"));
-    heading.selectable = false;
-    lines.push_back(heading);
-    for (int i = 1; i <= n; ++i) lines.emplace_back(QStringLiteral("%1  Point").arg(i, 2));
+std::vector<TextLine> sample(int n) {
+    std::vector<TextLine> lines;
+    lines.push_back(TextLine::heading("No. Name"));
+    for (int i = 1; i <= n; ++i) lines.emplace_back(QStringLiteral("%1  Point").arg(i, 2).toStdString());
     return lines;
 }
 
@@ -77,9 +79,55 @@ TEST_F(ListFixture, OtherKeysAreHandedOn) {
     QSignalSpy keys(list.get(), &TextListWidget::keyPressed);
     QTest::keyClick(list.get(), Qt::Key_Delete);
     QTest::keyClick(list.get(), Qt::Key_Insert, Qt::ShiftModifier);
-    ASSERT_EQ(keys.count(), 2);
+    QTest::keyClick(list.get(), Qt::Key_Plus);  // only the keypad's + moves
+    ASSERT_EQ(keys.count(), 3);
     EXPECT_EQ(keys.at(0).at(0).toInt(), int(Qt::Key_Delete));
     EXPECT_EQ(keys.at(1).at(0).toInt(), int(Qt::Key_Insert));
+    EXPECT_EQ(list->currentRow(), -1);
+}
+
+TEST_F(ListFixture, KeypadPlusAndMinusMoveButNotPastTheEnds) {
+    list->setLines(sample(8));
+    list->setCurrentRow(1);
+    QTest::keyClick(list.get(), Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(list->currentRow(), 1);
+    QTest::keyClick(list.get(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(list->currentRow(), 2);
+    list->setCurrentRow(8);
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    QTest::keyClick(list.get(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(list->currentRow(), 8);
+}
+
+TEST_F(ListFixture, TheClickBandAndThePopUp) {
+    list->setLines(sample(5));  // rows 0 to 5
+    list->setClickBand(1, 8);
+    const int h = list->lineHeight();
+    list->setCurrentRow(2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, h / 2));  // above the band
+    EXPECT_EQ(list->currentRow(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 7 * h + h / 2));  // below the lines
+    EXPECT_EQ(list->currentRow(), 5);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 9 * h));  // below the band
+    EXPECT_EQ(list->currentRow(), 5);
+
+    QAction edit("Edit Line");
+    int edits = 0;
+    QObject::connect(&edit, &QAction::triggered, [&] { ++edits; });
+    list->setContextActions({&edit});
+    // The pop-up runs its own loop: choose its one item as soon as it shows.
+    QTimer::singleShot(50, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(20, 3 * h + h / 2));
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_EQ(edits, 1);
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(20, h / 2));  // outside: nothing
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_EQ(edits, 1);
 }
 
 TEST_F(ListFixture, NewLinesKeepTheSelectionWhereItCan) {
@@ -95,12 +143,12 @@ TEST_F(ListFixture, NewLinesKeepTheSelectionWhereItCan) {
 }
 
 TEST_F(ListFixture, PaintsSpansHighlightAndSelection) {
-    std::vector<TextListLine> lines;
-    lines.push_back(TextListLine::fromLatin1("RED red", {{0, 3, TextListLine::colour(0xFF0000)}}));
-    TextListLine lit(QStringLiteral("lit"));
-    lit.background = QColor(0xFF, 0xFF, 0xA0);
+    std::vector<TextLine> lines;
+    lines.push_back(TextLine("RED red", {{0, 3, 0xFF0000}}));
+    TextLine lit("lit");
+    lit.highlighted = true;
     lines.push_back(lit);
-    lines.emplace_back(QStringLiteral("chosen"));
+    lines.emplace_back("chosen");
     list->setLines(lines);
     list->setCurrentRow(2);
     QImage img(list->viewport()->size(), QImage::Format_RGB32);

@@ -1,0 +1,122 @@
+#pragma once
+// The base of every modal editor dialog. A dialog is its core's Form, a table that binds each
+// control to a field of it, and a layout. OK, Cancel (Escape) and the close box all go through
+// the core's close(); a refusal puts the focus back on the field it names, its text selected.
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/editor.h"
+#include "widgets/ui/seams.h"
+
+class QAbstractButton;
+class QBoxLayout;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace mt6 {
+
+class EditorDialog : public QDialog {
+    Q_OBJECT
+public:
+    EditorDialog(const Seams& seams, QWidget* parent);
+    ~EditorDialog() override;
+
+    Prompter& prompter() { return *prompter_; }
+    FileChooser& files() { return *files_; }
+
+    // The control bound to a form field, nullptr for none.
+    QWidget* control(const std::string& field) const;
+    // Focuses a field's control, selecting its text when asked.
+    void focusField(const std::string& field, bool selectText);
+
+    // Widgets to form, and form to widgets, over the whole table.
+    void pull();
+    void push();
+
+    // OK, Cancel (also Escape) and the close box.
+    void accept() override;
+    void reject() override;
+
+protected:
+    // The core's close for the form as the widgets left it.
+    virtual CloseResult close(CloseKind kind) = 0;
+
+    // Ends the dialog at once, without close(): a handler that already decided.
+    void finish(int result) { QDialog::done(result); }
+
+    // One row of the table: the field's name (the control's object name), its control, and
+    // how the value goes each way; `fromWidget` is empty for display-only rows.
+    void bind(std::string field, QWidget* control, std::function<void()> toWidget,
+              std::function<void()> fromWidget = {});
+
+    // "OK" and "Cancel" (ids 1 and 2) at the end of `layout`; OK is the default button.
+    void addOkCancel(QBoxLayout* layout);
+    QPushButton* okButton() const { return ok_; }
+
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool route(CloseKind kind);
+
+    struct Binding {
+        std::string field;
+        QPointer<QWidget> control;
+        std::function<void()> toWidget, fromWidget;
+    };
+    std::vector<Binding> bindings_;
+    std::unique_ptr<Prompter> ownPrompter_;
+    std::unique_ptr<FileChooser> ownFiles_;
+    Prompter* prompter_ = nullptr;
+    FileChooser* files_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    bool routing_ = false;
+};
+
+// The typed binders over a Form held by the dialog.
+template <typename Form>
+class FormDialog : public EditorDialog {
+public:
+    FormDialog(const Seams& seams, QWidget* parent, Form f = {}) : EditorDialog(seams, parent), form(std::move(f)) {}
+
+    Form form;
+
+    // Runs a core step that reads and changes the form (a unit switch, a type change).
+    template <typename F>
+    auto act(F&& step) {
+        pull();
+        if constexpr (std::is_void_v<decltype(step(form))>) {
+            step(form);
+            push();
+        } else {
+            auto r = step(form);
+            push();
+            return r;
+        }
+    }
+
+protected:
+    void text(std::string field, QLineEdit* edit, std::string Form::*member);
+    void check(std::string field, QAbstractButton* box, bool Form::*member);
+    // Radio buttons of one group: the index of the checked one.
+    void radios(std::string field, std::initializer_list<QRadioButton*> buttons, int Form::*member);
+    // A drop-down list: the items and the chosen index.
+    void choice(std::string field, QComboBox* list, int Form::*member,
+                std::vector<std::string> Form::*items = nullptr);
+    // Shown only: a label's text.
+    void label(std::string field, QLabel* label, std::string Form::*member);
+    // Enabled only while the member is true.
+    void enabled(QWidget* control, bool Form::*member);
+};
+
+}  // namespace mt6
+
+#include "widgets/ui/editor_dialog_impl.h"

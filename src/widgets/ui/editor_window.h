@@ -1,0 +1,59 @@
+#pragma once
+// The base of the modeless editor windows (hardware, points, directories): a framed window
+// with its own menu bar, registered with the main window's registry while it lives, closed
+// through its core like a dialog, and told when the Session changes.
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+#include "database/editor.h"
+#include "widgets/ui/editor_host.h"
+
+class QAction;
+
+namespace mt6 {
+
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    EditorWindow(EditorHost& host, WindowKind kind, int directory = -1);
+    ~EditorWindow() override;
+
+    // Registers the window (the availability flags follow) and shows it.
+    void open();
+    // The program is ending: the window goes without storing its copies. Windows that must
+    // ask first (the hardware window) run their own close before that.
+    virtual void closeForExit();
+
+    Session& session() { return host_.session(); }
+    Prompter& prompter() { return *prompter_; }
+    EditorHost& host() { return host_; }
+    WindowKind kind() const { return kind_; }
+    // A menu bar command by its text ("E&xit and Save"), nullptr for none.
+    QAction* command(const QString& text) const;
+
+protected:
+    // The core's close; a window that stays open keeps everything as it was.
+    virtual CloseResult close(CloseKind kind) = 0;
+    virtual void sessionChanged(SessionEvent) {}
+
+    // A command of the window's own menu bar.
+    QAction* addCommand(const QString& text, std::function<void()> run);
+    // "E&xit and Save", "&Cancel": close through the core.
+    void requestClose(CloseKind kind);
+
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    EditorHost& host_;
+    WindowKind kind_;
+    int directory_;
+    std::unique_ptr<Prompter> ownPrompter_;
+    Prompter* prompter_ = nullptr;
+    int listener_ = 0;
+    bool closing_ = false;
+    bool forced_ = false;
+};
+
+}  // namespace mt6

@@ -1,0 +1,101 @@
+#pragma once
+// The fixed-pitch list the hardware, points and directory windows share: the cores' TextLines
+// in "Courier New", a selection bar, per-line highlight, and the keys and clicks those windows
+// have in common. The windows' cores make the lines; this only shows them.
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <functional>
+#include <vector>
+
+#include "database/text_line.h"
+
+class QAction;
+
+namespace mt6 {
+
+class TextListWidget : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TextListWidget(QWidget* parent = nullptr);
+
+    // "Courier New" at `points`, at the resolution of the widget's screen.
+    static QFont listFont(const QWidget* onScreen = nullptr, int points = 8);
+    static QColor colour(uint32_t rgb);
+
+    // Replaces the lines. The current row stays where it was when it still exists and can be
+    // selected; otherwise it moves to the nearest selectable line (or -1 when none).
+    void setLines(std::vector<TextLine> lines);
+    // Replaces one line, repainting only it.
+    void setLine(int row, TextLine line);
+    const std::vector<TextLine>& lines() const { return lines_; }
+    int count() const { return int(lines_.size()); }
+
+    int currentRow() const { return current_; }
+    // Selects a row (nothing for -1), scrolls it into view, repaints the old and the new row
+    // and tells currentRowChanged.
+    void setCurrentRow(int row);
+
+    int lineHeight() const { return lineHeight_; }
+    int charWidth() const { return charWidth_; }
+    // Whole lines that fit in the viewport (at least 1).
+    int visibleRows() const;
+    int firstVisibleRow() const;
+    // The row under a point of the viewport, -1 below the last line.
+    int rowAt(const QPoint& viewportPos) const;
+
+    // Clicks count only between these line heights from the top of the list (the windows'
+    // "list band"); a click below the last line selects the last selectable one. Without a
+    // band every click on a line counts.
+    void setClickBand(int topLines, int bottomLines);
+    // The row a click or right click below the lines selects, from the last selectable row;
+    // windows may choose another (the directory window stops at its first empty line).
+    void setClickLimit(std::function<int(int row)> limit) { clickLimit_ = std::move(limit); }
+    // A right click in the band selects the row under the pointer and pops these up.
+    void setContextActions(QList<QAction*> actions) { contextActions_ = std::move(actions); }
+
+    void setLeftMargin(int px);
+    void setTextColour(const QColor& c);
+    void setHighlightColour(const QColor& c);
+
+signals:
+    void currentRowChanged(int row);
+    // Double click or Enter on a selectable row.
+    void activated(int row);
+    // A key the list does not use itself (Insert, Delete, letters ...).
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void updateMetrics();
+    void updateScrollRange();
+    void ensureVisible(int row);
+    void repaintRow(int row);
+    // The selectable row nearest to `row` searching in `step` direction first, -1 for none.
+    int selectableFrom(int row, int step) const;
+    void moveBy(int rows);
+    // The row a click at this point selects, -1 for a click outside the band or on nothing.
+    int clickRow(const QPoint& viewportPos) const;
+
+    std::vector<TextLine> lines_;
+    int current_ = -1;
+    int lineHeight_ = 13;
+    int charWidth_ = 7;
+    int leftMargin_ = 4;
+    int bandTop_ = -1, bandBottom_ = -1;
+    std::function<int(int)> clickLimit_;
+    QList<QAction*> contextActions_;
+    QColor textColour_ = Qt::black;
+    QColor highlightColour_ = QColor(0xFF, 0xFF, 0xA0);
+};
+
+}  // namespace mt6
