@@ -1,5 +1,6 @@
 #include "database/ui/qt_prompter.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -10,8 +11,16 @@
 
 namespace mt6 {
 
+// A box belongs over the window the user is working in (a dialog, an editor window), not over
+// the window that happens to own the prompter.
+static QWidget* ownerFor(QWidget* fallback) {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return fallback;
+}
+
 Answer QtPrompter::ask(std::string_view title, std::string_view text, Buttons buttons, Icon icon) {
-    QMessageBox box(parent_);
+    QMessageBox box(ownerFor(parent_));
     box.setWindowTitle(qs(title));
     box.setText(qs(text));
     switch (icon) {
@@ -47,7 +56,7 @@ Answer QtPrompter::ask(std::string_view title, std::string_view text, Buttons bu
 }
 
 Answer QtPrompter::warningDialog(std::string_view subject) {
-    QDialog dlg(parent_);
+    QDialog dlg(ownerFor(parent_));
     dlg.setWindowTitle("WARNING");
     dlg.setObjectName("WarningDialog");
     auto* v = new QVBoxLayout(&dlg);

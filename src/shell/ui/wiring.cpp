@@ -1,6 +1,7 @@
 #include "shell/ui/wiring.h"
 
 #include "cellphone/ui/cell_phone_dialog.h"
+#include "editors/hardware_points/ui/hardware_win.h"
 #include "link/ui/pgm_dialog.h"
 #include "shell/command_table.h"
 #include "shell/ui/main_window.h"
@@ -38,6 +39,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
         CellPhoneDialog dlg(s, main.frame());
         dlg.exec();
     });
+    RegisterHardwareCommands(main);
     main.setHandler(CM_WAVEEDIT, [&main, &s] {
         WaveDialog dlg(s, main.frame());
         dlg.exec();

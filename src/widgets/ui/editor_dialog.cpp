@@ -55,8 +55,10 @@ void EditorDialog::pull() {
 }
 
 void EditorDialog::push() {
+    pushing_ = true;
     for (auto& b : bindings_)
         if (b.toWidget) b.toWidget();
+    pushing_ = false;
 }
 
 void EditorDialog::addOkCancel(QBoxLayout* layout) {

@@ -41,6 +41,8 @@ public:
     // Widgets to form, and form to widgets, over the whole table.
     void pull();
     void push();
+    // While push() fills the controls; their change signals are not the user's.
+    bool pushing() const { return pushing_; }
 
     // OK, Cancel (also Escape) and the close box.
     void accept() override;
@@ -79,6 +81,7 @@ private:
     FileChooser* files_ = nullptr;
     QPushButton* ok_ = nullptr;
     bool routing_ = false;
+    bool pushing_ = false;
 };
 
 // The typed binders over a Form held by the dialog.
@@ -104,15 +107,28 @@ public:
     }
 
 protected:
-    void text(std::string field, QLineEdit* edit, std::string Form::*member);
+    // Each binder takes the form's member, or a function that finds it (a field of a field).
+    template <typename T>
+    using Access = std::function<T&(Form&)>;
+
+    void text(std::string field, QLineEdit* edit, Access<std::string> value);
+    void text(std::string field, QLineEdit* edit, std::string Form::*member) {
+        text(std::move(field), edit, [member](Form& f) -> std::string& { return f.*member; });
+    }
     void check(std::string field, QAbstractButton* box, bool Form::*member);
     // Radio buttons of one group: the index of the checked one.
-    void radios(std::string field, std::initializer_list<QRadioButton*> buttons, int Form::*member);
+    void radios(std::string field, std::vector<QRadioButton*> buttons, Access<int> value);
+    void radios(std::string field, std::vector<QRadioButton*> buttons, int Form::*member) {
+        radios(std::move(field), buttons, [member](Form& f) -> int& { return f.*member; });
+    }
     // A drop-down list: the items and the chosen index.
     void choice(std::string field, QComboBox* list, int Form::*member,
                 std::vector<std::string> Form::*items = nullptr);
     // Shown only: a label's text.
-    void label(std::string field, QLabel* label, std::string Form::*member);
+    void label(std::string field, QLabel* label, Access<std::string> value);
+    void label(std::string field, QLabel* l, std::string Form::*member) {
+        label(std::move(field), l, [member](Form& f) -> std::string& { return f.*member; });
+    }
     // Enabled only while the member is true.
     void enabled(QWidget* control, bool Form::*member);
 };

@@ -12,9 +12,9 @@
 namespace mt6 {
 
 template <typename Form>
-void FormDialog<Form>::text(std::string field, QLineEdit* edit, std::string Form::*member) {
-    bind(std::move(field), edit, [this, edit, member] { edit->setText(QString::fromLatin1((form.*member).c_str())); },
-         [this, edit, member] { form.*member = edit->text().toLatin1().toStdString(); });
+void FormDialog<Form>::text(std::string field, QLineEdit* edit, Access<std::string> value) {
+    bind(std::move(field), edit, [this, edit, value] { edit->setText(QString::fromLatin1(value(form).c_str())); },
+         [this, edit, value] { value(form) = edit->text().toLatin1().toStdString(); });
 }
 
 template <typename Form>
@@ -24,19 +24,18 @@ void FormDialog<Form>::check(std::string field, QAbstractButton* box, bool Form:
 }
 
 template <typename Form>
-void FormDialog<Form>::radios(std::string field, std::initializer_list<QRadioButton*> buttons, int Form::*member) {
-    std::vector<QRadioButton*> list(buttons);
+void FormDialog<Form>::radios(std::string field, std::vector<QRadioButton*> list, Access<int> value) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i]->objectName().isEmpty()) list[i]->setObjectName(QString::fromStdString(field + std::to_string(i)));
     bind(
         std::move(field), list.empty() ? nullptr : list.front(),
-        [this, list, member] {
-            const int v = form.*member;
+        [this, list, value] {
+            const int v = value(form);
             for (std::size_t i = 0; i < list.size(); ++i) list[i]->setChecked(int(i) == v);
         },
-        [this, list, member] {
+        [this, list, value] {
             for (std::size_t i = 0; i < list.size(); ++i)
-                if (list[i]->isChecked()) form.*member = int(i);
+                if (list[i]->isChecked()) value(form) = int(i);
         });
 }
 
@@ -57,8 +56,8 @@ void FormDialog<Form>::choice(std::string field, QComboBox* list, int Form::*mem
 }
 
 template <typename Form>
-void FormDialog<Form>::label(std::string field, QLabel* l, std::string Form::*member) {
-    bind(std::move(field), l, [this, l, member] { l->setText(QString::fromLatin1((form.*member).c_str())); });
+void FormDialog<Form>::label(std::string field, QLabel* l, Access<std::string> value) {
+    bind(std::move(field), l, [this, l, value] { l->setText(QString::fromLatin1(value(form).c_str())); });
 }
 
 template <typename Form>

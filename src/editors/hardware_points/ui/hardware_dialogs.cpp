@@ -1,0 +1,221 @@
+#include "editors/hardware_points/ui/hardware_dialogs.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace mt6 {
+
+namespace {
+
+TimeField& timeOf(HardwareForm& f, TimeKind which) { return which == TimeKind::Debounce ? f.debounce : f.timer; }
+
+const char* prefixOf(TimeKind which) { return which == TimeKind::Debounce ? "debounce" : "timer"; }
+
+}  // namespace
+
+HardwareDialogBase::HardwareDialogBase(HardwareDialogKind kind, int index, HardwareSlot& edit, ExtraUse& extra,
+                                       Session& s, const Seams& seams, QWidget* parent)
+    : FormDialog<HardwareForm>(seams, parent), session_(s), core_(kind, index, edit, extra, s.db) {
+    form = core_.load();
+    setWindowTitle(QString::fromLatin1(form.caption.c_str()));
+    static const char* const names[] = {"DigitalDialog", "WdogDialog",  "IntervalDialog", "TotalDialog",
+                                        "AnalogDialog",  "OnOffDialog", "TimedDialog"};
+    setObjectName(names[int(kind)]);
+}
+
+QGroupBox* HardwareDialogBase::timeGroup(const QString& title, TimeKind which) {
+    const std::string prefix = prefixOf(which);
+    auto* box = new QGroupBox(title, this);
+    auto* grid = new QGridLayout(box);
+    auto* caption = new QLabel("Interval", box);
+    auto* edit = new QLineEdit(box);
+    edit->setMaxLength(8);
+    caption->setBuddy(edit);
+    auto* sec = new QRadioButton("sec", box);
+    auto* min = new QRadioButton("min", box);
+    sec->setObjectName(QString::fromStdString(prefix + "Sec"));
+    min->setObjectName(QString::fromStdString(prefix + "Min"));
+    auto* steps = new QLabel(box);
+    grid->addWidget(caption, 0, 0);
+    grid->addWidget(edit, 0, 1);
+    grid->addWidget(sec, 0, 2);
+    grid->addWidget(min, 0, 3);
+    grid->addWidget(steps, 1, 1, 1, 3);
+
+    text(prefix, edit, [which](HardwareForm& f) -> std::string& { return timeOf(f, which).text; });
+    radios(prefix + "Unit", {sec, min}, [which](HardwareForm& f) -> int& { return timeOf(f, which).unit; });
+    label(prefix + "Steps", steps, [which](HardwareForm& f) -> std::string& { return timeOf(f, which).steps; });
+    for (auto* b : {sec, min}) {
+        const bool minutes = b == min;
+        connect(b, &QRadioButton::toggled, this, [this, which, minutes](bool on) {
+            if (!on || pushing()) return;
+            act([&](HardwareForm& f) { core_.switchUnit(f, which, minutes, prompter()); });
+        });
+    }
+    return box;
+}
+
+QGroupBox* HardwareDialogBase::choiceGroup(const QString& title, const char* field,
+                                           std::initializer_list<const char*> names,
+                                           std::initializer_list<const char*> ids, Access<int> value) {
+    auto* box = new QGroupBox(title, this);
+    auto* row = new QHBoxLayout(box);
+    std::vector<QRadioButton*> buttons;
+    auto id = ids.begin();
+    for (const char* name : names) {
+        auto* b = new QRadioButton(name, box);
+        b->setObjectName(*id++);
+        row->addWidget(b);
+        buttons.push_back(b);
+    }
+    radios(field, buttons, std::move(value));
+    return box;
+}
+
+void HardwareDialogBase::addTypeList(QBoxLayout* layout) {
+    auto* row = new QHBoxLayout;
+    auto* caption = new QLabel("Change Input Type", this);
+    auto* list = new QComboBox(this);
+    for (const char* t : {"DIGITAL", "WATCHDOG", "INTERVAL", "TOTALIZER", "ANALOG"}) list->addItem(t);
+    caption->setBuddy(list);
+    row->addWidget(caption);
+    row->addWidget(list, 1);
+    layout->addLayout(row);
+    choice("changeType", list, &HardwareForm::inputType);
+    connect(list, &QComboBox::activated, this, [this](int position) {
+        const bool changed = act([&](HardwareForm& f) { return core_.changeInputType(f, position, session_, prompter()); });
+        if (changed) finish(QDialog::Accepted);
+    });
+}
+
+QPushButton* HardwareDialogBase::changeOutputButton(const QString& label) {
+    auto* b = new QPushButton(label, this);
+    b->setObjectName("changeOutput");
+    b->setAutoDefault(false);
+    enabled(b, &HardwareForm::changeEnabled);
+    connect(b, &QPushButton::clicked, this, [this] {
+        const bool changed = act([&](HardwareForm& f) { return core_.changeOutputType(f, session_, prompter()); });
+        if (changed) finish(QDialog::Accepted);
+    });
+    return b;
+}
+
+void HardwareDialogBase::finishLayout(QBoxLayout* layout) {
+    addOkCancel(layout);
+    push();
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+DigitalDialog::DigitalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
+                             QWidget* parent)
+    : HardwareDialogBase(HardwareDialogKind::Digital, index, edit, extra, s, seams, parent) {
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
+    v->addWidget(choiceGroup("Input", "polarity", {"Normally High", "Normally Low"}, {"normallyHigh", "normallyLow"},
+                             [](HardwareForm& f) -> int& { return f.polarity; }));
+    addTypeList(v);
+    finishLayout(v);
+}
+
+WdogDialog::WdogDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
+                       QWidget* parent)
+    : HardwareDialogBase(HardwareDialogKind::Wdog, index, edit, extra, s, seams, parent) {
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
+    v->addWidget(timeGroup("Watchdog Timer", TimeKind::Watchdog));
+    v->addWidget(choiceGroup("Watchdog Reset", "edge", {"Low to High", "High to Low", "Both"},
+                             {"lowToHigh", "highToLow", "both"}, [](HardwareForm& f) -> int& { return f.edge; }));
+    addTypeList(v);
+    finishLayout(v);
+}
+
+IntervalDialog::IntervalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
+                               QWidget* parent)
+    : HardwareDialogBase(HardwareDialogKind::Interval, index, edit, extra, s, seams, parent) {
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
+    v->addWidget(choiceGroup("Input", "polarity", {"Normally High", "Normally Low"}, {"normallyHigh", "normallyLow"},
+                             [](HardwareForm& f) -> int& { return f.polarity; }));
+    v->addWidget(choiceGroup("Time Scale", "scale", {"sec", "min"}, {"scaleSec", "scaleMin"},
+                             [](HardwareForm& f) -> int& { return f.scale; }));
+    addTypeList(v);
+    finishLayout(v);
+}
+
+TotalDialog::TotalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
+                         QWidget* parent)
+    : HardwareDialogBase(HardwareDialogKind::Total, index, edit, extra, s, seams, parent) {
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
+    v->addWidget(choiceGroup("Count Changes", "edge", {"Low to High", "High to Low", "Both"},
+                             {"lowToHigh", "highToLow", "both"}, [](HardwareForm& f) -> int& { return f.edge; }));
+    auto* row = new QHBoxLayout;
+    auto* caption = new QLabel("Reset Input", this);
+    auto* list = new QComboBox(this);
+    caption->setBuddy(list);
+    row->addWidget(caption);
+    row->addWidget(list, 1);
+    v->addLayout(row);
+    choice("resetInput", list, &HardwareForm::resetChoice, &HardwareForm::resetItems);
+    addTypeList(v);
+    finishLayout(v);
+}
+
+AnalogDialog::AnalogDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
+                           QWidget* parent)
+    : HardwareDialogBase(HardwareDialogKind::Analog, index, edit, extra, s, seams, parent) {
+    auto* v = new QVBoxLayout(this);
+    addTypeList(v);
+    finishLayout(v);
+}
+
+OnOffDialog::OnOffDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
+                         QWidget* parent)
+    : HardwareDialogBase(HardwareDialogKind::OnOff, index, edit, extra, s, seams, parent) {
+    auto* v = new QVBoxLayout(this);
+    auto* note = new QLabel(this);
+    label("note", note, &HardwareForm::note);
+    v->addWidget(note);
+    v->addWidget(changeOutputButton("Change to Timed Output"));
+    finishLayout(v);
+}
+
+TimedDialog::TimedDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
+                         QWidget* parent)
+    : HardwareDialogBase(HardwareDialogKind::Timed, index, edit, extra, s, seams, parent) {
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(timeGroup("Timed Output ", TimeKind::Output));
+    enabled(control("timer"), &HardwareForm::timerEnabled);
+    enabled(findChild<QWidget*>("timerSec"), &HardwareForm::unitsEnabled);
+    enabled(findChild<QWidget*>("timerMin"), &HardwareForm::unitsEnabled);
+    v->addWidget(changeOutputButton("Change to On/Off"));
+    auto* note = new QLabel(this);
+    label("note", note, &HardwareForm::note);
+    v->addWidget(note);
+    finishLayout(v);
+}
+
+std::unique_ptr<HardwareDialogBase> MakeHardwareDialog(HardwareDialogKind kind, int index, HardwareSlot& edit,
+                                                       ExtraUse& extra, Session& s, const Seams& seams,
+                                                       QWidget* parent) {
+    switch (kind) {
+    case HardwareDialogKind::Digital: return std::make_unique<DigitalDialog>(index, edit, extra, s, seams, parent);
+    case HardwareDialogKind::Wdog: return std::make_unique<WdogDialog>(index, edit, extra, s, seams, parent);
+    case HardwareDialogKind::Interval: return std::make_unique<IntervalDialog>(index, edit, extra, s, seams, parent);
+    case HardwareDialogKind::Total: return std::make_unique<TotalDialog>(index, edit, extra, s, seams, parent);
+    case HardwareDialogKind::Analog: return std::make_unique<AnalogDialog>(index, edit, extra, s, seams, parent);
+    case HardwareDialogKind::OnOff: return std::make_unique<OnOffDialog>(index, edit, extra, s, seams, parent);
+    case HardwareDialogKind::Timed: break;
+    }
+    return std::make_unique<TimedDialog>(index, edit, extra, s, seams, parent);
+}
+
+}  // namespace mt6

@@ -1,0 +1,75 @@
+#pragma once
+// The seven slot dialogs of the hardware window. Each is its layout over the one core,
+// HardwareDialog; the time groups and the type list are shared.
+
+#include "editors/hardware_points/hardware_editor.h"
+#include "widgets/ui/editor_dialog.h"
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+
+namespace mt6 {
+
+class HardwareDialogBase : public FormDialog<HardwareForm> {
+public:
+    HardwareDialogBase(HardwareDialogKind kind, int index, HardwareSlot& edit, ExtraUse& extra, Session& s,
+                       const Seams& seams, QWidget* parent);
+
+    bool typeChanged() const { return core_.typeChanged(); }
+    HardwareDialog& core() { return core_; }
+
+protected:
+    CloseResult close(CloseKind kind) override { return core_.close(form, kind, prompter()); }
+
+    // A group with "Interval", "sec", "min" and the steps label for the debounce or a timer.
+    QGroupBox* timeGroup(const QString& title, TimeKind which);
+    // Radio buttons in a titled group, bound to one choice of the form.
+    QGroupBox* choiceGroup(const QString& title, const char* field, std::initializer_list<const char*> names,
+                           std::initializer_list<const char*> ids, Access<int> value);
+    // "Change Input Type" with its five types.
+    void addTypeList(class QBoxLayout* layout);
+    // "Change to Timed Output" / "Change to On/Off".
+    QPushButton* changeOutputButton(const QString& text);
+    // Shows the form, fits the dialog and puts the focus on the first control.
+    void finishLayout(class QBoxLayout* layout);
+
+    Session& session_;
+    HardwareDialog core_;
+};
+
+class DigitalDialog : public HardwareDialogBase {
+public:
+    DigitalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
+};
+class WdogDialog : public HardwareDialogBase {
+public:
+    WdogDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
+};
+class IntervalDialog : public HardwareDialogBase {
+public:
+    IntervalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
+};
+class TotalDialog : public HardwareDialogBase {
+public:
+    TotalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
+};
+class AnalogDialog : public HardwareDialogBase {
+public:
+    AnalogDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
+};
+class OnOffDialog : public HardwareDialogBase {
+public:
+    OnOffDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
+};
+class TimedDialog : public HardwareDialogBase {
+public:
+    TimedDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
+};
+
+// The dialog for a kind; the caller runs it modally.
+std::unique_ptr<HardwareDialogBase> MakeHardwareDialog(HardwareDialogKind kind, int index, HardwareSlot& edit,
+                                                       ExtraUse& extra, Session& s, const Seams& seams,
+                                                       QWidget* parent);
+
+}  // namespace mt6
