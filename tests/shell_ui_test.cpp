@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "database/defaults.h"
+#include "editors/hardware_points/ui/hardware_win.h"
 #include "shell/command_table.h"
 #include "shell/ui/help_window.h"
 #include "shell/ui/main_window.h"
@@ -123,6 +124,26 @@ TEST_F(Fixture, DirectoryBWindowGreysFileAndProgramCommandsUntilItCloses) {
         EXPECT_TRUE(menuEnabled(id)) << id;
         EXPECT_TRUE(buttonEnabled(id)) << id;
     }
+}
+
+TEST_F(Fixture, TheInputsCommandOpensTheHardwareWindowAndTheFlagsFollowIt) {
+    start();
+    RegisterHardwareCommands(*main);
+    main->dispatch(CM_INPUTS);
+    auto* w = main->client()->findChild<HardwareWin*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "INPUTS");
+    for (int id : {CM_INPUTS, CM_OUTPUTS, CM_POINTS, CM_GROUP1, CM_GROUP6, CM_FILEOPEN, CM_FILESAVE, CM_PROGRAM})
+        EXPECT_FALSE(buttonEnabled(id)) << id;
+    EXPECT_FALSE(menuEnabled(CM_CELLPHONE));
+    EXPECT_TRUE(buttonEnabled(CM_DIRA));
+    // The program's end: the window's own question, then the window goes.
+    w->editor().copies[2].debounce = 7;
+    prompter.expect(test::ExpectedPrompt::discard("the hardware inputs", Answer::Yes));
+    EXPECT_TRUE(main->CanClose());
+    EXPECT_EQ(main->client()->findChild<HardwareWin*>(), nullptr);
+    for (int id : {CM_INPUTS, CM_OUTPUTS, CM_POINTS, CM_GROUP1, CM_FILEOPEN, CM_PROGRAM})
+        EXPECT_TRUE(buttonEnabled(id)) << id;
 }
 
 TEST_F(Fixture, ClosingTheProgramClosesEveryModelessWindow) {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "database/ui/qt_prompter.h"
 
@@ -96,6 +97,30 @@ void EditorDialog::accept() {
 
 void EditorDialog::reject() {
     if (route(CloseKind::Cancel)) QDialog::reject();
+}
+
+void EditorDialog::showEvent(QShowEvent* e) {
+    for (auto* r : findChildren<QRadioButton*>()) r->installEventFilter(this);
+    QDialog::showEvent(e);
+}
+
+bool EditorDialog::eventFilter(QObject* watched, QEvent* e) {
+    // Tab into a group of radio buttons lands on the checked one, as keyboard users expect;
+    // the arrow keys then move the choice.
+    if (e->type() == QEvent::FocusIn) {
+        auto* radio = qobject_cast<QRadioButton*>(watched);
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (radio && !radio->isChecked() && radio->autoExclusive() &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            for (auto* sibling : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+                if (sibling->isChecked() && sibling->autoExclusive() && sibling->isEnabled()) {
+                    sibling->setFocus(reason);
+                    return true;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void EditorDialog::closeEvent(QCloseEvent* e) {

@@ -65,6 +65,8 @@ protected:
     QPushButton* okButton() const { return ok_; }
 
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     bool route(CloseKind kind);
