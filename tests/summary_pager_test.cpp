@@ -268,6 +268,27 @@ TEST(Pager, AnEditShowsOnTheNextDraw) {
     EXPECT_TRUE(p.draw(db).page.hasRun("Name: Changed"));
 }
 
+TEST(Pager, OnlyShowingOrPrintingThePointsPageAlignsTheSpecialFunctions) {
+    Database db = fixture::Advanced();
+    // Unmark every point: the groups still claim their ports.
+    for (auto& pt : db.alm) pt.specialFunction = pt.specialGroups = 0;
+    const Database unmarked = db;
+    SummaryPager p(false);
+    p.choose(C::Hardware, db);
+    p.draw(db);
+    EXPECT_EQ(std::memcmp(&db, &unmarked, sizeof db), 0);
+    EXPECT_FALSE(p.takeAligned());
+    p.choose(C::Points, db);
+    EXPECT_NE(std::memcmp(&db, &unmarked, sizeof db), 0);
+    EXPECT_TRUE(p.takeAligned());
+    EXPECT_FALSE(p.takeAligned());
+    Database again = unmarked;
+    SummaryPager printer(false);
+    printer.choose(C::All, again);
+    PrintedPages(printer, again);
+    EXPECT_EQ(std::memcmp(&db, &again, sizeof db), 0) << "printing All aligns as showing Points does";
+}
+
 TEST(Printing, PrintsEveryPageOnceInOrder) {
     Database db = fixture::Advanced();
     SummaryPager p(false);

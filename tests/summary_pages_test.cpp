@@ -205,6 +205,11 @@ TEST(PointsPage, TimerOutOfTwoGroupsBecomesTheirAlarmOutput) {
     fixture::point(db, 4, "Horn", kPointTimerOut, 3, 0x01);
     db.group[0].alarmOutput = 3;
     db.group[2].alarmOutput = 3;
+    const Database before = db;
+    EXPECT_TRUE(BuildPointsPage(db, 0, 0, kM).page.hasRun("Alarm Output for Groups 1 and 3"));
+    EXPECT_EQ(std::memcmp(&before, &db, sizeof db), 0) << "building a page only reads";
+    EXPECT_TRUE(AlignSpecialFunctions(db));
+    EXPECT_FALSE(AlignSpecialFunctions(db)) << "in line already";
     const SummaryPage p = BuildPointsPage(db, 0, 0, kM).page;
     EXPECT_TRUE(p.hasRun("Alarm Output for Groups 1 and 3"));
     EXPECT_EQ(db.alm[3].groupMask, 0);
@@ -225,6 +230,7 @@ TEST(PointsPage, TheLastFunctionFoundIsShown) {
     db.group[4].alarmOutput = 2;
     db.group[5].alarmOutput = 2;
     Database ring = db;
+    AlignSpecialFunctions(db);
     const SummaryPage p = BuildPointsPage(db, 0, 0, kM).page;
     EXPECT_TRUE(p.hasRun("Alarm Output for Groups 5 and 6"));
     EXPECT_FALSE(p.hasRun("Ack Output for Group 2"));
@@ -242,6 +248,7 @@ TEST(PointsPage, AckInputAndNoFunctionLeaveOrSetTheFields) {
     for (int g = 0; g < 6; ++g) db.group[g].localAckInput = 5;
     db.group[0].localAckInput = 3;
     db.group[1].localAckInput = 3;
+    AlignSpecialFunctions(db);
     const SummaryPage p = BuildPointsPage(db, 0, 0, kM).page;
     EXPECT_TRUE(p.hasRun("Ack Input for: Groups 1 and 2"));
     EXPECT_EQ(db.alm[0].specialFunction, kSpecialAckInput);
@@ -249,6 +256,7 @@ TEST(PointsPage, AckInputAndNoFunctionLeaveOrSetTheFields) {
     EXPECT_EQ(db.alm[0].groupMask, 0);
     EXPECT_TRUE(p.hasRun("Ack Input for: Groups 3, 4, 5 and 6"));
     for (int g = 0; g < 6; ++g) db.group[g].localAckInput = 5;
+    AlignSpecialFunctions(db);
     EXPECT_TRUE(BuildPointsPage(db, 0, 0, kM).page.hasRun("Ack Input for: All Groups "));
     EXPECT_EQ(db.alm[2].groupMask, 0x04);
     EXPECT_EQ(db.alm[2].specialFunction, 0);

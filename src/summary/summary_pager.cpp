@@ -50,7 +50,11 @@ void SummaryPager::learn(SummaryCategory c, const PageBuild& b) {
     if (c == C::Warnings) nextEnabled_ = b.more;
 }
 
-const PageBuild& SummaryPager::draw(Database& db) {
+void SummaryPager::align(Database& db) {
+    if (shown() == C::Points) aligned_ |= AlignSpecialFunctions(db);
+}
+
+const PageBuild& SummaryPager::draw(const Database& db) {
     const C c = shown();
     switch (c) {
         case C::Hardware:
@@ -106,7 +110,7 @@ void SummaryPager::choose(SummaryCategory c, Database& db) {
         lastPage_ = 0;
         resetStarts(c);
     }
-    draw(db);
+    alignAndDraw(db);
 }
 
 void SummaryPager::CmNextPage(Database& db) {
@@ -123,13 +127,13 @@ void SummaryPager::CmNextPage(Database& db) {
         } else {
             nextEnabled_ = false;
         }
-        draw(db);
+        alignAndDraw(db);
         return;
     }
     ++page_;
     lastEnabled_ = true;
     if (page_ == lastPage_ && (category_ != C::All || section_ == C::Directories)) nextEnabled_ = false;
-    draw(db);
+    alignAndDraw(db);
 }
 
 void SummaryPager::CmLastPage(Database& db) {
@@ -138,7 +142,7 @@ void SummaryPager::CmLastPage(Database& db) {
     if (page_ == 0) {
         if (category_ != C::All) {
             lastEnabled_ = false;
-            draw(db);
+            alignAndDraw(db);
             return;
         }
         if (section_ == first) return;
@@ -162,13 +166,13 @@ void SummaryPager::CmLastPage(Database& db) {
                 break;
         }
         lastPage_ = page_;
-        draw(db);
+        alignAndDraw(db);
         return;
     }
     nextEnabled_ = true;
     --page_;
     if (page_ == 0 && (category_ != C::All || section_ == first)) lastEnabled_ = false;
-    draw(db);
+    alignAndDraw(db);
 }
 
 void SummaryPager::startPrint(Database& db) {

@@ -43,8 +43,15 @@ public:
     // Back one page (CmLastPage, Page Up).
     void CmLastPage(Database& db);
 
-    // Builds the page shown now, as a paint does.
-    const PageBuild& draw(Database& db);
+    // Builds the page shown now, as a paint does; the database is only read.
+    const PageBuild& draw(const Database& db);
+    // Whether the commands since the last call brought special-function fields of points in
+    // line (showing or printing the Points page does), so that other views can follow.
+    bool takeAligned() {
+        const bool a = aligned_;
+        aligned_ = false;
+        return a;
+    }
     // The page of the last draw.
     const PageBuild& current() const { return current_; }
 
@@ -71,6 +78,12 @@ private:
     void resetStarts(SummaryCategory c) { starts_[std::size_t(c)] = {0}; }
     int startOf(SummaryCategory c, int page) const;
     void learn(SummaryCategory c, const PageBuild& b);
+    // The explicit step before the Points page is shown or printed.
+    void align(Database& db);
+    void alignAndDraw(Database& db) {
+        align(db);
+        draw(db);
+    }
 
     PageMetrics metrics_;
     SummaryCategory category_;
@@ -83,6 +96,7 @@ private:
     int dirsLastPage_ = 0;
     std::array<std::vector<int>, 10> starts_;
     PageBuild current_;
+    bool aligned_ = false;
 };
 
 }  // namespace mt6

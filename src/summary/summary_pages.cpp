@@ -156,8 +156,8 @@ uint8_t groupsWhere(const Database& db, F field, int n) {
     return mask;
 }
 
-// The detail lines of a point, bringing its special-function fields in line as it goes.
-std::vector<std::string> pointDetails(Database& db, PointRecord& p) {
+// The detail lines of a point.
+std::vector<std::string> pointDetails(const Database& db, const PointRecord& p) {
     std::vector<std::string> out;
     const uint8_t type = p.pointType;
     const HardwareSlot* in = inputOf(db, p);
@@ -179,9 +179,6 @@ std::vector<std::string> pointDetails(Database& db, PointRecord& p) {
             const uint8_t ackGroups = groupsWhere(
                 db, [](const GroupRecord& g) { return g.localAckInput; }, p.port + 1);
             if (ackGroups) {
-                p.groupMask = 0;
-                p.specialFunction = kSpecialAckInput;
-                p.specialGroups = ackGroups;
                 out.push_back("Ack Input for: " +
                               (ackGroups == 0x3F ? std::string("All Groups ") : GroupsText(ackGroups)));
             }
@@ -243,13 +240,8 @@ std::vector<std::string> pointDetails(Database& db, PointRecord& p) {
                      db, [](const GroupRecord& g) { return g.alarmOutput; }, n)},
             };
             std::string line;
-            for (const auto& f : functions) {
-                if (!f.mask) continue;
-                p.groupMask = 0;
-                p.specialFunction = f.code;
-                p.specialGroups = f.mask;
-                line = f.text + GroupsText(f.mask);
-            }
+            for (const auto& f : functions)
+                if (f.mask) line = f.text + GroupsText(f.mask);
             if (db.gen.ringOutput == n) line = "Ring Output";
             if (line.empty()) {
                 line =
@@ -465,7 +457,36 @@ PageBuild BuildGeneralPage(const Database& db, const PageMetrics& m) {
                      m);
 }
 
-PageBuild BuildPointsPage(Database& db, int page, int firstPoint, const PageMetrics& m) {
+bool AlignSpecialFunctions(Database& db) {
+    const Database before = db;
+    for (PointRecord& p : db.alm) {
+        const int n = p.port + 1;
+        auto mark = [&p](uint8_t code, uint8_t groups) {
+            p.groupMask = 0;
+            p.specialFunction = code;
+            p.specialGroups = groups;
+        };
+        if (p.pointType == kPointDigital) {
+            const uint8_t ackGroups = groupsWhere(
+                db, [](const GroupRecord& g) { return g.localAckInput; }, n);
+            if (ackGroups) mark(kSpecialAckInput, ackGroups);
+        } else if (p.pointType == kPointOnOffOut || p.pointType == kPointTimerOut) {
+            // In this order; the last function found stays.
+            const uint8_t ack = groupsWhere(
+                db, [](const GroupRecord& g) { return g.ackOutput; }, n);
+            const uint8_t fresh = groupsWhere(
+                db, [](const GroupRecord& g) { return g.newAlarmOutput; }, n);
+            const uint8_t alarm = groupsWhere(
+                db, [](const GroupRecord& g) { return g.alarmOutput; }, n);
+            if (ack) mark(kSpecialAckOutput, ack);
+            if (fresh) mark(kSpecialNewAlarmOutput, fresh);
+            if (alarm) mark(kSpecialAlarmOutput, alarm);
+        }
+    }
+    return std::memcmp(&before, &db, sizeof db) != 0;
+}
+
+PageBuild BuildPointsPage(const Database& db, int page, int firstPoint, const PageMetrics& m) {
     PageBuild b;
     Writer w(b, m);
     w.header(10, "Points Summary - Page " + str(page + 1));
@@ -483,8 +504,7 @@ PageBuild BuildPointsPage(Database& db, int page, int firstPoint, const PageMetr
     if (firstPoint < 0) firstPoint = 0;
     if (firstPoint >= kPoints) b.last = true;
     for (int i = firstPoint; i < kPoints; ++i) {
-        PointRecord& p = db.alm[i];
-        // The fields are brought in line first, so the line shows them as they now stand.
+        const PointRecord& p = db.alm[i];
         const std::vector<std::string> details = pointDetails(db, p);
         const bool used = p.pointType == kPointDigital || p.pointType == kPointWatchdog ||
                           p.pointType == kPointTotalizer || p.pointType == kPointInterval ||

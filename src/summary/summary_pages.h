@@ -25,9 +25,11 @@ PageBuild BuildHardwarePage(const Database& db, const PageMetrics& m);
 // page 0: groups 1-4, page 1: groups 5-6.
 PageBuild BuildGroupsPage(const Database& db, int page, const PageMetrics& m);
 PageBuild BuildGeneralPage(const Database& db, const PageMetrics& m);
-// Points from `firstPoint` (0-based) on. Brings the special-function fields of output and
-// acknowledge-input points in line with the groups, as every draw of the page does.
-PageBuild BuildPointsPage(Database& db, int page, int firstPoint, const PageMetrics& m);
+// Brings the special-function fields of output and acknowledge-input points in line with the
+// groups, as showing or printing the Points page does. True when a byte changed.
+bool AlignSpecialFunctions(Database& db);
+// Points from `firstPoint` (0-based) on.
+PageBuild BuildPointsPage(const Database& db, int page, int firstPoint, const PageMetrics& m);
 // Directories from `firstDir` on, up to `dirCount` (6 Advanced, 2 Basic).
 PageBuild BuildDirectoriesPage(const Database& db, int page, int firstDir, int dirCount,
                                const PageMetrics& m);

@@ -170,6 +170,8 @@ void PrintoutWin::pageChanged() {
     view_->toTop();
     syncActions();
     view_->viewport()->update();
+    // Showing the Points page brought point fields in line: other views follow.
+    if (pager_.takeAligned()) session_.notify(SessionEvent::DataChanged);
 }
 
 void PrintoutWin::choose(SummaryCategory c) {
