@@ -8,7 +8,10 @@
 #include <QDialog>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
+#include <QWhatsThis>
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
@@ -226,6 +229,48 @@ TEST_F(Fixture, HelpModeOpensTheCommandsPageInsteadOfRunningIt) {
     EXPECT_EQ(ran, std::vector<int>{CM_POINTS});
 }
 
+TEST_F(Fixture, HelpInsideADialogShowsAboveItAndWhatsThisNeverRunsTheButton) {
+    start();
+    main->frame()->show();
+    QDialog dlg(main->frame());
+    dlg.setObjectName("PgmDialog");
+    auto* write = new QPushButton("Write to Mt6", &dlg);
+    int writes = 0;
+    QObject::connect(write, &QPushButton::clicked, [&] { ++writes; });
+    dlg.setModal(true);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_EQ(QApplication::activeModalWidget(), &dlg);
+
+    QTest::keyClick(&dlg, Qt::Key_F1);
+    auto* help = dlg.findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr) << "the help window belongs to the dialog, above it";
+    EXPECT_TRUE(help->isVisible());
+    help->hide();
+
+    QTest::keyClick(&dlg, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    EXPECT_FALSE(main->helpMode()) << "the main window's help mode is not entered";
+    QTest::mouseClick(write, Qt::LeftButton);
+    EXPECT_EQ(writes, 0);
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    QTest::keyClick(&dlg, Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    write->click();
+    EXPECT_EQ(writes, 1);
+    dlg.close();
+}
+
+TEST_F(Fixture, EscapeOnTheClosingQuestionKeepsTheProgramRunning) {
+    start();
+    session.DatabaseChanged = true;
+    prompter.expect("Query", "Do you want to save changed data before closing application?", Buttons::YesNo,
+                    Icon::Question, Answer::Cancel);
+    EXPECT_FALSE(main->CanClose());
+    EXPECT_TRUE(session.DatabaseChanged);
+}
+
 TEST_F(Fixture, BasicDataFileStartsWithTheBasicMenuAndToolBar) {
     Database db{};
     db.gen.mode = 1;
@@ -297,4 +342,26 @@ TEST_F(Fixture, AFreshModemDialogReplacesTheOldOne) {
     EXPECT_EQ(modems, 1);
     EXPECT_EQ(main->registry().flags.modemon, 1);
     EXPECT_EQ(main->registry().open().size(), 2u);
+}
+
+TEST(HelpPages, ACommandWhoseWindowIsNotBuiltYetSaysSo) {
+    test::EnsureQApplication();
+    test::TempDir dir("mt6-help");
+    Session session;
+    test::ScriptedPrompter prompter;
+    MainOptions o;
+    o.dir = dir.path.string();
+    o.startupReport = false;
+    o.prompter = &prompter;
+    Main main(session, o);
+    main.InitInstance();
+    ASSERT_FALSE(main.hasHandler(CM_POINTS));
+    main.openHelpTopic(CM_POINTS);
+    auto* help = main.frame()->findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    const QString text = help->findChild<QTextBrowser*>()->toPlainText();
+    EXPECT_TRUE(text.contains("Points"));
+    EXPECT_TRUE(text.contains("not available yet"));
+    main.openHelpTopic(CM_FILEOPEN);  // built: its own page
+    EXPECT_EQ(help->currentPage(), "24332");
 }

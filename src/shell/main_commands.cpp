@@ -14,11 +14,13 @@ bool CmClearData(Session& s, Prompter& p) {
     return true;
 }
 
-bool SaveBeforeClosing(Session& s, Prompter& p, FileChooser& files) {
+bool SaveBeforeClosing(Session& s, Prompter& p, FileChooser& files, bool* backedOut) {
+    if (backedOut) *backedOut = false;
     if (!s.DatabaseChanged) return false;
-    if (p.ask("Query", "Do you want to save changed data before closing application?", Buttons::YesNo,
-              Icon::Question) != Answer::Yes)
-        return false;
+    const Answer a =
+        p.ask("Query", "Do you want to save changed data before closing application?", Buttons::YesNo, Icon::Question);
+    if (a == Answer::Cancel && backedOut) *backedOut = true;
+    if (a != Answer::Yes) return false;
     return CmFileSave(s, p) || CmFileSaveAs(s, p, files);
 }
 

@@ -15,8 +15,9 @@ bool CmClearData(Session& s, Prompter& p);
 // The closing question: with unsaved changes, "Do you want to save changed data before closing
 // application?"; Yes saves. When that save fails (no file chosen yet, or the write failed) the
 // Save As dialog follows, so that the changes are not lost with the program; its Cancel still
-// lets the program end. Returns true when the data were written.
-bool SaveBeforeClosing(Session& s, Prompter& p, FileChooser& files);
+// lets the program end. Returns true when the data were written. A question closed without an
+// answer (Escape, its close box) backs out of closing: `backedOut` is set and nothing is saved.
+bool SaveBeforeClosing(Session& s, Prompter& p, FileChooser& files, bool* backedOut = nullptr);
 
 // The dialogs the Program command chooses between.
 struct ProgramHost {

@@ -13,6 +13,8 @@ public:
     explicit HelpWindow(QWidget* parent = nullptr);
     // Shows "contents", "using" or a command id's page; false when there is no such page.
     bool showPage(const QString& page);
+    // The page of a command that is not available yet.
+    void showComing(const QString& command);
     QString currentPage() const;
 
 private:

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWhatsThis>
 
 #include "database/data_file.h"
 #include "database/ui/qt_prompter.h"
@@ -43,8 +44,11 @@ void BaseWindow::cmExit() { main_.frame()->close(); }
 MainFrame::MainFrame(Main& main) : main_(main) {}
 
 void MainFrame::closeEvent(QCloseEvent* e) {
-    main_.CanClose();
-    e->accept();  // there is no Cancel
+    // Only a closing question dismissed without an answer keeps the program running.
+    if (main_.CanClose())
+        e->accept();
+    else
+        e->ignore();
 }
 
 void MainFrame::paintEvent(QPaintEvent* e) {
@@ -342,8 +346,9 @@ bool Main::CanClose() {
             w->close();
         delete w.data();
     }
-    SaveBeforeClosing(session_, *prompter_, *files_);
-    return true;
+    bool backedOut = false;
+    SaveBeforeClosing(session_, *prompter_, *files_, &backedOut);
+    return !backedOut;
 }
 
 void Main::CmFileOpen() { mt6::CmFileOpen(session_, *prompter_, *files_); }
@@ -376,7 +381,12 @@ void Main::createModemDialog() {
 }
 
 void Main::openHelp(const QString& page) {
-    if (!help_) help_ = new HelpWindow(frame_);
+    // Over a modal dialog the help must belong to it, or the dialog's modality would keep it
+    // out of reach behind the main window.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = frame_;
+    if (!help_) help_ = new HelpWindow(owner);
+    if (help_->parentWidget() != owner) help_->setParent(owner, help_->windowFlags() | Qt::Window);
     lastHelpOk_ = help_->showPage(page);
     if (!lastHelpOk_) lastHelpOk_ = help_->showPage("contents");
     help_->show();
@@ -386,7 +396,19 @@ void Main::openHelp(const QString& page) {
 
 void Main::CmHelpContents() { openHelp("contents"); }
 void Main::CmHelpUsing() { openHelp("using"); }
-void Main::openHelpTopic(int id) { openHelp(QString::number(id)); }
+
+void Main::openHelpTopic(int id) {
+    if (hasHandler(id)) {
+        openHelp(QString::number(id));
+        return;
+    }
+    // A command whose window is not built yet says so, rather than describing it as working.
+    if (!help_) help_ = new HelpWindow(frame_);
+    help_->showComing(buttonText(id).isEmpty() ? QString::number(id) : buttonText(id));
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
 
 void Main::CmHelpAbout() {
     Mt6AboutDlg dlg(frame_);
@@ -423,6 +445,17 @@ bool Main::ProcessAppMsg(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) {
+            // In a dialog or an editor window: What's This with Shift, else its help page.
+            QWidget* top = QApplication::activeModalWidget();
+            if (!top && QApplication::activeWindow() != frame_ && !QApplication::activePopupWidget())
+                top = QApplication::activeWindow();
+            if (top && top != help_) {
+                if (k->modifiers() & Qt::ShiftModifier)
+                    QWhatsThis::enterWhatsThisMode();
+                else
+                    openHelp(top->objectName());
+                return true;
+            }
             f1Down_ = true;
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 // F1 on a highlighted menu item: choose it in help mode.
