@@ -20,6 +20,8 @@
 #include "database/defaults.h"
 #include "editors/hardware_points/ui/hardware_win.h"
 #include "shell/command_table.h"
+#include "summary/ui/printout_win.h"
+#include "summary/ui/summary_commands.h"
 #include "shell/ui/help_window.h"
 #include "shell/ui/main_window.h"
 #include "support/qt_app.h"
@@ -147,6 +149,18 @@ TEST_F(Fixture, TheInputsCommandOpensTheHardwareWindowAndTheFlagsFollowIt) {
     EXPECT_EQ(main->client()->findChild<HardwareWin*>(), nullptr);
     for (int id : {CM_INPUTS, CM_OUTPUTS, CM_POINTS, CM_GROUP1, CM_FILEOPEN, CM_PROGRAM})
         EXPECT_TRUE(buttonEnabled(id)) << id;
+}
+
+TEST_F(Fixture, EachNewSummaryWindowCascadesOverTheOpenOnes) {
+    start();
+    RegisterSummaryCommands(*main);
+    main->dispatch(CM_PRINTDATA);
+    main->dispatch(CM_PRINTDATA);
+    const auto wins = main->client()->findChildren<PrintoutWin*>();
+    ASSERT_EQ(wins.size(), 2);
+    EXPECT_NE(wins[0]->pos(), wins[1]->pos());
+    EXPECT_EQ(main->registry().open().size(), 2u);
+    EXPECT_TRUE(main->CanClose());
 }
 
 TEST_F(Fixture, ClosingTheProgramClosesEveryModelessWindow) {

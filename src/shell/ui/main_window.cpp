@@ -1,5 +1,7 @@
 #include "shell/ui/main_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -216,6 +218,23 @@ void Main::SetupSpeedBar() {
     cb_->setFont(f);
     cb_->setAllowedAreas(Qt::AllToolBarAreas);
     frame_->addToolBar(Qt::TopToolBarArea, cb_);
+    // A floating tool bar stays on its screen: it is as wide as all its buttons.
+    connect(cb_, &QToolBar::topLevelChanged, this, [this](bool floating) {
+        if (floating) QTimer::singleShot(0, this, &Main::keepToolBarOnScreen);
+    });
+}
+
+void Main::keepToolBarOnScreen() {
+    if (!cb_ || !cb_->isFloating()) return;
+    QScreen* screen = cb_->screen() ? cb_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    QRect g = cb_->frameGeometry();
+    if (g.width() > avail.width()) cb_->setOrientation(Qt::Vertical);
+    g = cb_->frameGeometry();
+    const int x = std::clamp(g.x(), avail.left(), std::max(avail.left(), avail.right() - g.width() + 1));
+    const int y = std::clamp(g.y(), avail.top(), std::max(avail.top(), avail.bottom() - g.height() + 1));
+    if (x != g.x() || y != g.y()) cb_->move(x, y);
 }
 
 void Main::CreateGadgets() {

@@ -115,6 +115,7 @@ public:
 
     bool helpMode() const { return helpMode_; }
     bool dog = false;  // while set, application-level pre-processing is skipped
+    void pauseKeyHandling(bool paused) override { dog = paused; }
 
     static QEvent::Type ProgramCommandEvent();
 
@@ -125,6 +126,7 @@ private:
     bool ProcessAppMsg(QObject* watched, QEvent* event);
     void InitMainWindow();
     void SetupSpeedBar();
+    void keepToolBarOnScreen();
     void buildMenus();
     void CreateGadgets();
     void followMode();

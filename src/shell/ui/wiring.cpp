@@ -6,6 +6,7 @@
 #include "shell/command_table.h"
 #include "shell/ui/main_window.h"
 #include "summary/ui/printout_win.h"
+#include "summary/ui/summary_commands.h"
 #include "voice/ui/wave_dialog.h"
 
 namespace mt6 {
@@ -14,14 +15,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
     (void)arguments;
     Session& s = main.session();
 
-    main.setHandler(CM_PRINTDATA, [&main, &s] {
-        main.dog = false;  // a new summary window ends the pause after printing
-        auto* w = new PrintoutWin(s, main.client());
-        // Application-level key handling pauses after each printed page until the next window.
-        QObject::connect(w, &PrintoutWin::pagePrinted, w, [&main](int) { main.dog = true; });
-        main.registerWindow(w, WindowKind::Summary);
-        w->show();
-    });
+    RegisterSummaryCommands(main);
 
     auto openSummary = [&s, &main](QWidget* parent) {
         PrintoutWin::runModal(s, parent, [&main](PrintoutWin* w) {

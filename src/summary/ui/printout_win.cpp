@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QDir>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -245,6 +247,13 @@ QPrinter& PrintoutWin::printer() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer_->setDocName(QStringLiteral("PRINTOUT"));
+        // Without a printer the print dialog offers a PDF only: propose it in the working
+        // folder, beside the data file, rather than in the home folder.
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            const std::string& dir = session_.programDir;
+            printer_->setOutputFileName(QDir(dir.empty() ? QDir::currentPath() : QString::fromStdString(dir))
+                                            .filePath(QStringLiteral("summary.pdf")));
+        }
     }
     return *printer_;
 }

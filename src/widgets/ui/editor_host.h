@@ -26,6 +26,9 @@ public:
     virtual WindowRegistry::Handle registerWindow(QWidget* w, WindowKind kind, int directory = -1) = 0;
     // Re-applies the availability flags to the menus and the tool bar.
     virtual void updateCommands() = 0;
+    // The main window's own key and help handling pauses after a page is printed, until the
+    // next window opens.
+    virtual void pauseKeyHandling(bool paused) { (void)paused; }
 };
 
 }  // namespace mt6
