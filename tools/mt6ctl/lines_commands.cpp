@@ -1,6 +1,7 @@
 // mt6ctl lines: a list window's lines as it paints them, one a line, for scripts and for
 // comparing configurations.
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,20 +10,41 @@
 #include "database/data_file.h"
 #include "database/safe_file.h"
 #include "editors/hardware_points/hardware_editor.h"
+#include "lines.h"
 
 namespace mt6ctl {
 
+std::vector<LinesKind>& linesKinds() {
+    static std::vector<LinesKind> kinds;
+    return kinds;
+}
+
 namespace {
 
-constexpr const char* kUsage = "lines inputs|outputs FILE.dat";
+std::string usage() {
+    std::string names;
+    for (const auto& k : linesKinds()) names += (names.empty() ? "" : "|") + k.name + (k.takesLetter ? " A..F" : "");
+    return "lines " + names + " FILE.dat";
+}
 
 int runLines(const std::vector<std::string>& args) {
-    if (args.size() != 2 || (args[0] != "inputs" && args[0] != "outputs"))
-        return usageError("lines: usage: " + std::string(kUsage));
+    const auto kind = std::find_if(linesKinds().begin(), linesKinds().end(),
+                                   [&](const LinesKind& k) { return !args.empty() && k.name == args[0]; });
+    if (kind == linesKinds().end()) return usageError("lines: usage: " + usage());
+    int letter = -1;
+    std::size_t file = 1;
+    if (kind->takesLetter) {
+        if (args.size() < 2 || args[1].size() != 1 || std::toupper(args[1][0]) < 'A' || std::toupper(args[1][0]) > 'F')
+            return usageError("lines: usage: " + usage());
+        letter = std::toupper(args[1][0]) - 'A';
+        file = 2;
+    }
+    if (args.size() != file + 1) return usageError("lines: usage: " + usage());
+
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!mt6::ReadWholeFile(args[1], bytes, &reason, mt6::dbasesize + 1)) {
-        std::cerr << mt6::FileErrorText(mt6::kCannotOpenFile, args[1], reason) << "\n";
+    if (!mt6::ReadWholeFile(args[file], bytes, &reason, mt6::dbasesize + 1)) {
+        std::cerr << mt6::FileErrorText(mt6::kCannotOpenFile, args[file], reason) << "\n";
         return 1;
     }
     if (bytes.size() != mt6::dbasesize) {
@@ -31,11 +53,13 @@ int runLines(const std::vector<std::string>& args) {
     }
     mt6::Database db;
     std::copy(bytes.begin(), bytes.end(), db.bytes());
-    if (mt6::HardwareCorrupt(db)) {
-        std::cerr << "The hardware portion of the database is corrupt\n";
+    std::vector<std::string> lines;
+    std::string error;
+    if (!kind->build(db, letter, lines, error)) {
+        std::cerr << error << "\n";
         return 1;
     }
-    for (const auto& line : mt6::HardwareLines(db, args[0] == "outputs")) std::cout << line.text << "\n";
+    for (const auto& line : lines) std::cout << line << "\n";
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "lines: cannot write the output\n";
@@ -44,7 +68,24 @@ int runLines(const std::vector<std::string>& args) {
     return 0;
 }
 
-const CtlRegistrar reg({"lines", std::string(kUsage) + "\n    the lines of the Inputs or Outputs window", runLines});
+const CtlRegistrar reg({"lines", "lines KIND [A..F] FILE.dat\n    a list window's lines as it paints them; \"mt6ctl lines\" names the kinds",
+                        runLines});
+
+bool hardwareLines(const mt6::Database& db, bool outputs, std::vector<std::string>& lines, std::string& error) {
+    if (mt6::HardwareCorrupt(db)) {
+        error = "The hardware portion of the database is corrupt";
+        return false;
+    }
+    for (const auto& l : mt6::HardwareLines(db, outputs)) lines.push_back(l.text);
+    return true;
+}
+
+const LinesRegistrar inputs({"inputs", false, [](const mt6::Database& db, int, auto& lines, auto& error) {
+                                 return hardwareLines(db, false, lines, error);
+                             }});
+const LinesRegistrar outputs({"outputs", false, [](const mt6::Database& db, int, auto& lines, auto& error) {
+                                  return hardwareLines(db, true, lines, error);
+                              }});
 
 }  // namespace
 
