@@ -618,11 +618,16 @@ TEST(ConvertWaveFile, ProgressRisesTo100AndACancelWritesNothing) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 
+    // Cancelled before it starts.
+    fs::remove(out);
+    std::atomic<bool> cancel{true};
+    control.cancel = &cancel;
+    EXPECT_EQ(ConvertWaveFile(source, out, control), kConversionCancelled);
+    EXPECT_FALSE(fs::exists(out));
     // Stopped from the progress report, as another thread would.
     for (int at : {0, 40}) {
         fs::remove(out);
-        std::atomic<bool> cancel{false};
-        control.cancel = &cancel;
+        cancel = false;
         control.progress = [&](int percent) {
             if (percent >= at) cancel = true;
         };

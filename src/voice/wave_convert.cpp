@@ -414,11 +414,14 @@ std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
 
     WaveFormat format;
     std::string problem;
-    const auto header = [&in](std::size_t offset, std::size_t n, uint8_t* out) {
-        return in.readSmall(offset, n, out);
+    // A file of many tiny chunks takes a while to walk: a cancel is looked at there too.
+    const auto header = [&in, &control](std::size_t offset, std::size_t n, uint8_t* out) {
+        return !cancelled(control) && in.readSmall(offset, n, out);
     };
-    if (!ParseWave(in.size(), header, format, problem))
+    if (!ParseWave(in.size(), header, format, problem)) {
+        if (cancelled(control)) return std::string(kConversionCancelled);
         return WaveProblemText(in.problem().empty() ? problem : in.problem());
+    }
     if (auto tooLong = PhraseTooLong(format)) return tooLong;
 
     // At most what the voice memory holds, as 12-bit values: a few megabytes whatever the
