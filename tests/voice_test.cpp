@@ -493,8 +493,8 @@ TEST(WaveRefusals, EachProblemIsNamedAndNothingIsWritten) {
          "the header is cut short"},
         {"no channels", patched(22, {0, 0}), "it has no channels"},
         {"rate 0", patched(24, {0, 0, 0, 0}), "the sample rate of 0 Hz is outside 4000 to 192000 Hz"},
-        // 3 s of data at 1 Hz would make a 96 MB phrase file.
-        {"rate 1", MakeWav({.rate = 1, .bits = 8}, std::vector<uint8_t>(3, 128)),
+        // 3 s of 8 kHz data said to be at 1 Hz would make a 96 MB phrase file.
+        {"rate 1", MakeWav({.rate = 1}, Bytes16(TestSignal(24000, 8000))),
          "the sample rate of 1 Hz is outside 4000 to 192000 Hz"},
         {"rate 3999", MakeWav({.rate = 3999}, data),
          "the sample rate of 3999 Hz is outside 4000 to 192000 Hz"},
