@@ -1,5 +1,6 @@
-// The wave converter against sox on 10-minute recordings: time of a whole file-to-file
-// conversion, as a ratio in one run (target <= 0.5), and the quality of the coding at 8 kHz.
+// The wave converter against sox on 8-minute recordings (nearly the longest phrase the unit's
+// voice memory holds): time of a whole file-to-file conversion, as a ratio in one run
+// (target <= 0.5), and the quality of the coding at 8 kHz.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -20,7 +21,7 @@ using namespace mt6::test;
 
 namespace {
 
-constexpr std::size_t kSeconds = 600;
+constexpr std::size_t kSeconds = 480;
 
 struct Recording {
     fs::path wav;
@@ -113,9 +114,9 @@ void BM_EncodeOneSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeOneSecond)->Unit(benchmark::kMicrosecond);
 
-// The coder on the 10-minute 8 kHz recording in memory: in one run (0 parts: as many as chosen
+// The coder on the 8-minute 8 kHz recording in memory: in one run (0 parts: as many as chosen
 // for the length and the processors), to show what coding in parts gains.
-void BM_EncodeTenMinutes(benchmark::State& state) {
+void BM_EncodeEightMinutes(benchmark::State& state) {
     const auto wav = Mono16(recording(8000).samples, 8000);
     WaveFormat f;
     std::string problem;
@@ -123,7 +124,7 @@ void BM_EncodeTenMinutes(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(EncodeVoxData(WaveSamples(wav, f), unsigned(state.range(0))));
 }
-BENCHMARK(BM_EncodeTenMinutes)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeEightMinutes)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The wave converter against sox on 10-minute recordings (8 kHz and 44.1 kHz, 16-bit mono):
+# The wave converter against sox on 8-minute recordings (8 kHz and 44.1 kHz, 16-bit mono):
 # conversion time as a ratio (target <= 0.5) and the SNR of the coding at 8 kHz.
 # Usage: bench/voice_bench.sh   (BUILD_DIR picks the build folder, default build-bench)
 set -euo pipefail

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MT6_FUZZ_CHECK(!problem.empty());
     }
 
-    const bool refused = count / 2 / kVoxBlock >= kMaxVoxBlocks;  // at once, without coding
+    const bool refused = VoxFileSize(count) > kVoiceMemoryBytes;  // at once, without coding
     if (count > kMaxConvertedSamples && !refused) return 0;
 
     std::vector<uint8_t> vox;

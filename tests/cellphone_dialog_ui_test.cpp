@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,38 @@ TEST_F(CellDialogTest, ReadWriteAndTheirControls) {
     dlg.reject();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(stopSimulator(sim), (std::vector<std::string>{"MDN 5551234567", "MIN 5551234567"}));
+}
+
+TEST_F(CellDialogTest, APortChangeOrACloseDoesNotHoldUpTheWindow) {
+    mt6::test::Simulator sim("cell", {"--exit-with-parent"});
+    ASSERT_FALSE(sim.device.empty()) << "mt6sim did not start: " MT6SIM_PATH;
+    session.settings.comPorts[1] = session.settings.comPorts[2] = sim.device;
+    auto dlg = std::make_unique<CellPhoneDialog>(session, nullptr, &prompter);
+    dlg->setTickInterval(100);
+    dlg->show();
+    auto* read = child<QPushButton>(*dlg, "702");
+    auto* port = child<QComboBox>(*dlg, "401");
+
+    // The receiver thread reads in slices of 20 ms: stopping it takes about that, where
+    // sleeping through the old waits took 800 ms at least.
+    constexpr qint64 kPromptMs = 300;
+    QTest::mouseClick(read, Qt::LeftButton);
+    ASSERT_TRUE(waitStatus(*dlg, "Values read successfully"));
+    ASSERT_TRUE(dlg->core().portOpen());
+    QElapsedTimer t;
+    t.start();
+    port->setCurrentIndex(2);
+    emit port->activated(2);
+    EXPECT_LT(t.elapsed(), kPromptMs);
+    EXPECT_FALSE(dlg->core().portOpen());
+
+    QTest::mouseClick(read, Qt::LeftButton);
+    ASSERT_TRUE(waitStatus(*dlg, "Values read successfully"));
+    ASSERT_TRUE(dlg->core().portOpen());
+    t.restart();
+    dlg->reject();
+    dlg.reset();
+    EXPECT_LT(t.elapsed(), kPromptMs);
 }
 
 TEST_F(CellDialogTest, ThePortIsSharedThroughMt6Cfg) {

@@ -838,17 +838,28 @@ TEST_F(CellPhoneTest, ThePortBoxIsSharedThroughMt6Cfg) {
     EXPECT_EQ(phone->device(), "/dev/fakecom2");
 }
 
-TEST_F(CellPhoneTest, ClosingStopsTheReceiverAndClosesThePort) {
+TEST_F(CellPhoneTest, ClosingStopsTheReceiverAndClosesThePortWithoutWaiting) {
     read();
     ASSERT_TRUE(channel.isOpen());
+    // Both run on the window's thread: neither may spend time on the clock.
+    int64_t before = clock.nowMs();
     phone->CloseHandles();
+    EXPECT_EQ(clock.nowMs() - before, 0);
     EXPECT_FALSE(channel.isOpen());
+    EXPECT_EQ(channel.purges(), 1);
     EXPECT_FALSE(phone->receiver().running());
     EXPECT_EQ(channel.threads().count(std::this_thread::get_id()), 0u);
     // It opens again on demand.
     read();
     EXPECT_EQ(channel.opens(), 2);
     EXPECT_EQ(f().status, "Values read successfully");
+
+    before = clock.nowMs();
+    phone->form.port = "COM 5";
+    phone->CmComPort();
+    EXPECT_EQ(clock.nowMs() - before, 0);
+    EXPECT_FALSE(channel.isOpen());
+    EXPECT_EQ(channel.purges(), 2);
 }
 
 TEST_F(CellPhoneTest, AClickEmptiesTheStatusAndAWriteCannotBeClosed) {

@@ -1,6 +1,7 @@
 // `mt6ctl wav2vox` as a user runs it: the phrase file, or the "File Error" text and no file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -34,6 +35,8 @@ TEST(Wav2Vox, RefusalsExitWith1AndTheFileErrorText) {
     mp3.tag = 85;
     WriteBytes(dir / "mp3.wav", MakeWav(mp3, std::vector<uint8_t>(400, 1)));
     WriteBytes(dir / "good.wav", Mono16(TestSignal(800, 8000)));
+    WriteBytes(dir / "1hz.wav", Mono16(TestSignal(3, 8000), 1));
+    ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
     struct Case {
         const char* source;
         const char* destination;
@@ -42,6 +45,9 @@ TEST(Wav2Vox, RefusalsExitWith1AndTheFileErrorText) {
         {"text.wav", "out.vox", " CANNOT CONVERT WAVE FILE: it is not a RIFF WAVE file "},
         {"mp3.wav", "out.vox", " CANNOT CONVERT WAVE FILE: the samples are not PCM (format tag 85) "},
         {"missing.wav", "out.vox", " CANNOT OPEN WAVE FILE "},
+        {"fifo.wav", "out.vox", " CANNOT OPEN WAVE FILE "},
+        {"1hz.wav", "out.vox",
+         " CANNOT CONVERT WAVE FILE: the sample rate of 1 Hz is outside 4000 to 192000 Hz "},
         {"good.wav", "no/out.vox", " CANNOT OPEN OUTPUT FILE "},
     };
     for (const Case& c : cases) {
@@ -55,5 +61,5 @@ TEST(Wav2Vox, RefusalsExitWith1AndTheFileErrorText) {
     // Nothing else was left in the folder, not even a temporary file.
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++entries;
-    EXPECT_EQ(entries, 3u);
+    EXPECT_EQ(entries, 5u);
 }

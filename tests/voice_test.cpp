@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <random>
 
@@ -363,10 +366,10 @@ TEST(CoderInput, Rate11025IsInterpolated) {
     EXPECT_GT(interpolated, got.size() / 2);
 }
 
-TEST(CoderInput, SlowRatesDoNotReadPastTheData) {
-    const auto got = CoderInputOf(Mono16({1600, 3200, 4800}, 2000));
-    // 3 frames at a quarter of the rate: 12 positions, 11 coded, the last ones held.
-    EXPECT_EQ(got, (std::vector<int16_t>{100, 125, 150, 175, 200, 225, 250, 275, 300, 300, 300}));
+TEST(CoderInput, LowestRateInterpolatesHalfwayAndEndsOnTheLastFrame) {
+    const auto got = CoderInputOf(Mono16({1600, 3200, 4800}, 4000));
+    // 3 frames at half the rate: 6 positions, 5 coded, the last on the last frame.
+    EXPECT_EQ(got, (std::vector<int16_t>{100, 150, 200, 250, 300}));
 }
 
 // ---- chunks, channels and formats ----
@@ -489,10 +492,18 @@ TEST(WaveRefusals, EachProblemIsNamedAndNothingIsWritten) {
         {"extensible cut short", MakeWav({.tag = 0xFFFE, .fmtExtra = {0, 0}}, data),
          "the header is cut short"},
         {"no channels", patched(22, {0, 0}), "it has no channels"},
-        {"rate 0", patched(24, {0, 0, 0, 0}), "the sample rate is 0"},
-        // 70000 samples at 1 Hz would make 280 MB: more blocks than a message file counts.
-        {"rate 1", MakeWav({.rate = 1, .bits = 8}, std::vector<uint8_t>(70000, 128)),
-         "it is too long for a phrase file"},
+        {"rate 0", patched(24, {0, 0, 0, 0}), "the sample rate of 0 Hz is outside 4000 to 192000 Hz"},
+        // 3 s of 8 kHz data said to be at 1 Hz would make a 96 MB phrase file.
+        {"rate 1", MakeWav({.rate = 1}, Bytes16(TestSignal(24000, 8000))),
+         "the sample rate of 1 Hz is outside 4000 to 192000 Hz"},
+        {"rate 3999", MakeWav({.rate = 3999}, data),
+         "the sample rate of 3999 Hz is outside 4000 to 192000 Hz"},
+        {"rate 192001", MakeWav({.rate = 192001}, data),
+         "the sample rate of 192001 Hz is outside 4000 to 192000 Hz"},
+        // One page of voice data more than the 500 blocks of the unit's voice memory take.
+        {"too long", MakeWav({.rate = 4000, .bits = 8}, std::vector<uint8_t>(2047746, 128)),
+         "it is too long: its phrase file would take 2052096 bytes, and the unit's voice memory holds "
+         "2048000"},
         {"0 bits", patched(34, {0, 0}), "0-bit samples are not supported"},
         {"40 bits", patched(34, {40, 0}), "40-bit samples are not supported"},
         {"16-bit float", withTag(3), "16-bit floating point samples are not supported"},
@@ -508,6 +519,120 @@ TEST(WaveRefusals, EachProblemIsNamedAndNothingIsWritten) {
         WriteBytes(dir.path / "in.wav", c.wav);
         EXPECT_EQ(ConvertWaveFile(dir.path / "in.wav", out), error) << c.name;
         EXPECT_EQ(ReadBytes(out), (std::vector<uint8_t>{1, 2, 3})) << c.name;
+    }
+}
+
+TEST(WaveLimits, TheWidestRatesAndTheLongestPhraseAreTaken) {
+    for (uint32_t rate : {4000u, 192000u}) {
+        const auto vox = VoxOf(Mono16(TestSignal(rate / 10, rate), rate));
+        EXPECT_EQ(vox.size(), 4096u) << rate;
+        EXPECT_NE(vox[0], 0x80) << rate;
+    }
+    // 2047744 bytes of voice data, the silence fill to 7999 pages, then one page of end fill:
+    // the 500 blocks of the voice memory exactly, from memory and from a file alike.
+    const auto wav = MakeWav({.rate = 4000, .bits = 8}, std::vector<uint8_t>(2047745, 128));
+    std::vector<uint8_t> vox;
+    ASSERT_FALSE(WaveToVox(wav, vox));
+    EXPECT_EQ(vox.size(), kVoiceMemoryBytes);
+    EXPECT_EQ(VoxFileSize(2 * 2047744), kVoiceMemoryBytes);
+    EXPECT_EQ(VoxFileSize(2 * 2047744 + 2), kVoiceMemoryBytes + 4096);
+    TempDir dir;
+    WriteBytes(dir.path / "long.wav", wav);
+    ASSERT_EQ(ConvertWaveFile(dir.path / "long.wav", dir.path / "long.vox"), std::nullopt);
+    EXPECT_EQ(ReadBytes(dir.path / "long.vox"), vox);
+}
+
+TEST(ConvertWaveFile, ReadFromTheFileAsFromMemory) {
+    // Each more than one window of the file reader; the generic sample access too.
+    std::vector<uint8_t> stereo8, float32;
+    for (int16_t v : TestSignal(300000, 22050, 3))
+        stereo8.insert(stereo8.end(), {uint8_t((v >> 8) + 128), 40});
+    for (int16_t v : TestSignal(100000, 48000, 5)) {
+        float f = float(v) / 32768.0f;
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        put32(float32, bits);
+        put32(float32, bits ^ 0x80000000u);  // the other channel inverted: silence
+    }
+    const Chunk list{"LIST", std::vector<uint8_t>(100001, 'i')};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> wav;
+    } cases[] = {
+        {"44100 Hz, interpolated", Mono16(TestSignal(44100 * 8, 44100), 44100)},
+        {"4000 Hz, each frame taken twice", MakeWav({.rate = 4000, .bits = 8}, stereo8)},
+        {"8-bit stereo at 22050 Hz", MakeWav({.channels = 2, .rate = 22050, .bits = 8}, stereo8)},
+        {"float stereo at 48000 Hz", MakeWav({.tag = 3, .channels = 2, .rate = 48000, .bits = 32}, float32)},
+        {"chunks around the data",
+         MakeWav({.beforeData = {list}, .afterData = {list}}, Bytes16(TestSignal(200000, 8000)))},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteBytes(dir.path / "in.wav", c.wav);
+        ASSERT_EQ(ConvertWaveFile(dir.path / "in.wav", dir.path / "out.vox"), std::nullopt) << c.name;
+        EXPECT_EQ(ReadBytes(dir.path / "out.vox"), VoxOf(c.wav)) << c.name;
+    }
+}
+
+TEST(ConvertWaveFile, OnlyARegularFileIsRead) {
+    // A FIFO has no end (and its opening waits for a writer); /dev/zero neither.
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path / "fifo.wav").c_str(), 0600), 0);
+    WriteBytes(dir.path / "out.vox", {1, 2, 3});
+    for (const fs::path& source : {dir.path / "fifo.wav", fs::path("/dev/null"), dir.path}) {
+        EXPECT_EQ(ConvertWaveFile(source, dir.path / "out.vox"), " CANNOT OPEN WAVE FILE ") << source;
+        EXPECT_EQ(ReadBytes(dir.path / "out.vox"), (std::vector<uint8_t>{1, 2, 3})) << source;
+    }
+}
+
+TEST(ConvertWaveFile, AFileCutShortWhileItIsReadIsAFileErrorAndWritesNothing) {
+    TempDir dir;
+    const fs::path source = dir.path / "in.wav", out = dir.path / "out.vox";
+    WriteBytes(source, Mono16(TestSignal(8000 * 60, 8000)));
+    WriteBytes(out, {1, 2, 3});
+    // Cut halfway through the samples, where a mapped file would raise SIGBUS.
+    int last = -1;
+    ConvertControl control;
+    control.progress = [&](int percent) {
+        if (last < 50 && percent >= 50) fs::resize_file(source, 1000);
+        last = percent;
+    };
+    EXPECT_EQ(ConvertWaveFile(source, out, control),
+              " CANNOT CONVERT WAVE FILE: the file was cut short while it was read ");
+    EXPECT_EQ(ReadBytes(out), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_GE(last, 50);
+    EXPECT_LT(last, 100);
+}
+
+TEST(ConvertWaveFile, ProgressRisesTo100AndACancelWritesNothing) {
+    TempDir dir;
+    const fs::path source = dir.path / "in.wav", out = dir.path / "out.vox";
+    WriteBytes(source, Mono16(TestSignal(8000 * 30, 8000)));
+    std::vector<int> seen;
+    ConvertControl control;
+    control.progress = [&](int percent) { seen.push_back(percent); };
+    ASSERT_EQ(ConvertWaveFile(source, out, control), std::nullopt);
+    ASSERT_GT(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 100);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+
+    // Cancelled before it starts.
+    fs::remove(out);
+    std::atomic<bool> cancel{true};
+    control.cancel = &cancel;
+    EXPECT_EQ(ConvertWaveFile(source, out, control), kConversionCancelled);
+    EXPECT_FALSE(fs::exists(out));
+    // Stopped from the progress report, as another thread would.
+    for (int at : {0, 40}) {
+        fs::remove(out);
+        cancel = false;
+        control.progress = [&](int percent) {
+            if (percent >= at) cancel = true;
+        };
+        EXPECT_EQ(ConvertWaveFile(source, out, control), kConversionCancelled) << at;
+        EXPECT_FALSE(fs::exists(out)) << at;
     }
 }
 
@@ -609,4 +734,38 @@ TEST(WaveConverter, ConvertShowsProgressAndReportsFailures) {
     EXPECT_FALSE(w.CmConvert(prompter));
     EXPECT_EQ(w.status, "");
     EXPECT_TRUE(w.convertEnabled());
+}
+
+TEST(WaveConverter, ConvertingInTwoHalvesLocksTheChoices) {
+    WaveConverter w;
+    ScriptedChooser chooser;
+    chooser.answers = {"/rec/a.wav", "/out/a.vox"};
+    w.CmSelectSource(chooser);
+    w.CmSelectDestination(chooser);
+    auto job = w.beginConvert();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->source, "/rec/a.wav");
+    EXPECT_EQ(job->destination, "/out/a.vox");
+    EXPECT_EQ(w.status, "Converting");
+    EXPECT_TRUE(w.converting());
+    EXPECT_FALSE(w.convertEnabled());
+    EXPECT_FALSE(w.beginConvert());
+    w.CmSelectSource(chooser);  // no file dialog, the status stays
+    w.CmSelectDestination(chooser);
+    EXPECT_EQ(chooser.openSpecs.size() + chooser.saveSpecs.size(), 2u);
+    EXPECT_EQ(w.status, "Converting");
+
+    ScriptedPrompter prompter{{"File Error", " CANNOT OPEN OUTPUT FILE ", Buttons::Ok, Icon::Exclamation}};
+    EXPECT_FALSE(w.endConvert(std::string(kCannotOpenOutputFile), prompter));
+    EXPECT_EQ(w.status, "");
+    EXPECT_TRUE(w.convertEnabled());
+
+    // Abandoned (the window closed): no status, and a result arriving late changes nothing.
+    ASSERT_TRUE(w.beginConvert());
+    w.abandonConvert();
+    EXPECT_EQ(w.status, "");
+    EXPECT_TRUE(w.convertEnabled());
+    ScriptedPrompter quiet;
+    EXPECT_FALSE(w.endConvert(std::string(kConversionCancelled), quiet));
+    EXPECT_EQ(w.status, "");
 }

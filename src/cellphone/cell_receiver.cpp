@@ -53,13 +53,10 @@ CellReceiver::Start CellReceiver::start(const std::string& device, std::string& 
 
 void CellReceiver::stop() {
     if (!thread_) return;
+    // The purge is queued ahead of the stop, so the thread still carries it out before it
+    // closes the port; it reads in slices of kReadSliceMs, so the join is prompt.
     queue({Request::Purge, {}, 0});
-    clock_.sleepMs(400);
     RXEnabled.store(0, std::memory_order_release);
-    clock_.sleepMs(400);
-    const int64_t deadline = clock_.nowMs() + 1000;
-    while (!RXThreadDone.load(std::memory_order_acquire) && clock_.nowMs() < deadline) clock_.sleepMs(10);
-    // The thread ends within one read slice; joining makes sure nothing outlives the channel.
     thread_->join();
     thread_.reset();
 }

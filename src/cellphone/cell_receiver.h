@@ -33,8 +33,9 @@ public:
     // Starts the thread, which opens `device` at 19200 baud; waits for the outcome of the open.
     // `error` gets the channel's explanation when the port cannot be opened.
     Start start(const std::string& device, std::string& error);
-    // CloseHandles: discard the queues, wait 400 ms, stop the thread, wait 400 ms, wait for it
-    // to finish (1000 ms at most on the clock), then join; the port is closed by the thread.
+    // CloseHandles: the thread discards the queues, sees the stop flag within one read slice
+    // and closes the port. Nothing sleeps on the caller's thread, which is the window's: a
+    // port change or a close must not freeze it.
     void stop();
     bool running() const { return thread_ != nullptr; }
 
@@ -62,7 +63,9 @@ private:
     void queue(Request r);
 
     Channel& channel_;
-    Clock& clock_;
+    // Nothing the receiver does waits on it since stopping no longer sleeps; kept so that
+    // every part of the dialog runs on the one clock it is given.
+    [[maybe_unused]] Clock& clock_;
     CellThreadStarter starter_;
     std::unique_ptr<CellThread> thread_;
     // The outcome of the open: 0 while the thread opens the port, then 1 opened or -1 failed.

@@ -1,19 +1,17 @@
 #include "voice/wave_convert.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <fcntl.h>
 #if defined(__linux__)
 #include <sched.h>
-#endif
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 #include "database/safe_file.h"
@@ -83,32 +81,24 @@ struct CoderState {
     bool operator==(const CoderState&) const = default;
 };
 
-// Codes the pairs of output samples [firstPair, lastPair) from `state` into their bytes of
+// Codes the pairs of coder input [firstPair, lastPair) from `state` into their bytes of
 // `out`. After each pair, `afterPair(pair, state)` may stop the run by returning false.
 // Returns the state where the run ended.
 template <class AfterPair>
-CoderState codePairs(const WaveSamples& samples, std::size_t firstPair, std::size_t lastPair,
-                     CoderState state, uint8_t* out, AfterPair&& afterPair) {
+CoderState codePairs(const int16_t* input, std::size_t firstPair, std::size_t lastPair, CoderState state,
+                     uint8_t* out, AfterPair&& afterPair) {
     int16_t predictor = state.predictor;
     int index = state.index;
-    int pending = 0;
-    bool half = false;
-    std::size_t pair = firstPair;
-    forEachCoderInput(samples, 2 * firstPair, 2 * lastPair, [&](int v) {
+    for (std::size_t pair = firstPair; pair < lastPair; ++pair) {
         // A local coder keeps its state in registers in this loop.
         Adpcm coder{predictor, index};
-        const int code = coder.ADPCMencode(v);
+        const int earlier = coder.ADPCMencode(input[2 * pair]);
+        const int later = coder.ADPCMencode(input[2 * pair + 1]);
         predictor = coder.predictor;
         index = coder.index;
-        if (!half) {
-            pending = code;
-            half = true;
-            return true;
-        }
-        half = false;
-        out[pair] = uint8_t(pending | code << 4);
-        return afterPair(pair++, CoderState{predictor, uint8_t(index)});
-    });
+        out[pair] = uint8_t(earlier | later << 4);
+        if (!afterPair(pair, CoderState{predictor, uint8_t(index)})) break;
+    }
     return {predictor, uint8_t(index)};
 }
 
@@ -139,6 +129,19 @@ std::size_t CodedSampleCount(std::size_t frames, uint32_t sampleRate) {
     return covered > 0 ? std::size_t(covered - 1) : 0;
 }
 
+std::size_t VoxFileSize(std::size_t codedSamples) {
+    // The data, the silence fill to whole pages, then the end fill to the next block.
+    const std::size_t pages = (codedSamples / 2 + kVoxPage - 1) / kVoxPage;
+    return (pages / 16 + 1) * kVoxBlock;
+}
+
+std::optional<std::string> PhraseTooLong(const WaveFormat& format) {
+    const std::size_t size = VoxFileSize(CodedSampleCount(format.frames(), format.sampleRate));
+    if (size <= kVoiceMemoryBytes) return std::nullopt;
+    return WaveProblemText("it is too long: its phrase file would take " + std::to_string(size) +
+                           " bytes, and the unit's voice memory holds " + std::to_string(kVoiceMemoryBytes));
+}
+
 std::vector<int16_t> CoderInput(const WaveSamples& samples) {
     const std::size_t count = CodedSampleCount(samples.size(), samples.format().sampleRate);
     std::vector<int16_t> out;
@@ -150,9 +153,10 @@ std::vector<int16_t> CoderInput(const WaveSamples& samples) {
     return out;
 }
 
-std::vector<uint8_t> EncodeVoxData(const WaveSamples& samples, unsigned parts, std::size_t window) {
+std::vector<uint8_t> EncodeVoxData(std::span<const int16_t> coderInput, unsigned parts, std::size_t window) {
     // An odd last code is never written, and nothing follows it: it need not be coded.
-    const std::size_t pairs = CodedSampleCount(samples.size(), samples.format().sampleRate) / 2;
+    const std::size_t pairs = coderInput.size() / 2;
+    const int16_t* const input = coderInput.data();
     std::vector<uint8_t> out;
     // Room for the fills too, so that they do not reallocate.
     out.reserve(pairs + kVoxBlock + kVoxPage);
@@ -161,7 +165,7 @@ std::vector<uint8_t> EncodeVoxData(const WaveSamples& samples, unsigned parts, s
     parts = unsigned(std::min<std::size_t>(parts, std::max<std::size_t>(pairs, 1)));
     auto always = [](std::size_t, CoderState) { return true; };
     if (parts <= 1) {
-        codePairs(samples, 0, pairs, {}, out.data(), always);
+        codePairs(input, 0, pairs, {}, out.data(), always);
         return out;
     }
 
@@ -178,8 +182,8 @@ std::vector<uint8_t> EncodeVoxData(const WaveSamples& samples, unsigned parts, s
     }
     // Each run writes only its own bytes and its own Part.
     uint8_t* const bytes = out.data();
-    auto guess = [&samples, bytes](Part& p) {
-        p.end = codePairs(samples, p.first, p.last, {}, bytes, [&p](std::size_t pair, CoderState s) {
+    auto guess = [input, bytes](Part& p) {
+        p.end = codePairs(input, p.first, p.last, {}, bytes, [&p](std::size_t pair, CoderState s) {
             const std::size_t at = pair - p.first;
             if (at < p.seen.size()) p.seen[at] = s;
             return true;
@@ -206,7 +210,7 @@ std::vector<uint8_t> EncodeVoxData(const WaveSamples& samples, unsigned parts, s
         if (truth == CoderState{}) continue;  // guessed right
         bool met = false;
         const CoderState end =
-            codePairs(samples, p.first, p.last, truth, bytes, [&](std::size_t pair, CoderState s) {
+            codePairs(input, p.first, p.last, truth, bytes, [&](std::size_t pair, CoderState s) {
                 const std::size_t at = pair - p.first;
                 met = at < p.seen.size() && s == p.seen[at];
                 return !met;
@@ -214,6 +218,11 @@ std::vector<uint8_t> EncodeVoxData(const WaveSamples& samples, unsigned parts, s
         if (!met) p.end = end;  // coded again to its end
     }
     return out;
+}
+
+std::vector<uint8_t> EncodeVoxData(const WaveSamples& samples, unsigned parts, std::size_t window) {
+    const std::vector<int16_t> input = CoderInput(samples);
+    return EncodeVoxData(std::span<const int16_t>(input), parts, window);
 }
 
 void AppendVoxFill(std::vector<uint8_t>& vox) {
@@ -226,10 +235,7 @@ std::optional<std::string> WaveToVox(std::span<const uint8_t> wav, std::vector<u
     WaveFormat format;
     std::string problem;
     if (!ParseWave(wav, format, problem)) return WaveProblemText(problem);
-    // A message file counts a phrase's blocks in 16 bits. Past that a file is of no use, and a
-    // damaged header (a rate of a few hertz) would otherwise ask for gigabytes.
-    const std::size_t bytes = CodedSampleCount(format.frames(), format.sampleRate) / 2;
-    if (bytes / kVoxBlock >= kMaxVoxBlocks) return WaveProblemText("it is too long for a phrase file");
+    if (auto tooLong = PhraseTooLong(format)) return tooLong;
     vox = EncodeVoxData(WaveSamples(wav, format));
     AppendVoxFill(vox);
     return std::nullopt;
@@ -237,46 +243,150 @@ std::optional<std::string> WaveToVox(std::span<const uint8_t> wav, std::vector<u
 
 namespace {
 
-// The bytes of a recording. Mapped where the system can, since recordings run to tens of
-// megabytes and are read once; otherwise read whole.
-class InputFile {
+// A recording read piecewise with pread, never mapped: a file cut short while it is read
+// gives an error, where a mapping would kill the program at the first page past the end.
+class WaveInput {
 public:
+    WaveInput() = default;
+    WaveInput(const WaveInput&) = delete;
+    WaveInput& operator=(const WaveInput&) = delete;
+    ~WaveInput() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // Only a regular file: a FIFO or a device is refused before it is opened, and opening
+    // does not block should one be put in its place meanwhile.
     bool open(const std::filesystem::path& path) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) return false;
-#if defined(__unix__) || defined(__APPLE__)
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            void* p = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (p != MAP_FAILED) {
-                ::close(fd);
-                map_ = static_cast<const uint8_t*>(p);
-                mapSize_ = std::size_t(st.st_size);
-                return true;
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        size_ = std::size_t(st.st_size);
+        return true;
+    }
+    std::size_t size() const { return size_; }
+    // Why the last read failed.
+    const std::string& problem() const { return problem_; }
+
+    // Exactly `n` bytes at `offset`.
+    bool read(std::size_t offset, std::size_t n, uint8_t* out) {
+        while (n > 0) {
+            const ssize_t got = ::pread(fd_, out, n, off_t(offset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                problem_ = std::string("it cannot be read (") + std::strerror(errno) + ")";
+                return false;
+            }
+            if (got == 0) {
+                problem_ = "the file was cut short while it was read";
+                return false;
+            }
+            out += got;
+            offset += std::size_t(got);
+            n -= std::size_t(got);
+        }
+        return true;
+    }
+
+    // The small reads of the chunk headers, from a block kept at hand: a file of many tiny
+    // chunks then costs one system call per block, not one per chunk.
+    bool readSmall(std::size_t offset, std::size_t n, uint8_t* out) {
+        if (offset < cacheAt_ || offset + n > cacheAt_ + cache_.size()) {
+            cache_.resize(std::max(n, std::min(kCacheBytes, size_ - std::min(offset, size_))));
+            cacheAt_ = offset;
+            if (!read(offset, cache_.size(), cache_.data())) {
+                cache_.clear();
+                return false;
             }
         }
-        ::close(fd);
-#endif
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return false;
-        copy_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return !in.bad();
-    }
-    ~InputFile() {
-#if defined(__unix__) || defined(__APPLE__)
-        if (map_) ::munmap(const_cast<uint8_t*>(map_), mapSize_);
-#endif
-    }
-    std::span<const uint8_t> bytes() const {
-        return map_ ? std::span(map_, mapSize_) : std::span(copy_);
+        std::memcpy(out, cache_.data() + (offset - cacheAt_), n);
+        return true;
     }
 
 private:
-    const uint8_t* map_ = nullptr;
-    std::size_t mapSize_ = 0;
-    std::vector<uint8_t> copy_;
+    static constexpr std::size_t kCacheBytes = 1u << 16;
+
+    int fd_ = -1;
+    std::size_t size_ = 0;
+    std::string problem_;
+    std::vector<uint8_t> cache_;
+    std::size_t cacheAt_ = 0;
+};
+
+// The frames of the data chunk as the resampler asks for them, each at or after the one
+// before (or the one before that): read a window at a time and brought to one value per
+// frame. Once a window it reports the progress and looks at the cancel flag; after a failed
+// read or a cancel it gives 0s, and `stopped()` tells the caller to end.
+class FrameReader {
+public:
+    FrameReader(WaveInput& in, const WaveFormat& format, const ConvertControl& control)
+        : in_(in),
+          format_(format),
+          control_(control),
+          frames_(format.frames()),
+          windowFrames_(
+              std::max<std::size_t>(2, kWindowBytes / std::max<std::size_t>(1, format.frameBytes()))) {}
+
+    int32_t operator()(std::size_t i) {
+        if (i - first_ >= values_.size()) [[unlikely]]
+            load(i);
+        return values_[i - first_];
+    }
+    bool stopped() const { return failed_ || cancelled_; }
+    bool failed() const { return failed_; }
+    bool cancelled() const { return cancelled_; }
+
+    void report(int percent) {
+        if (percent <= percent_) return;
+        percent_ = percent;
+        if (control_.progress) control_.progress(percent);
+    }
+
+private:
+    static constexpr std::size_t kWindowBytes = 1u << 18;
+
+    void load(std::size_t i) {
+        first_ = i;
+        const std::size_t n = i < frames_ ? std::min(windowFrames_, frames_ - i) : 1;
+        values_.assign(n, 0);
+        if (stopped() || i >= frames_) return;
+        report(int(uint64_t(i) * 100 / frames_));
+        if (control_.cancel && control_.cancel->load(std::memory_order_relaxed)) {
+            cancelled_ = true;
+            return;
+        }
+        const std::size_t frameBytes = format_.frameBytes();
+        bytes_.resize(n * frameBytes);
+        if (!in_.read(format_.dataOffset + i * frameBytes, bytes_.size(), bytes_.data())) {
+            failed_ = true;
+            return;
+        }
+        const uint8_t* d = bytes_.data();
+        const bool mono = format_.channels == 1 && format_.formatTag == kWaveFormatPcm;
+        if (mono && frameBytes == 1) {
+            for (std::size_t k = 0; k < n; ++k) values_[k] = d[k];
+        } else if (mono && frameBytes == 2) {
+            for (std::size_t k = 0; k < n; ++k) values_[k] = int16_t(le16(d + 2 * k));
+        } else {
+            WaveFormat window = format_;
+            window.dataOffset = 0;
+            window.dataSize = bytes_.size();
+            const WaveSamples samples(bytes_, window);
+            for (std::size_t k = 0; k < n; ++k) values_[k] = samples[k];
+        }
+    }
+
+    WaveInput& in_;
+    const WaveFormat& format_;
+    const ConvertControl& control_;
+    const std::size_t frames_;
+    const std::size_t windowFrames_;
+    std::size_t first_ = 0;
+    std::vector<int32_t> values_;
+    std::vector<uint8_t> bytes_;
+    int percent_ = -1;
+    bool failed_ = false;
+    bool cancelled_ = false;
 };
 
 // Whether a new file can be made at `path`. The output is written only once converted, but a
@@ -286,23 +396,53 @@ bool canCreate(const std::filesystem::path& path) {
     if (std::filesystem::is_directory(path, ec)) return false;
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
     if (!std::filesystem::is_directory(dir, ec)) return false;
-#if defined(__unix__) || defined(__APPLE__)
-    if (::access(dir.c_str(), W_OK | X_OK) != 0) return false;
-#endif
-    return true;
+    return ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+bool cancelled(const ConvertControl& control) {
+    return control.cancel && control.cancel->load(std::memory_order_relaxed);
 }
 
 }  // namespace
 
 std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
-                                           const std::filesystem::path& destination) {
-    std::vector<uint8_t> vox;
-    {
-        InputFile wav;
-        if (!wav.open(source)) return std::string(kCannotOpenWaveFile);
-        if (!canCreate(destination)) return std::string(kCannotOpenOutputFile);
-        if (auto error = WaveToVox(wav.bytes(), vox)) return error;
+                                           const std::filesystem::path& destination,
+                                           const ConvertControl& control) {
+    WaveInput in;
+    if (!in.open(source)) return std::string(kCannotOpenWaveFile);
+    if (!canCreate(destination)) return std::string(kCannotOpenOutputFile);
+
+    WaveFormat format;
+    std::string problem;
+    // A file of many tiny chunks takes a while to walk: a cancel is looked at there too.
+    const auto header = [&in, &control](std::size_t offset, std::size_t n, uint8_t* out) {
+        return !cancelled(control) && in.readSmall(offset, n, out);
+    };
+    if (!ParseWave(in.size(), header, format, problem)) {
+        if (cancelled(control)) return std::string(kConversionCancelled);
+        return WaveProblemText(in.problem().empty() ? problem : in.problem());
     }
+    if (auto tooLong = PhraseTooLong(format)) return tooLong;
+
+    // At most what the voice memory holds, as 12-bit values: a few megabytes whatever the
+    // recording's format.
+    const std::size_t count = CodedSampleCount(format.frames(), format.sampleRate);
+    std::vector<int16_t> input;
+    input.reserve(count);
+    FrameReader frames(in, format, control);
+    resample([&frames](std::size_t i) { return frames(i); }, format.frames(), format.sampleRate,
+             format.eightBit(), 0, count,
+             [&](int v) {
+                 input.push_back(int16_t(v));
+                 return !frames.stopped();
+             });
+    if (frames.cancelled() || cancelled(control)) return std::string(kConversionCancelled);
+    if (frames.failed()) return WaveProblemText(in.problem());
+    frames.report(100);
+
+    std::vector<uint8_t> vox = EncodeVoxData(std::span<const int16_t>(input));
+    AppendVoxFill(vox);
+    if (cancelled(control)) return std::string(kConversionCancelled);
     if (!WriteFileSafely(destination, vox.data(), vox.size())) return std::string(kCannotOpenOutputFile);
     return std::nullopt;
 }

@@ -21,6 +21,7 @@ void WaveConverter::setStatus(std::string s) {
 }
 
 void WaveConverter::CmSelectSource(FileChooser& chooser) {
+    if (converting_) return;
     FileDialogSpec spec{"Open", kWaveFilter, "wav", "", false};
     if (auto path = chooser.openFile(spec)) {
         source = *path;
@@ -31,6 +32,7 @@ void WaveConverter::CmSelectSource(FileChooser& chooser) {
 }
 
 void WaveConverter::CmSelectDestination(FileChooser& chooser) {
+    if (converting_) return;
     FileDialogSpec spec{"Save As", kVoxFilter, "vox", proposedDestination, true};
     if (auto path = chooser.saveFile(spec)) {
         destination = *path;
@@ -40,15 +42,34 @@ void WaveConverter::CmSelectDestination(FileChooser& chooser) {
 }
 
 bool WaveConverter::CmConvert(Prompter& prompter) {
-    if (!convertEnabled()) return false;
+    auto job = beginConvert();
+    if (!job) return false;
+    return endConvert(ConvertWaveFile(job->source, job->destination), prompter);
+}
+
+std::optional<WaveConverter::Job> WaveConverter::beginConvert() {
+    if (!convertEnabled()) return std::nullopt;
+    converting_ = true;
     setStatus(kStatusConverting);
-    if (auto error = ConvertWaveFile(source, destination)) {
+    return Job{source, destination};
+}
+
+bool WaveConverter::endConvert(const std::optional<std::string>& error, Prompter& prompter) {
+    if (!converting_) return false;
+    converting_ = false;
+    if (error) {
         setStatus("");
         prompter.error("File Error", *error, Icon::Exclamation);
         return false;
     }
     setStatus(kStatusComplete);
     return true;
+}
+
+void WaveConverter::abandonConvert() {
+    if (!converting_) return;
+    converting_ = false;
+    setStatus("");
 }
 
 }  // namespace mt6

@@ -3,6 +3,7 @@
 // when Convert is possible and the status line.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "database/prompter.h"
@@ -33,12 +34,27 @@ public:
 
     void CmSelectSource(FileChooser& chooser);
     void CmSelectDestination(FileChooser& chooser);
-    // Converts the chosen pair; false when a "File Error" was shown.
+    // Converts the chosen pair here and now; false when a "File Error" was shown.
     bool CmConvert(Prompter& prompter);
-    bool convertEnabled() const { return sourceChosen && destinationChosen; }
+    bool convertEnabled() const { return sourceChosen && destinationChosen && !converting_; }
+
+    // CmConvert in two halves, for a view that converts on another thread: the first shows
+    // "Converting" and gives the pair (nothing when Convert is not possible); the second
+    // takes ConvertWaveFile's result, shows the status and any "File Error". Between the two
+    // nothing can be chosen or converted.
+    struct Job {
+        std::string source, destination;
+    };
+    std::optional<Job> beginConvert();
+    bool endConvert(const std::optional<std::string>& error, Prompter& prompter);
+    // The conversion was stopped unfinished (the window closed): no status, no message.
+    void abandonConvert();
+    bool converting() const { return converting_; }
 
 private:
     void setStatus(std::string s);
+
+    bool converting_ = false;
 };
 
 }  // namespace mt6

@@ -25,10 +25,20 @@ bool fail(std::string& problem, std::string text) {
 }  // namespace
 
 bool ParseWave(std::span<const uint8_t> file, WaveFormat& format, std::string& problem) {
-    const uint8_t* base = file.data();
-    const std::size_t size = file.size();
+    return ParseWave(
+        file.size(),
+        [file](std::size_t offset, std::size_t n, uint8_t* out) {
+            std::memcpy(out, file.data() + offset, n);
+            return true;
+        },
+        format, problem);
+}
+
+bool ParseWave(std::size_t size, const WaveBytes& read, WaveFormat& format, std::string& problem) {
+    uint8_t head[12];
     if (size < 12) return fail(problem, "the header is cut short");
-    if (!isId(base, "RIFF") || !isId(base + 8, "WAVE")) return fail(problem, "it is not a RIFF WAVE file");
+    if (!read(0, 12, head)) return fail(problem, "it cannot be read");
+    if (!isId(head, "RIFF") || !isId(head + 8, "WAVE")) return fail(problem, "it is not a RIFF WAVE file");
 
     bool haveFormat = false, haveData = false;
     WaveFormat f;
@@ -38,20 +48,23 @@ bool ParseWave(std::span<const uint8_t> file, WaveFormat& format, std::string& p
             if (pos == 12) return fail(problem, "the header is cut short");
             return fail(problem, haveFormat ? "there is no data chunk" : "there is no format chunk");
         }
-        const uint8_t* chunk = base + pos;
+        uint8_t chunk[8];
+        if (!read(pos, 8, chunk)) return fail(problem, "it cannot be read");
         const std::size_t chunkSize = le32(chunk + 4);
         const std::size_t body = pos + 8;
         const std::size_t left = size - body;
         if (isId(chunk, "fmt ") && !haveFormat) {
             if (chunkSize < 16 || left < 16) return fail(problem, "the header is cut short");
-            const uint8_t* p = base + body;
+            uint8_t p[40];
+            const bool extended = chunkSize >= 40 && left >= 40;
+            if (!read(body, extended ? 40 : 16, p)) return fail(problem, "it cannot be read");
             f.formatTag = le16(p);
             f.channels = le16(p + 2);
             f.sampleRate = le32(p + 4);
             f.bitsPerSample = le16(p + 14);
             if (f.formatTag == kWaveFormatExtensible) {
                 // The real format is the first two bytes of the subformat GUID.
-                if (chunkSize < 40 || left < 40) return fail(problem, "the header is cut short");
+                if (!extended) return fail(problem, "the header is cut short");
                 f.formatTag = le16(p + 24);
             }
             haveFormat = true;
@@ -73,7 +86,10 @@ bool ParseWave(std::span<const uint8_t> file, WaveFormat& format, std::string& p
     if (f.formatTag != kWaveFormatPcm && f.formatTag != kWaveFormatFloat)
         return fail(problem, "the samples are not PCM (format tag " + std::to_string(f.formatTag) + ")");
     if (f.channels == 0) return fail(problem, "it has no channels");
-    if (f.sampleRate == 0) return fail(problem, "the sample rate is 0");
+    if (f.sampleRate < kMinWaveRate || f.sampleRate > kMaxWaveRate)
+        return fail(problem, "the sample rate of " + std::to_string(f.sampleRate) + " Hz is outside " +
+                                 std::to_string(kMinWaveRate) + " to " + std::to_string(kMaxWaveRate) +
+                                 " Hz");
     const bool sizeOk = f.formatTag == kWaveFormatFloat ? (f.bitsPerSample == 32 || f.bitsPerSample == 64)
                                                         : (f.bitsPerSample >= 1 && f.bitsPerSample <= 32);
     if (!sizeOk)

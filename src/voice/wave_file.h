@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -12,6 +13,10 @@ namespace mt6 {
 inline constexpr uint16_t kWaveFormatPcm = 1;
 inline constexpr uint16_t kWaveFormatFloat = 3;
 inline constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
+// What a recording plausibly has. A damaged rate of a few hertz would otherwise turn seconds
+// of data into minutes of speech.
+inline constexpr uint32_t kMinWaveRate = 4000;
+inline constexpr uint32_t kMaxWaveRate = 192000;
 
 struct WaveFormat {
     uint16_t formatTag = 0;  // PCM or IEEE float (the subformat of an extensible header)
@@ -32,6 +37,13 @@ struct WaveFormat {
 // LIST, bext, JUNK, ...) are skipped. On a file that cannot be converted, returns false with
 // the problem in plain words in `problem`.
 bool ParseWave(std::span<const uint8_t> file, WaveFormat& format, std::string& problem);
+
+// Puts the `n` bytes at `offset` of a file into `out`; false when they cannot be had.
+using WaveBytes = std::function<bool(std::size_t offset, std::size_t n, uint8_t* out)>;
+// The same for a file of `size` bytes read piecewise: only the chunk headers and the format
+// are asked for, never the chunks' contents. A read that fails gives the problem
+// "it cannot be read".
+bool ParseWave(std::size_t size, const WaveBytes& read, WaveFormat& format, std::string& problem);
 
 // The samples of one data chunk as the converter sees them: one value per frame, the channels
 // mixed down, unsigned bytes for 8-bit input, signed 16-bit values otherwise.

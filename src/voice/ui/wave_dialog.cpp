@@ -4,8 +4,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <system_error>
 
 #include "database/ui/qt_prompter.h"
 
@@ -23,61 +25,73 @@ WaveDialog::WaveDialog(Session& session, QWidget* parent, FileChooser* chooser, 
     }
     chooser_ = chooser;
     prompter_ = prompter;
+    convert_ = [](const std::string& source, const std::string& destination, const ConvertControl& control) {
+        return ConvertWaveFile(source, destination, control);
+    };
 
     setObjectName("WaveDialog");
     setWindowTitle("WAVE FILE CONVERTER");
 
-    auto* sourceButton = new QPushButton("&Source", this);
-    sourceButton->setObjectName("701");
+    sourceButton_ = new QPushButton("&Source", this);
+    sourceButton_->setObjectName("701");
     sourceEdit_ = new QLineEdit(this);
     sourceEdit_->setObjectName("501");
-    auto* destinationButton = new QPushButton("&Destination", this);
-    destinationButton->setObjectName("702");
+    destinationButton_ = new QPushButton("&Destination", this);
+    destinationButton_->setObjectName("702");
     destinationEdit_ = new QLineEdit(this);
     destinationEdit_->setObjectName("502");
     convertButton_ = new QPushButton("&Convert", this);
     convertButton_->setObjectName("703");
     statusLine_ = new QLabel(this);
     statusLine_->setObjectName("751");
-    auto* exitButton = new QPushButton("Exit", this);
-    exitButton->setObjectName("1");
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName("progress");
+    progress_->setRange(0, 100);
+    QSizePolicy keepRoom = progress_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);  // the window does not jump when it shows
+    progress_->setSizePolicy(keepRoom);
+    progress_->hide();
+    exitButton_ = new QPushButton("Exit", this);
+    exitButton_->setObjectName("1");
 
     for (QLineEdit* e : {sourceEdit_, destinationEdit_}) {
         e->setReadOnly(true);
         e->setMinimumWidth(360);
     }
     // Enter must not convert by accident.
-    for (QPushButton* b : {sourceButton, destinationButton, convertButton_, exitButton})
+    for (QPushButton* b : {sourceButton_, destinationButton_, convertButton_, exitButton_})
         b->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(sourceButton, 0, 0);
+    grid->addWidget(sourceButton_, 0, 0);
     grid->addWidget(sourceEdit_, 0, 1);
-    grid->addWidget(destinationButton, 1, 0);
+    grid->addWidget(destinationButton_, 1, 0);
     grid->addWidget(destinationEdit_, 1, 1);
     grid->addWidget(convertButton_, 2, 0);
     grid->addWidget(statusLine_, 2, 1);
+    grid->addWidget(progress_, 3, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    bottom->addWidget(exitButton);
+    bottom->addWidget(exitButton_);
     bottom->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(bottom);
 
-    connect(sourceButton, &QPushButton::clicked, this, &WaveDialog::CmSelectSource);
-    connect(destinationButton, &QPushButton::clicked, this, &WaveDialog::CmSelectDestination);
+    connect(sourceButton_, &QPushButton::clicked, this, &WaveDialog::CmSelectSource);
+    connect(destinationButton_, &QPushButton::clicked, this, &WaveDialog::CmSelectDestination);
     connect(convertButton_, &QPushButton::clicked, this, &WaveDialog::CmConvert);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(exitButton_, &QPushButton::clicked, this, &QDialog::accept);
 
-    converter_.statusChanged = [this](const std::string& s) {
-        statusLine_->setText(qs(s));
-        statusLine_->repaint();  // the conversion runs before the event loop comes back
-    };
+    // The buttons follow too, so that they are usable again behind a "File Error" box.
+    converter_.statusChanged = [this](const std::string&) { refresh(); };
     refresh();
 }
 
-WaveDialog::~WaveDialog() = default;
+WaveDialog::~WaveDialog() {
+    stopWorker();
+    converter_.statusChanged = nullptr;
+}
 
 void WaveDialog::CmSelectSource() {
     converter_.CmSelectSource(*chooser_);
@@ -90,15 +104,71 @@ void WaveDialog::CmSelectDestination() {
 }
 
 void WaveDialog::CmConvert() {
-    converter_.CmConvert(*prompter_);
+    if (worker_.joinable()) return;
+    auto job = converter_.beginConvert();
+    if (!job) return;
+    cancel_ = false;
+    const int id = ++job_;
+    progress_->setValue(0);
+    progress_->show();
+    refresh();
+    // The worker only posts to this window; the window joins it before it goes, and posted
+    // calls to a destroyed object are dropped.
+    auto work = [this, id, job = *job, convert = convert_] {
+        ConvertControl control;
+        control.cancel = &cancel_;
+        control.progress = [this, id](int percent) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, id, percent] {
+                    if (id == job_) progress_->setValue(percent);
+                },
+                Qt::QueuedConnection);
+        };
+        std::optional<std::string> result = convert(job.source, job.destination, control);
+        QMetaObject::invokeMethod(
+            this, [this, id, result] { finishConvert(id, result); }, Qt::QueuedConnection);
+    };
+    try {
+        worker_ = std::thread(std::move(work));
+    } catch (const std::system_error&) {
+        work();  // no thread to be had: convert here, the window waits
+    }
+}
+
+void WaveDialog::finishConvert(int job, const std::optional<std::string>& result) {
+    if (job != job_) return;
+    if (worker_.joinable()) worker_.join();  // it has posted its last call
+    progress_->hide();
+    converter_.endConvert(result, *prompter_);
+    refresh();
+    if (convertButton_->isEnabled()) convertButton_->setFocus();
+}
+
+void WaveDialog::stopWorker() {
+    if (!worker_.joinable()) return;
+    cancel_ = true;
+    worker_.join();
+    ++job_;  // what it posted no longer counts
+    converter_.abandonConvert();
+    progress_->hide();
     refresh();
 }
 
+void WaveDialog::done(int result) {
+    stopWorker();
+    QDialog::done(result);
+}
+
 void WaveDialog::refresh() {
+    const bool idle = !converter_.converting();
     sourceEdit_->setText(qs(converter_.source));
     destinationEdit_->setText(qs(converter_.destination));
     statusLine_->setText(qs(converter_.status));
+    sourceButton_->setEnabled(idle);
+    destinationButton_->setEnabled(idle);
     convertButton_->setEnabled(converter_.convertEnabled());
+    exitButton_->setEnabled(idle);
 }
 
 }  // namespace mt6
