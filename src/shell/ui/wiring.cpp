@@ -1,6 +1,6 @@
 #include "shell/ui/wiring.h"
 
-#include "cellphone/ui/cell_phone_dialog.h"
+#include "cellphone/ui/cellphone_commands.h"
 #include "editors/hardware_points/ui/hardware_win.h"
 #include "link/ui/pgm_dialog.h"
 #include "shell/command_table.h"
@@ -29,10 +29,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
         return dlg.redoPgm();
     };
     main.setHandler(CM_PROGRAM, [&main] { main.CmProgram(); });
-    main.setHandler(CM_CELLPHONE, [&main, &s] {
-        CellPhoneDialog dlg(s, main.frame());
-        dlg.exec();
-    });
+    RegisterCellphoneCommands(main);
     RegisterHardwareCommands(main);
     main.setHandler(CM_WAVEEDIT, [&main, &s] {
         WaveDialog dlg(s, main.frame());
