@@ -37,6 +37,9 @@ HardwareWin::HardwareWin(EditorHost& host, bool outputs)
     resize(width, height);
     move(avail.x() + (avail.width() - width) / 2, avail.y() + std::max(0, avail.height() - height) / 3);
 
+    // Ten rows in a window sized for them: nothing to scroll.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setClickBand(2, 23);
     auto* popupEdit = new QAction("Edit Line", this);
     connect(popupEdit, &QAction::triggered, this, [this] { EditLine(); });
