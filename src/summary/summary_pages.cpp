@@ -147,15 +147,6 @@ const char* pointTypeText(uint8_t type) {
     }
 }
 
-// The groups (1-6) whose field selected by `field` equals n.
-template <typename F>
-uint8_t groupsWhere(const Database& db, F field, int n) {
-    uint8_t mask = 0;
-    for (int g = 0; g < kEditableGroups; ++g)
-        if (field(db.group[g]) == n) mask |= uint8_t(1u << g);
-    return mask;
-}
-
 // The detail lines of a point.
 std::vector<std::string> pointDetails(const Database& db, const PointRecord& p) {
     std::vector<std::string> out;
@@ -176,7 +167,7 @@ std::vector<std::string> pointDetails(const Database& db, const PointRecord& p) 
         case kPointDigital: {
             if (in) out.push_back("Input: " + polarityText(in->kind));
             out.push_back("Debounce: " + debounceOf(in));
-            const uint8_t ackGroups = groupsWhere(
+            const uint8_t ackGroups = GroupsWhere(
                 db, [](const GroupRecord& g) { return g.localAckInput; }, p.port + 1);
             if (ackGroups) {
                 out.push_back("Ack Input for: " +
@@ -230,13 +221,13 @@ std::vector<std::string> pointDetails(const Database& db, const PointRecord& p) 
                 uint8_t mask;
             } functions[] = {
                 {kSpecialAckOutput, "Ack Output for ",
-                 groupsWhere(
+                 GroupsWhere(
                      db, [](const GroupRecord& g) { return g.ackOutput; }, n)},
                 {kSpecialNewAlarmOutput, "New Alarm Output for ",
-                 groupsWhere(
+                 GroupsWhere(
                      db, [](const GroupRecord& g) { return g.newAlarmOutput; }, n)},
                 {kSpecialAlarmOutput, "Alarm Output for ",
-                 groupsWhere(
+                 GroupsWhere(
                      db, [](const GroupRecord& g) { return g.alarmOutput; }, n)},
             };
             std::string line;
@@ -467,16 +458,16 @@ bool AlignSpecialFunctions(Database& db) {
             p.specialGroups = groups;
         };
         if (p.pointType == kPointDigital) {
-            const uint8_t ackGroups = groupsWhere(
+            const uint8_t ackGroups = GroupsWhere(
                 db, [](const GroupRecord& g) { return g.localAckInput; }, n);
             if (ackGroups) mark(kSpecialAckInput, ackGroups);
         } else if (p.pointType == kPointOnOffOut || p.pointType == kPointTimerOut) {
             // In this order; the last function found stays.
-            const uint8_t ack = groupsWhere(
+            const uint8_t ack = GroupsWhere(
                 db, [](const GroupRecord& g) { return g.ackOutput; }, n);
-            const uint8_t fresh = groupsWhere(
+            const uint8_t fresh = GroupsWhere(
                 db, [](const GroupRecord& g) { return g.newAlarmOutput; }, n);
-            const uint8_t alarm = groupsWhere(
+            const uint8_t alarm = GroupsWhere(
                 db, [](const GroupRecord& g) { return g.alarmOutput; }, n);
             if (ack) mark(kSpecialAckOutput, ack);
             if (fresh) mark(kSpecialNewAlarmOutput, fresh);

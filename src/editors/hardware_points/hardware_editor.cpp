@@ -77,15 +77,6 @@ std::string rightAligned(const std::string& s, std::size_t width) {
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-// The groups 1-6 whose output (selected by `field`) is output n (1-8).
-template <typename F>
-uint8_t groupsUsing(const Database& db, F field, int n) {
-    uint8_t mask = 0;
-    for (int g = 0; g < kEditableGroups; ++g)
-        if (field(db.group[g]) == n) mask |= uint8_t(1u << g);
-    return mask;
-}
-
 TextLine inputLine(const std::array<HardwareSlot, kSlots>& copies, int i) {
     const HardwareSlot& s = copies[std::size_t(i)];
     TextLine line("  " + std::to_string(i + 1) + "  ");
@@ -150,9 +141,9 @@ TextLine outputLine(const Database& db, const std::array<HardwareSlot, kSlots>& 
     auto groupNote = [&](const char* what, uint8_t mask) {
         if (mask) notes.push_back(what + GroupsText(mask));
     };
-    groupNote("Ack Output: ", groupsUsing(db, [](const GroupRecord& g) { return g.ackOutput; }, n));
-    groupNote("New Alarm Output: ", groupsUsing(db, [](const GroupRecord& g) { return g.newAlarmOutput; }, n));
-    groupNote("Alarm Output: ", groupsUsing(db, [](const GroupRecord& g) { return g.alarmOutput; }, n));
+    groupNote("Ack Output: ", GroupsWhere(db, [](const GroupRecord& g) { return g.ackOutput; }, n));
+    groupNote("New Alarm Output: ", GroupsWhere(db, [](const GroupRecord& g) { return g.newAlarmOutput; }, n));
+    groupNote("Alarm Output: ", GroupsWhere(db, [](const GroupRecord& g) { return g.alarmOutput; }, n));
     if (db.gen.ringOutput == n) notes.push_back("Ring Output ");
     if (db.gen.modemCdOutput == n) notes.push_back("Carrier Detect Output ");
     if (notes.empty()) return line;

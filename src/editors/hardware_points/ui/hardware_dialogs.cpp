@@ -114,9 +114,8 @@ void HardwareDialogBase::finishLayout(QBoxLayout* layout) {
     setFixedSize(sizeHint());
 }
 
-DigitalDialog::DigitalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
-                             QWidget* parent)
-    : HardwareDialogBase(HardwareDialogKind::Digital, index, edit, extra, s, seams, parent) {
+template <>
+void DigitalDialog::layOut() {
     auto* v = new QVBoxLayout(this);
     v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
     v->addWidget(choiceGroup("Input", "polarity", {"Normally High", "Normally Low"}, {"normallyHigh", "normallyLow"},
@@ -125,9 +124,8 @@ DigitalDialog::DigitalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Ses
     finishLayout(v);
 }
 
-WdogDialog::WdogDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
-                       QWidget* parent)
-    : HardwareDialogBase(HardwareDialogKind::Wdog, index, edit, extra, s, seams, parent) {
+template <>
+void WdogDialog::layOut() {
     auto* v = new QVBoxLayout(this);
     v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
     v->addWidget(timeGroup("Watchdog Timer", TimeKind::Watchdog));
@@ -137,9 +135,8 @@ WdogDialog::WdogDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& 
     finishLayout(v);
 }
 
-IntervalDialog::IntervalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
-                               QWidget* parent)
-    : HardwareDialogBase(HardwareDialogKind::Interval, index, edit, extra, s, seams, parent) {
+template <>
+void IntervalDialog::layOut() {
     auto* v = new QVBoxLayout(this);
     v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
     v->addWidget(choiceGroup("Input", "polarity", {"Normally High", "Normally Low"}, {"normallyHigh", "normallyLow"},
@@ -150,9 +147,8 @@ IntervalDialog::IntervalDialog(int index, HardwareSlot& edit, ExtraUse& extra, S
     finishLayout(v);
 }
 
-TotalDialog::TotalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
-                         QWidget* parent)
-    : HardwareDialogBase(HardwareDialogKind::Total, index, edit, extra, s, seams, parent) {
+template <>
+void TotalDialog::layOut() {
     auto* v = new QVBoxLayout(this);
     v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
     v->addWidget(choiceGroup("Count Changes", "edge", {"Low to High", "High to Low", "Both"},
@@ -169,17 +165,15 @@ TotalDialog::TotalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session
     finishLayout(v);
 }
 
-AnalogDialog::AnalogDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
-                           QWidget* parent)
-    : HardwareDialogBase(HardwareDialogKind::Analog, index, edit, extra, s, seams, parent) {
+template <>
+void AnalogDialog::layOut() {
     auto* v = new QVBoxLayout(this);
     addTypeList(v);
     finishLayout(v);
 }
 
-OnOffDialog::OnOffDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
-                         QWidget* parent)
-    : HardwareDialogBase(HardwareDialogKind::OnOff, index, edit, extra, s, seams, parent) {
+template <>
+void OnOffDialog::layOut() {
     auto* v = new QVBoxLayout(this);
     auto* note = new QLabel(this);
     label("note", note, &HardwareForm::note);
@@ -188,9 +182,8 @@ OnOffDialog::OnOffDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session
     finishLayout(v);
 }
 
-TimedDialog::TimedDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
-                         QWidget* parent)
-    : HardwareDialogBase(HardwareDialogKind::Timed, index, edit, extra, s, seams, parent) {
+template <>
+void TimedDialog::layOut() {
     auto* v = new QVBoxLayout(this);
     v->addWidget(timeGroup("Timed Output ", TimeKind::Output));
     enabled(control("timer"), &HardwareForm::timerEnabled);
@@ -202,6 +195,14 @@ TimedDialog::TimedDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session
     v->addWidget(note);
     finishLayout(v);
 }
+
+template class SlotDialog<HardwareDialogKind::Digital>;
+template class SlotDialog<HardwareDialogKind::Wdog>;
+template class SlotDialog<HardwareDialogKind::Interval>;
+template class SlotDialog<HardwareDialogKind::Total>;
+template class SlotDialog<HardwareDialogKind::Analog>;
+template class SlotDialog<HardwareDialogKind::OnOff>;
+template class SlotDialog<HardwareDialogKind::Timed>;
 
 std::unique_ptr<HardwareDialogBase> MakeHardwareDialog(HardwareDialogKind kind, int index, HardwareSlot& edit,
                                                        ExtraUse& extra, Session& s, const Seams& seams,

@@ -38,34 +38,26 @@ protected:
     HardwareDialog core_;
 };
 
-class DigitalDialog : public HardwareDialogBase {
+// The dialogs differ only in their layout.
+template <HardwareDialogKind K>
+class SlotDialog : public HardwareDialogBase {
 public:
-    DigitalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
+    SlotDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent)
+        : HardwareDialogBase(K, index, edit, extra, s, seams, parent) {
+        layOut();
+    }
+
+private:
+    void layOut();
 };
-class WdogDialog : public HardwareDialogBase {
-public:
-    WdogDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
-};
-class IntervalDialog : public HardwareDialogBase {
-public:
-    IntervalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
-};
-class TotalDialog : public HardwareDialogBase {
-public:
-    TotalDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
-};
-class AnalogDialog : public HardwareDialogBase {
-public:
-    AnalogDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
-};
-class OnOffDialog : public HardwareDialogBase {
-public:
-    OnOffDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
-};
-class TimedDialog : public HardwareDialogBase {
-public:
-    TimedDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent);
-};
+
+using DigitalDialog = SlotDialog<HardwareDialogKind::Digital>;
+using WdogDialog = SlotDialog<HardwareDialogKind::Wdog>;
+using IntervalDialog = SlotDialog<HardwareDialogKind::Interval>;
+using TotalDialog = SlotDialog<HardwareDialogKind::Total>;
+using AnalogDialog = SlotDialog<HardwareDialogKind::Analog>;
+using OnOffDialog = SlotDialog<HardwareDialogKind::OnOff>;
+using TimedDialog = SlotDialog<HardwareDialogKind::Timed>;
 
 // The dialog for a kind; the caller runs it modally.
 std::unique_ptr<HardwareDialogBase> MakeHardwareDialog(HardwareDialogKind kind, int index, HardwareSlot& edit,
