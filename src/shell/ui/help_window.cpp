@@ -23,9 +23,13 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
     resize(560, 440);
 }
 
+bool HelpWindow::hasPage(const QString& page) {
+    return !page.isEmpty() && QFile::exists(":/help/" + page + ".html");
+}
+
 bool HelpWindow::showPage(const QString& page) {
     QString file = page + ".html";
-    if (!QFile::exists(":/help/" + file)) return false;
+    if (!hasPage(page)) return false;
     browser_->setSource(QUrl("qrc:/help/" + file));
     return true;
 }

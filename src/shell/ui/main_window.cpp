@@ -413,6 +413,14 @@ void Main::openHelp(const QString& page) {
     help_->activateWindow();
 }
 
+QString Main::helpPageFor(QWidget* w) {
+    // The window's own page, else that of the window it belongs to (a slot dialog of the
+    // hardware window), else the contents.
+    for (; w; w = w->parentWidget())
+        if (HelpWindow::hasPage(w->objectName())) return w->objectName();
+    return "contents";
+}
+
 void Main::CmHelpContents() { openHelp("contents"); }
 void Main::CmHelpUsing() { openHelp("using"); }
 
@@ -472,7 +480,7 @@ bool Main::ProcessAppMsg(QObject* watched, QEvent* event) {
                 if (k->modifiers() & Qt::ShiftModifier)
                     QWhatsThis::enterWhatsThisMode();
                 else
-                    openHelp(top->objectName());
+                    openHelp(helpPageFor(top));
                 return true;
             }
             f1Down_ = true;

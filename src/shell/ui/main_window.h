@@ -133,6 +133,7 @@ private:
     void enterHelpMode();
     void leaveHelpMode();
     void openHelp(const QString& page);
+    static QString helpPageFor(QWidget* w);
     void updateLockIndicators();
 
     bool runProgrammingDialog() override;
