@@ -56,7 +56,20 @@ bool SerialChannel::open(const std::string& device, int baud, std::string& error
     port_->clearError();
     pending_.clear();
     pos_ = 0;
+    device_ = device;
+    lost_ = false;
     return true;
+}
+
+bool SerialChannel::checkGone() {
+    const auto e = port_->error();
+    // A pulled adapter is a resource error; a pseudo-terminal whose other side closed fails
+    // every read, and its device node is gone with it.
+    if (e == QSerialPort::ResourceError ||
+        ((e == QSerialPort::ReadError || e == QSerialPort::WriteError) &&
+         !QFileInfo::exists(QString::fromStdString(device_))))
+        lost_ = true;
+    return lost_;
 }
 
 void SerialChannel::close() {
@@ -71,7 +84,7 @@ void SerialChannel::close() {
 bool SerialChannel::isOpen() const { return port_ && port_->isOpen(); }
 
 int SerialChannel::readByte(int timeoutMs) {
-    if (!isOpen()) return -1;
+    if (!isOpen() || lost_) return -1;
     if (pos_ < pending_.size()) return uint8_t(pending_[pos_++]);
     pending_.clear();
     pos_ = 0;
@@ -90,6 +103,7 @@ int SerialChannel::readByte(int timeoutMs) {
                 return -1;
             }
             if (port_->error() != QSerialPort::NoError) {
+                if (checkGone()) return -1;
                 port_->clearError();
                 if (t.elapsed() >= timeoutMs) return -1;
                 // A port in error (the other end gone) fails at once; do not spin on it.
@@ -100,9 +114,10 @@ int SerialChannel::readByte(int timeoutMs) {
 }
 
 size_t SerialChannel::write(const uint8_t* data, size_t n, int timeoutMs) {
-    if (!isOpen()) return 0;
+    if (!isOpen() || lost_) return 0;
     qint64 written = port_->write(reinterpret_cast<const char*>(data), qint64(n));
     if (written < 0) {
+        checkGone();
         port_->clearError();
         return 0;
     }
@@ -110,7 +125,12 @@ size_t SerialChannel::write(const uint8_t* data, size_t n, int timeoutMs) {
     t.start();
     while (port_->bytesToWrite() > 0) {
         qint64 left = timeoutMs - t.elapsed();
-        if (left <= 0 || !port_->waitForBytesWritten(int(left))) break;
+        if (left <= 0 || !port_->waitForBytesWritten(int(left))) {
+            if (port_->error() != QSerialPort::NoError && port_->error() != QSerialPort::TimeoutError &&
+                checkGone())
+                return 0;
+            break;
+        }
     }
     qint64 unsent = port_->bytesToWrite();
     return size_t(written - unsent);
