@@ -12,6 +12,9 @@ namespace mt6 {
 
 namespace fs = std::filesystem;
 
+// No dialog text for it; said for callers that show no progress dialog.
+constexpr const char* kNoStart = "The unit did not acknowledge the start of the transfer.";
+
 LinkOptions LinkOptions::VoiceEditor() {
     LinkOptions o;
     o.showProductLine = false;
@@ -415,7 +418,9 @@ TransferResult LinkSession::runWrite(Kind kind, MsgType start) {
             r.preparedSecondPass = secondPass_;
         }
         if (kind == Kind::Vocabulary && secondPass_) total_ = 64;
-        if (exchange({start}) == Reply::Good) {
+        const Reply started = exchange({start});
+        if (started == Reply::Missing) r.failure = kNoStart;
+        if (started == Reply::Good) {
             clock_.sleepMs(opt_.goodPauseMs);
             packetNumber_ = 0;
             progress_.packets(0, total_);
@@ -460,8 +465,9 @@ TransferResult LinkSession::runWrite(Kind kind, MsgType start) {
                         if (opt_.voicesWrittenOnDialogLine) line(opt_.voicesWritten);
                         break;
                 }
-            } else if (last == Reply::Missing && kind == Kind::Vocabulary) {
-                line("Vocab transfer FAILED.");
+            } else if (last == Reply::Missing) {
+                if (kind == Kind::Vocabulary) line("Vocab transfer FAILED.");
+                r.failure = "The unit did not acknowledge packet " + std::to_string(packetNumber_ + 1) + ".";
             }
         }
     }
@@ -531,7 +537,9 @@ TransferResult LinkSession::receiveDatabase() {
         return r;
     }
     r.outcome = TransferOutcome::Failed;
-    if (up == BringUp::Up && exchange({MsgType::ReadDatabase}) == Reply::Good) {
+    const Reply started = up == BringUp::Up ? exchange({MsgType::ReadDatabase}) : Reply::Missing;
+    if (up == BringUp::Up && started == Reply::Missing) r.failure = kNoStart;
+    if (started == Reply::Good) {
         clock_.sleepMs(opt_.goodPauseMs);
         packetNumber_ = 0;
         status("");
@@ -618,7 +626,10 @@ TransferResult LinkSession::receiveVoices(const fs::path& tempDir) {
         endRead(1000);
         return r;
     };
-    if (up != BringUp::Up || exchange({MsgType::ReadVoices}) != Reply::Good) return giveUp();
+    if (up != BringUp::Up) return giveUp();
+    const Reply started = exchange({MsgType::ReadVoices});
+    if (started == Reply::Missing) r.failure = kNoStart;
+    if (started != Reply::Good) return giveUp();
     clock_.sleepMs(opt_.goodPauseMs);
     packetNumber_ = 0;
     chunk_ = 0;

@@ -62,6 +62,9 @@ struct TransferResult {
     std::optional<Database> database;
     // A good voice read: the file the voices were stored in.
     std::string voiceFile;
+    // A failure the dialog shows no text for, in words for a caller without a progress
+    // dialog (mt6ctl).
+    std::string failure;
 };
 
 class LinkSession {
