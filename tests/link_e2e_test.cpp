@@ -130,8 +130,9 @@ TEST_F(LinkE2e, AReadWhosePortGoesAwayKeepsTheOldFile) {
         ctl.join();
         EXPECT_LT(std::chrono::steady_clock::now() - gone, std::chrono::milliseconds(2500));
         EXPECT_EQ(r.code, 1) << r.err;
-        EXPECT_NE(r.err.find("mt6ctl: The port " + sim.device + " is gone: the device was unplugged or closed."),
-                  std::string::npos)
+        EXPECT_NE(
+            r.err.find("mt6ctl: The port " + sim.device + " is gone: the device was unplugged or closed."),
+            std::string::npos)
             << r.err;
         EXPECT_EQ(r.err.find("No response"), std::string::npos) << r.err;
     }
@@ -139,7 +140,8 @@ TEST_F(LinkE2e, AReadWhosePortGoesAwayKeepsTheOldFile) {
     const std::string missing = (dir / "no-such-port").string();
     auto bad = RunCtl({"read-db", "out.dat", "--port", missing}, dir);
     EXPECT_EQ(bad.code, 1);
-    EXPECT_NE(bad.err.find("Error opening COM port: the device " + missing + " does not exist."), std::string::npos)
+    EXPECT_NE(bad.err.find("Error opening COM port: the device " + missing + " does not exist."),
+              std::string::npos)
         << bad.err;
 }
 

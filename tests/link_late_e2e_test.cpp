@@ -39,8 +39,8 @@ TEST(LinkLateE2e, ADatabaseReadFromAUnitThatAnswersLateNeverStoresTheWrongPacket
     for (size_t i = 0; i < dat.size(); ++i) dat[i] = uint8_t(i * 7 + (i >> 8));
     WriteFile(dir / "unit.dat", dat);
     WriteFile(dir / "out.dat", {'o', 'l', 'd'});
-    mt6::test::Simulator sim("unit", {"--idle-exit", "30", "--reply-delay", "1100", "--db", (dir / "unit.dat").string()},
-                             dir);
+    mt6::test::Simulator sim(
+        "unit", {"--idle-exit", "30", "--reply-delay", "1100", "--db", (dir / "unit.dat").string()}, dir);
     ASSERT_FALSE(sim.device.empty());
     auto r = mt6::test::Run({MT6CTL_PATH, "read-db", "out.dat", "--port", sim.device}, dir);
     const Bytes out = ReadFile(dir / "out.dat");
@@ -49,7 +49,8 @@ TEST(LinkLateE2e, ADatabaseReadFromAUnitThatAnswersLateNeverStoresTheWrongPacket
     } else {
         EXPECT_EQ(out, (Bytes{'o', 'l', 'd'}));
         EXPECT_EQ(r.err.find("Success"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("mt6ctl: The unit did not acknowledge the start of the transfer."), std::string::npos)
+        EXPECT_NE(r.err.find("mt6ctl: The unit did not acknowledge the start of the transfer."),
+                  std::string::npos)
             << r.err;
     }
 }

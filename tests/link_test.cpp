@@ -113,7 +113,8 @@ namespace {
 
 // The five transfers, run the same way for the tables below.
 enum class Xfer { WriteDb, ReadDb, WriteVocab, WriteVoices, ReadVoices };
-const Xfer kAllTransfers[] = {Xfer::WriteDb, Xfer::ReadDb, Xfer::WriteVocab, Xfer::WriteVoices, Xfer::ReadVoices};
+const Xfer kAllTransfers[] = {Xfer::WriteDb, Xfer::ReadDb, Xfer::WriteVocab, Xfer::WriteVoices,
+                              Xfer::ReadVoices};
 
 const char* Name(Xfer x) {
     switch (x) {
@@ -139,10 +140,13 @@ Database PatternDatabase() {
 
 // What the dialog line may hold after a failed transfer: the texts the transfers show.
 bool IsFailureText(const std::string& line) {
-    static const std::set<std::string> texts = {
-        "", "No version available - trying alternate connection.",
-        "Communications Failure - Starting second pass.", "Communications Failure - Check connection.",
-        "Vocab transfer FAILED.", "Vocab transfer FAILED - no communications.", "Voice transfer failure"};
+    static const std::set<std::string> texts = {"",
+                                                "No version available - trying alternate connection.",
+                                                "Communications Failure - Starting second pass.",
+                                                "Communications Failure - Check connection.",
+                                                "Vocab transfer FAILED.",
+                                                "Vocab transfer FAILED - no communications.",
+                                                "Voice transfer failure"};
     return texts.count(line) || line.rfind("Transfer failed at packet number ", 0) == 0;
 }
 
@@ -430,7 +434,8 @@ TEST_F(Link, APortChangeClosesTheOldPortAndStartsAfresh) {
 
 TEST_F(Link, APortThatWillNotOpenSendsNothing) {
     unit.failOpen = true;
-    prompter.expect("", "Error opening COM port\nno permission to open /dev/ttyFAKE.", Buttons::Ok, Icon::None);
+    prompter.expect("", "Error opening COM port\nno permission to open /dev/ttyFAKE.", Buttons::Ok,
+                    Icon::None);
     auto r = link->sendDatabase(Database{}, '5');
     EXPECT_EQ(r.outcome, TransferOutcome::Failed);
     EXPECT_TRUE(unit.writes.empty());
@@ -622,7 +627,8 @@ TEST(ApplyTransferResult, AWriteKeepsItsPreparationAndADatabaseReadReplacesTheIm
         EXPECT_EQ(t.uiBasic(), flips);
         EXPECT_EQ(modeEvents, flips ? 1 : 0);
         EXPECT_EQ(std::memcmp(t.db.gen.siteName, "READ BACK       ", 16), 0);
-        EXPECT_FALSE(t.DatabaseChanged);
+        // What came from the unit is not yet in any file: closing must ask first.
+        EXPECT_TRUE(t.DatabaseChanged);
     }
 }
 
@@ -664,6 +670,7 @@ TEST_F(Link, AFailedSecondPacketLeavesTheDatabaseAsItWas) {
     Database before = s.db;
     EXPECT_FALSE(ApplyTransferResult(s, r, false));
     EXPECT_EQ(std::memcmp(&s.db, &before, sizeof before), 0);
+    EXPECT_FALSE(s.DatabaseChanged);
 }
 
 // ---- vocabulary
@@ -991,7 +998,6 @@ TEST_F(Link, ACancelAfterTheLastPacketStillReportsTheTransferDone) {
     }
 }
 
-
 TEST_F(Link, CancelStopsAWriteButStillEndsTheLink) {
     unit.unit.replyHook = [&](const LinkPacket& req, Bytes&) {
         if (req.type() == 0x20 && req.number() == 5) link->requestCancel();
@@ -1022,58 +1028,49 @@ TEST_F(Link, CancelStopsAReadWithoutAResult) {
 // ---- the dialog's questions
 
 TEST(CheckWarnings, AsksAndStopsAsTheUserAnswers) {
-    const std::string access =
-        "The Access Code has not been entered in the General section.\nRemote programming will not be "
-        "available without an Access Code.\nDo you want to change this?";
-    const std::string summary = "Do you want to check the Summary for warnings before programming?";
-    const std::string cont = "Do you want to continue with programming?";
+    using mt6::test::ExpectedPrompt;
+    auto access = [](Answer a) {
+        return ExpectedPrompt{
+            "Warning",
+            "The Access Code has not been entered in the General section.\nRemote programming "
+            "will not be available without an Access Code.\nDo you want to change this?",
+            Buttons::YesNo, Icon::Exclamation, a};
+    };
+    auto summary = [](Answer a) {
+        return ExpectedPrompt{"Question", "Do you want to check the Summary for warnings before programming?",
+                              Buttons::YesNo, Icon::Question, a};
+    };
+    auto cont = [](Answer a) {
+        return ExpectedPrompt{"Question", "Do you want to continue with programming?", Buttons::YesNo,
+                              Icon::Question, a};
+    };
+    const auto Y = Answer::Yes, N = Answer::No, C = Answer::Cancel;
     struct Case {
         const char* name;
         bool emptyCode;
         uint8_t level;
-        std::vector<mt6::test::ExpectedPrompt> script;
-        bool stop;
+        std::vector<ExpectedPrompt> script;
+        WriteCheck result;
         int generalOpened, summaryOpened;
     } cases[] = {
-        {"code set", false, 1, {{"Question", summary, Buttons::YesNo, Icon::Question, Answer::No}}, false, 0, 0},
-        {"level 0", true, 0, {{"Question", summary, Buttons::YesNo, Icon::Question, Answer::No}}, false, 0, 0},
-        {"no change",
-         true,
-         2,
-         {{"Warning", access, Buttons::YesNo, Icon::Exclamation, Answer::No}, {"Question", summary, Buttons::YesNo, Icon::Question, Answer::No}},
-         false,
-         0,
-         0},
-        {"change then go on",
-         true,
-         2,
-         {{"Warning", access, Buttons::YesNo, Icon::Exclamation, Answer::Yes},
-          {"Question", cont, Buttons::YesNo, Icon::Question, Answer::Yes},
-          {"Question", summary, Buttons::YesNo, Icon::Question, Answer::No}},
-         false,
-         1,
-         0},
-        {"change then stop",
+        {"code set", false, 1, {summary(N)}, WriteCheck::Go, 0, 0},
+        {"level 0", true, 0, {summary(N)}, WriteCheck::Go, 0, 0},
+        {"no change", true, 2, {access(N), summary(N)}, WriteCheck::Go, 0, 0},
+        {"change then go on", true, 2, {access(Y), cont(Y), summary(N)}, WriteCheck::Go, 1, 0},
+        {"change then stop", true, 1, {access(Y), cont(N)}, WriteCheck::Stop, 1, 0},
+        {"summary then go on", false, 0, {summary(Y), cont(Y)}, WriteCheck::Go, 0, 1},
+        {"summary then stop", false, 0, {summary(Y), cont(N)}, WriteCheck::Stop, 0, 1},
+        // A box closed by Escape or its close box backs out, at every question.
+        {"access question closed", true, 1, {access(C)}, WriteCheck::BackOut, 0, 0},
+        {"follow-up after the general editor closed",
          true,
          1,
-         {{"Warning", access, Buttons::YesNo, Icon::Exclamation, Answer::Yes}, {"Question", cont, Buttons::YesNo, Icon::Question, Answer::No}},
-         true,
+         {access(Y), cont(C)},
+         WriteCheck::BackOut,
          1,
          0},
-        {"summary then go on",
-         false,
-         0,
-         {{"Question", summary, Buttons::YesNo, Icon::Question, Answer::Yes}, {"Question", cont, Buttons::YesNo, Icon::Question, Answer::Yes}},
-         false,
-         0,
-         1},
-        {"summary then stop",
-         false,
-         0,
-         {{"Question", summary, Buttons::YesNo, Icon::Question, Answer::Yes}, {"Question", cont, Buttons::YesNo, Icon::Question, Answer::No}},
-         true,
-         0,
-         1},
+        {"summary question closed", false, 0, {summary(C)}, WriteCheck::BackOut, 0, 0},
+        {"follow-up after the summary closed", false, 0, {summary(Y), cont(C)}, WriteCheck::BackOut, 0, 1},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1085,36 +1082,42 @@ TEST(CheckWarnings, AsksAndStopsAsTheUserAnswers) {
         int general = 0, summ = 0;
         EXPECT_EQ(CheckWarnings(
                       s, p, [&] { ++general; }, [&] { ++summ; }),
-                  c.stop);
+                  c.result);
         EXPECT_EQ(general, c.generalOpened);
         EXPECT_EQ(summ, c.summaryOpened);
     }
     // Without the windows the questions are the same.
     Session s;
     s.db.gen.securityLevel = 1;
-    ScriptedPrompter p{{"Warning", access, Buttons::YesNo, Icon::Exclamation, Answer::Yes},
-                       {"Question", cont, Buttons::YesNo, Icon::Question, Answer::Yes},
-                       {"Question", summary, Buttons::YesNo, Icon::Question, Answer::Yes},
-                       {"Question", cont, Buttons::YesNo, Icon::Question, Answer::No}};
-    EXPECT_TRUE(CheckWarnings(s, p, {}, {}));
+    ScriptedPrompter p{access(Y), cont(Y), summary(Y), cont(N)};
+    EXPECT_EQ(CheckWarnings(s, p, {}, {}), WriteCheck::Stop);
 }
 
-TEST(ConfirmVocabularyWrite, NeedsTwoYes) {
-    const std::string first =
-        " Writing the vocabulary will destroy all of the stored voices in the Mt6!    Do you want to "
-        "proceed?";
-    const std::string second = "          ARE YOU SURE?          ";
-    {
-        ScriptedPrompter p{{"WARNING", first, Buttons::YesNo, Icon::Stop, Answer::Yes}, {"WARNING", second, Buttons::YesNo, Icon::Stop, Answer::Yes}};
-        EXPECT_TRUE(ConfirmVocabularyWrite(p));
-    }
-    {
-        ScriptedPrompter p{{"WARNING", first, Buttons::YesNo, Icon::Stop, Answer::Yes}, {"WARNING", second, Buttons::YesNo, Icon::Stop, Answer::No}};
-        EXPECT_FALSE(ConfirmVocabularyWrite(p));
-    }
-    {
-        ScriptedPrompter p{{"WARNING", first, Buttons::YesNo, Icon::Stop, Answer::No}};
-        EXPECT_FALSE(ConfirmVocabularyWrite(p));
+TEST(ConfirmVocabularyWrite, NeedsTwoYesAndDefaultsToNo) {
+    auto first = [](Answer a) {
+        return mt6::test::ExpectedPrompt{"WARNING",
+                                         " Writing the vocabulary will destroy all of the stored voices in "
+                                         "the Mt6!    Do you want to proceed?",
+                                         Buttons::YesNoDefaultNo, Icon::Stop, a};
+    };
+    auto second = [](Answer a) {
+        return mt6::test::ExpectedPrompt{"WARNING", "          ARE YOU SURE?          ",
+                                         Buttons::YesNoDefaultNo, Icon::Stop, a};
+    };
+    struct Case {
+        std::vector<mt6::test::ExpectedPrompt> script;
+        bool go;
+    } cases[] = {
+        {{first(Answer::Yes), second(Answer::Yes)}, true},
+        {{first(Answer::Yes), second(Answer::No)}, false},
+        {{first(Answer::Yes), second(Answer::Cancel)}, false},
+        {{first(Answer::No)}, false},
+        {{first(Answer::Cancel)}, false},
+    };
+    for (auto& c : cases) {
+        ScriptedPrompter p;
+        for (auto& e : c.script) p.expect(e);
+        EXPECT_EQ(ConfirmVocabularyWrite(p), c.go);
     }
 }
 

@@ -11,27 +11,30 @@
 namespace mt6 {
 
 SerialChannel::SerialChannel() = default;
-SerialChannel::~SerialChannel() { close(); }
+SerialChannel::~SerialChannel() {
+    close();
+}
 
 static std::string explainOpenFailure(const QSerialPort& port, const std::string& device) {
     std::string why;
     switch (port.error()) {
-    case QSerialPort::DeviceNotFoundError:
-        why = "the device " + device + " does not exist.";
-        break;
-    case QSerialPort::PermissionError: {
-        // Qt reports a port held by another program as a permission error too.
-        QFileInfo fi(QString::fromStdString(device));
-        if (fi.exists() && fi.isReadable() && fi.isWritable())
-            why = device + " is in use by another program.";
-        else
-            why = "no permission to open " + device +
-                  ". Add your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.";
-        break;
-    }
-    default:
-        why = device + ": " + port.errorString().toStdString();
-        break;
+        case QSerialPort::DeviceNotFoundError:
+            why = "the device " + device + " does not exist.";
+            break;
+        case QSerialPort::PermissionError: {
+            // Qt reports a port held by another program as a permission error too.
+            QFileInfo fi(QString::fromStdString(device));
+            if (fi.exists() && fi.isReadable() && fi.isWritable())
+                why = device + " is in use by another program.";
+            else
+                why =
+                    "no permission to open " + device +
+                    ". Add your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.";
+            break;
+        }
+        default:
+            why = device + ": " + port.errorString().toStdString();
+            break;
     }
     return why;
 }
@@ -65,9 +68,8 @@ bool SerialChannel::checkGone() {
     const auto e = port_->error();
     // A pulled adapter is a resource error; a pseudo-terminal whose other side closed fails
     // every read, and its device node is gone with it.
-    if (e == QSerialPort::ResourceError ||
-        ((e == QSerialPort::ReadError || e == QSerialPort::WriteError) &&
-         !QFileInfo::exists(QString::fromStdString(device_))))
+    if (e == QSerialPort::ResourceError || ((e == QSerialPort::ReadError || e == QSerialPort::WriteError) &&
+                                            !QFileInfo::exists(QString::fromStdString(device_))))
         lost_ = true;
     return lost_;
 }
@@ -81,7 +83,9 @@ void SerialChannel::close() {
     pos_ = 0;
 }
 
-bool SerialChannel::isOpen() const { return port_ && port_->isOpen(); }
+bool SerialChannel::isOpen() const {
+    return port_ && port_->isOpen();
+}
 
 int SerialChannel::readByte(int timeoutMs) {
     if (!isOpen() || lost_) return -1;
@@ -148,7 +152,9 @@ void SerialChannel::clearErrors() {
     if (port_) port_->clearError();
 }
 
-bool SerialChannel::setBaud(int baud) { return isOpen() && port_->setBaudRate(baud); }
+bool SerialChannel::setBaud(int baud) {
+    return isOpen() && port_->setBaudRate(baud);
+}
 
 std::string DeviceForPort(const std::string& p, const std::array<std::string, 8>& map) {
     // "COM n", "COMn" or "comn" with n from 1 to 8.
