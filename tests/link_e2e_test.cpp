@@ -112,25 +112,37 @@ TEST_F(LinkE2e, ReadDatabaseThroughAComPortNameAndBrokenReplies) {
     EXPECT_EQ(count(log(), "\"from\":\"pc\",\"type\":\"0x20\",\"number\":0"), 2);
 }
 
-TEST_F(LinkE2e, AFailedReadKeepsTheOldFile) {
+// The unit's end of the line closes mid-read, as an adapter pulled out: the read ends at once
+// and says so, and the old file stays.
+TEST_F(LinkE2e, AReadWhosePortGoesAwayKeepsTheOldFile) {
     WriteFile(dir / "out.dat", {'o', 'l', 'd'});
     {
         Unit sim({"--log", (dir / "sim.log").string(), "--reply-delay", "300"}, dir);
         ASSERT_FALSE(sim.device.empty());
         mt6::test::RunResult r;
+        std::chrono::steady_clock::time_point gone;
         std::thread ctl([&] { r = RunCtl({"read-db", "out.dat", "--port", sim.device}, dir); });
         // The unit goes away once the second packet has been asked for.
         for (int t = 0; t < 10000 && count(log(), "\"type\":\"0x20\",\"number\":1") == 0; t += 10)
             ::usleep(10000);
         sim.process.stop();
+        gone = std::chrono::steady_clock::now();
         ctl.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - gone, std::chrono::milliseconds(2500));
         EXPECT_EQ(r.code, 1) << r.err;
-        EXPECT_NE(r.err.find("Transfer failed at packet number 2"), std::string::npos) << r.err;
+        EXPECT_NE(
+            r.err.find("mt6ctl: The port " + sim.device + " is gone: the device was unplugged or closed."),
+            std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("No response"), std::string::npos) << r.err;
     }
     EXPECT_EQ(ReadFile(dir / "out.dat"), (Bytes{'o', 'l', 'd'}));
-    auto bad = RunCtl({"read-db", "out.dat", "--port", (dir / "no-such-port").string()}, dir);
+    const std::string missing = (dir / "no-such-port").string();
+    auto bad = RunCtl({"read-db", "out.dat", "--port", missing}, dir);
     EXPECT_EQ(bad.code, 1);
-    EXPECT_NE(bad.err.find("Error opening COM port"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("Error opening COM port: the device " + missing + " does not exist."),
+              std::string::npos)
+        << bad.err;
 }
 
 TEST_F(LinkE2e, WriteVocabulary) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "database/session.h"
 #include "link/crc16.h"
@@ -105,6 +106,103 @@ protected:
         return v;
     }
 };
+
+}  // namespace
+
+namespace {
+
+// The five transfers, run the same way for the tables below.
+enum class Xfer { WriteDb, ReadDb, WriteVocab, WriteVoices, ReadVoices };
+const Xfer kAllTransfers[] = {Xfer::WriteDb, Xfer::ReadDb, Xfer::WriteVocab, Xfer::WriteVoices,
+                              Xfer::ReadVoices};
+
+const char* Name(Xfer x) {
+    switch (x) {
+        case Xfer::WriteDb:
+            return "database write";
+        case Xfer::ReadDb:
+            return "database read";
+        case Xfer::WriteVocab:
+            return "vocabulary write";
+        case Xfer::WriteVoices:
+            return "voice write";
+        case Xfer::ReadVoices:
+            return "voice read";
+    }
+    return "?";
+}
+
+Database PatternDatabase() {
+    Database db{};
+    for (size_t i = 0; i < sizeof db; ++i) db.bytes()[i] = uint8_t(i * 7 + 3);
+    return db;
+}
+
+// What the dialog line may hold after a failed transfer: the texts the transfers show.
+bool IsFailureText(const std::string& line) {
+    static const std::set<std::string> texts = {"",
+                                                "No version available - trying alternate connection.",
+                                                "Communications Failure - Starting second pass.",
+                                                "Communications Failure - Check connection.",
+                                                "Vocab transfer FAILED.",
+                                                "Vocab transfer FAILED - no communications.",
+                                                "Voice transfer failure"};
+    return texts.count(line) || line.rfind("Transfer failed at packet number ", 0) == 0;
+}
+
+struct Outcome {
+    TransferOutcome outcome;
+    bool rightBytes;  // what arrived at the far end is what was sent
+    std::string line;
+};
+
+// One transfer against `unit`, three data packets where the transfer chooses the size.
+Outcome RunTransfer(Xfer x, FakeUnit& unit, LinkSession& link, RecordingSink& sink, ScriptedChooser& chooser,
+                    const mt6::test::TempDir& dir) {
+    const Bytes content = Pattern(3 * kPacketDataSize, 11);
+    const Database db = PatternDatabase();
+    Outcome o{};
+    TransferResult r;
+    switch (x) {
+        case Xfer::WriteDb: {
+            r = link.sendDatabase(db, '5');
+            Database prepared = db;
+            if (r.preparedSecondPass) PrepareDatabase(prepared, *r.preparedSecondPass, '5');
+            WireBytes w = WireImage(prepared);
+            o.rightBytes = std::equal(w.begin(), w.end(), unit.unit.database.begin());
+            break;
+        }
+        case Xfer::ReadDb: {
+            WireBytes w = WireImage(db);
+            std::copy(w.begin(), w.end(), unit.unit.database.begin());
+            r = link.receiveDatabase();
+            o.rightBytes = r.database && std::memcmp(&*r.database, &db, sizeof db) == 0;
+            break;
+        }
+        case Xfer::WriteVocab:
+            chooser.answers.push_back(WriteFile(dir, "late.bin", content).string());
+            r = link.sendVocabulary("");
+            o.rightBytes = unit.unit.vocabulary.size() >= content.size() &&
+                           std::equal(content.begin(), content.end(), unit.unit.vocabulary.begin());
+            break;
+        case Xfer::WriteVoices:
+            chooser.answers.push_back(WriteFile(dir, "late.msg", content).string());
+            r = link.sendVoices();
+            o.rightBytes = unit.unit.voices == content;
+            break;
+        case Xfer::ReadVoices:
+            unit.unit.voices = content;
+            fs::remove(dir / "out.msg");
+            chooser.answers.push_back((dir / "out.msg").string());
+            r = link.receiveVoices(dir.path);
+            o.rightBytes = !r.voiceFile.empty() && ReadFile(r.voiceFile) == content;
+            if (r.outcome != TransferOutcome::Done) chooser.answers.clear();  // no save dialog came
+            break;
+    }
+    o.outcome = r.outcome;
+    o.line = sink.last('d') == "<none>" ? "" : sink.last('d');
+    return o;
+}
 
 }  // namespace
 
@@ -239,8 +337,18 @@ TEST_F(Link, AFreshPortWaitsThenAsksForTheVersion) {
     ASSERT_FALSE(unit.writes.empty());
     EXPECT_EQ(unit.writeTimes[0] - t0, 2000);
     EXPECT_EQ(sentTypes(), (std::vector<uint8_t>{0x8A, 0x00, 0x20, 0x20, 0x83}));
-    EXPECT_EQ(sink.of('p'), std::vector<std::string>{"Product: QMT6CELL  Version: 2.50"});
+    // The line is emptied as the fresh port is opened, then shows what answered.
+    EXPECT_EQ(sink.of('p'), (std::vector<std::string>{"", "Product: QMT6CELL  Version: 2.50"}));
     EXPECT_FALSE(*r.preparedSecondPass);
+}
+
+TEST_F(Link, AFailedBringUpOnAnotherPortLeavesNoProductLine) {
+    link->receiveDatabase();
+    EXPECT_EQ(sink.last('p'), "Product: QMT6CELL  Version: 2.50");
+    unit.unit.options.silent = true;
+    link->setDevice("/dev/ttyOTHER");
+    EXPECT_EQ(link->receiveDatabase().outcome, TransferOutcome::Failed);
+    EXPECT_EQ(sink.last('p'), "");
 }
 
 TEST_F(Link, ThreeSilentVersionQueriesLeadToTheLinkSetUp) {
@@ -326,7 +434,8 @@ TEST_F(Link, APortChangeClosesTheOldPortAndStartsAfresh) {
 
 TEST_F(Link, APortThatWillNotOpenSendsNothing) {
     unit.failOpen = true;
-    prompter.expect("", "Error opening COM port\nno permission to open /dev/ttyFAKE.", Buttons::Ok, Icon::None);
+    prompter.expect("", "Error opening COM port\nno permission to open /dev/ttyFAKE.", Buttons::Ok,
+                    Icon::None);
     auto r = link->sendDatabase(Database{}, '5');
     EXPECT_EQ(r.outcome, TransferOutcome::Failed);
     EXPECT_TRUE(unit.writes.empty());
@@ -419,8 +528,41 @@ TEST_F(Link, ADataPacketNotAcknowledgedThreeTimesEndsTheWrite) {
     EXPECT_EQ(r.outcome, TransferOutcome::Failed);
     EXPECT_EQ(count(MsgType::DataPacket), 4);
     EXPECT_EQ(sink.last('s'), "No response - retry 3");
-    EXPECT_EQ(sink.last('d'), "Data transfer FAILED.");
     EXPECT_EQ(sentTypes().back(), 0x83);
+}
+
+// Only the vocabulary write puts a failure of its packets or its start command on the dialog
+// line; the others leave it empty (the progress dialog showed the retries).
+TEST_F(Link, FailedStartsAndPacketsShowOnlyTheirOwnTexts) {
+    struct Case {
+        Xfer transfer;
+        int silentType;  // the request the unit leaves unanswered
+        std::vector<std::string> lines;
+    } cases[] = {
+        {Xfer::WriteDb, 0x00, {""}},
+        {Xfer::WriteDb, 0x20, {""}},
+        {Xfer::ReadDb, 0x40, {""}},
+        {Xfer::WriteVocab, 0x02, {""}},
+        {Xfer::WriteVocab, 0x20, {"", "Vocab transfer FAILED."}},
+        {Xfer::WriteVoices, 0x01, {""}},
+        {Xfer::WriteVoices, 0x20, {""}},
+        {Xfer::ReadVoices, 0x41, {""}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(Name(c.transfer)) + ", " + TypeName(uint8_t(c.silentType)));
+        FakeClock clk;
+        FakeUnit u{clk};
+        u.unit.replyHook = [&](const LinkPacket& req, Bytes& reply) {
+            if (req.type() == c.silentType) reply.clear();
+        };
+        RecordingSink s;
+        ScriptedChooser ch;
+        LinkSession l(u, clk, s, prompter, ch);
+        l.setDevice("x");
+        Outcome o = RunTransfer(c.transfer, u, l, s, ch, dir);
+        EXPECT_EQ(o.outcome, TransferOutcome::Failed);
+        EXPECT_EQ(s.of('d'), c.lines);
+    }
 }
 
 TEST_F(Link, AnUnacknowledgedStartCommandEndsTheWrite) {
@@ -485,7 +627,8 @@ TEST(ApplyTransferResult, AWriteKeepsItsPreparationAndADatabaseReadReplacesTheIm
         EXPECT_EQ(t.uiBasic(), flips);
         EXPECT_EQ(modeEvents, flips ? 1 : 0);
         EXPECT_EQ(std::memcmp(t.db.gen.siteName, "READ BACK       ", 16), 0);
-        EXPECT_FALSE(t.DatabaseChanged);
+        // What came from the unit is not yet in any file: closing must ask first.
+        EXPECT_TRUE(t.DatabaseChanged);
     }
 }
 
@@ -527,6 +670,7 @@ TEST_F(Link, AFailedSecondPacketLeavesTheDatabaseAsItWas) {
     Database before = s.db;
     EXPECT_FALSE(ApplyTransferResult(s, r, false));
     EXPECT_EQ(std::memcmp(&s.db, &before, sizeof before), 0);
+    EXPECT_FALSE(s.DatabaseChanged);
 }
 
 // ---- vocabulary
@@ -745,7 +889,114 @@ TEST_F(Link, VoiceTmpThatCannotBeCreatedStopsTheRead) {
     EXPECT_TRUE(sink.events.empty());
 }
 
+// ---- late replies
+
+// A unit that answers after the silence limit: its late reply must never be taken for the next
+// packet's. Every transfer either succeeds with the right bytes or fails with its own texts.
+TEST_F(Link, LateRepliesAreNeverTakenForTheNextPacket) {
+    struct Drop {
+        int packet, attempts;
+    } drops[] = {{-1, 1}, {0, 1}, {1, 1}, {1, 2}, {2, 1}};
+    int done = 0, failed = 0;
+    for (Xfer x : kAllTransfers)
+        for (auto d : drops)
+            for (int delay = 1010; delay <= 2600; delay += 30) {
+                FakeClock clk;
+                FakeUnit u{clk};
+                u.replyDelayMs = delay;
+                u.unit.options.dropPacket = d.packet;
+                u.unit.options.dropAttempts = d.attempts;
+                RecordingSink s;
+                ScriptedPrompter p;
+                ScriptedChooser ch;
+                LinkSession l(u, clk, s, p, ch);
+                l.setDevice("x");
+                Outcome o = RunTransfer(x, u, l, s, ch, dir);
+                SCOPED_TRACE(std::string(Name(x)) + ", delay " + std::to_string(delay) + " ms, drop " +
+                             std::to_string(d.packet) + " x" + std::to_string(d.attempts));
+                if (o.outcome == TransferOutcome::Done) {
+                    ++done;
+                    EXPECT_TRUE(o.rightBytes);
+                } else {
+                    ++failed;
+                    EXPECT_EQ(o.outcome, TransferOutcome::Failed);
+                    EXPECT_TRUE(IsFailureText(o.line)) << o.line;
+                    EXPECT_FALSE(s.saw('a', "Success"));
+                }
+            }
+    // Both kinds of ending occur in the sweep.
+    EXPECT_GT(done, 0);
+    EXPECT_GT(failed, 0);
+}
+
+// ---- a port that goes away
+
+TEST_F(Link, APortThatGoesAwayEndsTheTransferAtOnceAndSaysSo) {
+    const std::string gone = "The port x is gone: the device was unplugged or closed.";
+    for (Xfer x : kAllTransfers) {
+        SCOPED_TRACE(Name(x));
+        FakeClock clk;
+        FakeUnit u{clk};
+        int64_t unpluggedAt = -1;
+        size_t writesBefore = 0;
+        u.unit.replyHook = [&](const LinkPacket& req, Bytes& reply) {
+            if (req.type() != 0x20 || req.number() != 1) return;
+            u.unplug();
+            reply.clear();
+            unpluggedAt = clk.nowMs();
+            writesBefore = u.writes.size();
+        };
+        RecordingSink s;
+        ScriptedPrompter p;
+        ScriptedChooser ch;
+        LinkSession l(u, clk, s, p, ch);
+        l.setDevice("x");
+        Outcome o = RunTransfer(x, u, l, s, ch, dir);
+        ASSERT_GE(unpluggedAt, 0);
+        EXPECT_EQ(o.outcome, TransferOutcome::Failed);
+        EXPECT_EQ(o.line, gone);
+        EXPECT_EQ(s.last('s'), gone);
+        // No retries, no silence waited out, nothing sent after.
+        EXPECT_FALSE(s.saw('s', "No response - retry 1"));
+        EXPECT_LT(clk.nowMs() - unpluggedAt, 1000);
+        EXPECT_EQ(u.writes.size(), writesBefore);
+        EXPECT_EQ(s.events.back().first, 'c');
+        // The next transfer opens the port afresh, and finds it missing.
+        p.expect("", "Error opening COM port\nthe device x does not exist.", Buttons::Ok, Icon::None);
+        EXPECT_EQ(l.receiveDatabase().outcome, TransferOutcome::Failed);
+        EXPECT_EQ(u.opens.size(), 2u);
+    }
+}
+
 // ---- cancel
+
+TEST_F(Link, ACancelAfterTheLastPacketStillReportsTheTransferDone) {
+    for (Xfer x : kAllTransfers) {
+        SCOPED_TRACE(Name(x));
+        FakeClock clk;
+        FakeUnit u{clk};
+        RecordingSink s;
+        ScriptedPrompter p;
+        ScriptedChooser ch;
+        LinkSession l(u, clk, s, p, ch);
+        l.setDevice("x");
+        // The request that completes the transfer: the last packet of a write or a database
+        // read, the request a voice read gets its end Ack for.
+        const uint16_t last = x == Xfer::WriteDb || x == Xfer::ReadDb ? 1 : x == Xfer::ReadVoices ? 3 : 2;
+        bool cancelled = false;
+        u.unit.replyHook = [&](const LinkPacket& req, Bytes&) {
+            if (req.type() != 0x20 || req.number() != last) return;
+            l.requestCancel();
+            cancelled = true;
+        };
+        Outcome o = RunTransfer(x, u, l, s, ch, dir);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(o.outcome, TransferOutcome::Done);
+        EXPECT_TRUE(o.rightBytes);
+        EXPECT_FALSE(s.saw('d', "Transfer cancelled."));
+        EXPECT_EQ(u.written(MsgType::EndLink).size(), 1u);
+    }
+}
 
 TEST_F(Link, CancelStopsAWriteButStillEndsTheLink) {
     unit.unit.replyHook = [&](const LinkPacket& req, Bytes&) {
@@ -777,58 +1028,49 @@ TEST_F(Link, CancelStopsAReadWithoutAResult) {
 // ---- the dialog's questions
 
 TEST(CheckWarnings, AsksAndStopsAsTheUserAnswers) {
-    const std::string access =
-        "The Access Code has not been entered in the General section.\nRemote programming will not be "
-        "available without an Access Code.\nDo you want to change this?";
-    const std::string summary = "Do you want to check the Summary for warnings before programming?";
-    const std::string cont = "Do you want to continue with programming?";
+    using mt6::test::ExpectedPrompt;
+    auto access = [](Answer a) {
+        return ExpectedPrompt{
+            "Warning",
+            "The Access Code has not been entered in the General section.\nRemote programming "
+            "will not be available without an Access Code.\nDo you want to change this?",
+            Buttons::YesNo, Icon::Exclamation, a};
+    };
+    auto summary = [](Answer a) {
+        return ExpectedPrompt{"Question", "Do you want to check the Summary for warnings before programming?",
+                              Buttons::YesNo, Icon::Question, a};
+    };
+    auto cont = [](Answer a) {
+        return ExpectedPrompt{"Question", "Do you want to continue with programming?", Buttons::YesNo,
+                              Icon::Question, a};
+    };
+    const auto Y = Answer::Yes, N = Answer::No, C = Answer::Cancel;
     struct Case {
         const char* name;
         bool emptyCode;
         uint8_t level;
-        std::vector<mt6::test::ExpectedPrompt> script;
-        bool stop;
+        std::vector<ExpectedPrompt> script;
+        WriteCheck result;
         int generalOpened, summaryOpened;
     } cases[] = {
-        {"code set", false, 1, {{"Question", summary, Buttons::YesNo, Icon::Question, Answer::No}}, false, 0, 0},
-        {"level 0", true, 0, {{"Question", summary, Buttons::YesNo, Icon::Question, Answer::No}}, false, 0, 0},
-        {"no change",
-         true,
-         2,
-         {{"Warning", access, Buttons::YesNo, Icon::Exclamation, Answer::No}, {"Question", summary, Buttons::YesNo, Icon::Question, Answer::No}},
-         false,
-         0,
-         0},
-        {"change then go on",
-         true,
-         2,
-         {{"Warning", access, Buttons::YesNo, Icon::Exclamation, Answer::Yes},
-          {"Question", cont, Buttons::YesNo, Icon::Question, Answer::Yes},
-          {"Question", summary, Buttons::YesNo, Icon::Question, Answer::No}},
-         false,
-         1,
-         0},
-        {"change then stop",
+        {"code set", false, 1, {summary(N)}, WriteCheck::Go, 0, 0},
+        {"level 0", true, 0, {summary(N)}, WriteCheck::Go, 0, 0},
+        {"no change", true, 2, {access(N), summary(N)}, WriteCheck::Go, 0, 0},
+        {"change then go on", true, 2, {access(Y), cont(Y), summary(N)}, WriteCheck::Go, 1, 0},
+        {"change then stop", true, 1, {access(Y), cont(N)}, WriteCheck::Stop, 1, 0},
+        {"summary then go on", false, 0, {summary(Y), cont(Y)}, WriteCheck::Go, 0, 1},
+        {"summary then stop", false, 0, {summary(Y), cont(N)}, WriteCheck::Stop, 0, 1},
+        // A box closed by Escape or its close box backs out, at every question.
+        {"access question closed", true, 1, {access(C)}, WriteCheck::BackOut, 0, 0},
+        {"follow-up after the general editor closed",
          true,
          1,
-         {{"Warning", access, Buttons::YesNo, Icon::Exclamation, Answer::Yes}, {"Question", cont, Buttons::YesNo, Icon::Question, Answer::No}},
-         true,
+         {access(Y), cont(C)},
+         WriteCheck::BackOut,
          1,
          0},
-        {"summary then go on",
-         false,
-         0,
-         {{"Question", summary, Buttons::YesNo, Icon::Question, Answer::Yes}, {"Question", cont, Buttons::YesNo, Icon::Question, Answer::Yes}},
-         false,
-         0,
-         1},
-        {"summary then stop",
-         false,
-         0,
-         {{"Question", summary, Buttons::YesNo, Icon::Question, Answer::Yes}, {"Question", cont, Buttons::YesNo, Icon::Question, Answer::No}},
-         true,
-         0,
-         1},
+        {"summary question closed", false, 0, {summary(C)}, WriteCheck::BackOut, 0, 0},
+        {"follow-up after the summary closed", false, 0, {summary(Y), cont(C)}, WriteCheck::BackOut, 0, 1},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -840,36 +1082,42 @@ TEST(CheckWarnings, AsksAndStopsAsTheUserAnswers) {
         int general = 0, summ = 0;
         EXPECT_EQ(CheckWarnings(
                       s, p, [&] { ++general; }, [&] { ++summ; }),
-                  c.stop);
+                  c.result);
         EXPECT_EQ(general, c.generalOpened);
         EXPECT_EQ(summ, c.summaryOpened);
     }
     // Without the windows the questions are the same.
     Session s;
     s.db.gen.securityLevel = 1;
-    ScriptedPrompter p{{"Warning", access, Buttons::YesNo, Icon::Exclamation, Answer::Yes},
-                       {"Question", cont, Buttons::YesNo, Icon::Question, Answer::Yes},
-                       {"Question", summary, Buttons::YesNo, Icon::Question, Answer::Yes},
-                       {"Question", cont, Buttons::YesNo, Icon::Question, Answer::No}};
-    EXPECT_TRUE(CheckWarnings(s, p, {}, {}));
+    ScriptedPrompter p{access(Y), cont(Y), summary(Y), cont(N)};
+    EXPECT_EQ(CheckWarnings(s, p, {}, {}), WriteCheck::Stop);
 }
 
-TEST(ConfirmVocabularyWrite, NeedsTwoYes) {
-    const std::string first =
-        " Writing the vocabulary will destroy all of the stored voices in the Mt6!    Do you want to "
-        "proceed?";
-    const std::string second = "          ARE YOU SURE?          ";
-    {
-        ScriptedPrompter p{{"WARNING", first, Buttons::YesNo, Icon::Stop, Answer::Yes}, {"WARNING", second, Buttons::YesNo, Icon::Stop, Answer::Yes}};
-        EXPECT_TRUE(ConfirmVocabularyWrite(p));
-    }
-    {
-        ScriptedPrompter p{{"WARNING", first, Buttons::YesNo, Icon::Stop, Answer::Yes}, {"WARNING", second, Buttons::YesNo, Icon::Stop, Answer::No}};
-        EXPECT_FALSE(ConfirmVocabularyWrite(p));
-    }
-    {
-        ScriptedPrompter p{{"WARNING", first, Buttons::YesNo, Icon::Stop, Answer::No}};
-        EXPECT_FALSE(ConfirmVocabularyWrite(p));
+TEST(ConfirmVocabularyWrite, NeedsTwoYesAndDefaultsToNo) {
+    auto first = [](Answer a) {
+        return mt6::test::ExpectedPrompt{"WARNING",
+                                         " Writing the vocabulary will destroy all of the stored voices in "
+                                         "the Mt6!    Do you want to proceed?",
+                                         Buttons::YesNoDefaultNo, Icon::Stop, a};
+    };
+    auto second = [](Answer a) {
+        return mt6::test::ExpectedPrompt{"WARNING", "          ARE YOU SURE?          ",
+                                         Buttons::YesNoDefaultNo, Icon::Stop, a};
+    };
+    struct Case {
+        std::vector<mt6::test::ExpectedPrompt> script;
+        bool go;
+    } cases[] = {
+        {{first(Answer::Yes), second(Answer::Yes)}, true},
+        {{first(Answer::Yes), second(Answer::No)}, false},
+        {{first(Answer::Yes), second(Answer::Cancel)}, false},
+        {{first(Answer::No)}, false},
+        {{first(Answer::Cancel)}, false},
+    };
+    for (auto& c : cases) {
+        ScriptedPrompter p;
+        for (auto& e : c.script) p.expect(e);
+        EXPECT_EQ(ConfirmVocabularyWrite(p), c.go);
     }
 }
 

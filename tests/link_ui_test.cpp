@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -61,8 +62,17 @@ protected:
     void SetUp() override {
         mt6::test::EnsureQApplication();
         s.programDir = dir.string();
+        writePorts({});
         for (int i = 0; i < 8; ++i) s.settings.comPorts[size_t(i)] = "/dev/fake" + std::to_string(i);
         s.cfg.comPort = 1;
+    }
+    // mt6.ini with "COM n" on /dev/fake(n-1), but for the ports given.
+    void writePorts(const std::map<int, std::string>& other) {
+        std::ofstream ini(dir / "mt6.ini");
+        ini << "[Ports]\n";
+        for (int i = 0; i < 8; ++i)
+            ini << "COM" << i + 1 << "=" << (other.count(i) ? other.at(i) : "/dev/fake" + std::to_string(i))
+                << "\n";
     }
     void TearDown() override { dlg.reset(); }
     void open() {
@@ -184,6 +194,68 @@ TEST_F(PgmDialogTest, AReadThatFlipsTheModeSwitchesTheMenus) {
     EXPECT_EQ(line("751"), "Configuration data read from the Mt6");
     EXPECT_EQ(std::memcmp(s.db.gen.siteName, "FROM THE UNIT   ", 16), 0);
     EXPECT_TRUE(s.uiBasic());
+    // The read is in no file yet: closing the program asks before it is lost.
+    EXPECT_TRUE(s.DatabaseChanged);
+}
+
+TEST_F(PgmDialogTest, ClosingTheSummaryQuestionBacksOutWithoutWriting) {
+    prompter.expect("Question", kSummaryQuestion, Buttons::YesNo, Icon::Question, Answer::Cancel);
+    open();
+    QSignalSpy finished(dlg.get(), &QDialog::finished);
+    button("706")->click();
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->busy());
+    EXPECT_EQ(summaryOpened, 0);
+    ASSERT_TRUE(unit.load());
+    EXPECT_TRUE(unit.load()->opens.empty());
+}
+
+TEST_F(PgmDialogTest, ClosingTheProgressAfterTheLastPacketStillReportsTheWriteDone) {
+    prompter.expect("Question", kSummaryQuestion, Buttons::YesNo, Icon::Question, Answer::No);
+    setUpUnit = [this](FakeUnit& u) {
+        u.unit.replyHook = [this](const LinkPacket& req, std::vector<uint8_t>&) {
+            if (req.type() != 0x20 || req.number() != 1) return;
+            QMetaObject::invokeMethod(
+                dlg.get(),
+                [this] {
+                    ASSERT_TRUE(dlg->progressDialog());
+                    dlg->progressDialog()->close();
+                },
+                Qt::BlockingQueuedConnection);
+        };
+    };
+    open();
+    runTransfer("706");
+    EXPECT_EQ(line("751"), "Database transferred to the Mt6");
+}
+
+TEST_F(PgmDialogTest, AFailedBringUpOnAnotherPortLeavesNoProductLine) {
+    open();
+    runTransfer("720");
+    EXPECT_EQ(line("752"), "Product: QMT6CELL  Version: 2.50");
+    unit.load()->unit.options.silent = true;  // nothing answers on the other port
+    auto* port = dlg->findChild<QComboBox*>("401");
+    port->setCurrentIndex(4);
+    emit port->activated(4);
+    runTransfer("720");
+    EXPECT_EQ(line("751"), "Communications Failure - Check connection.");
+    EXPECT_EQ(line("752"), "");
+}
+
+TEST_F(PgmDialogTest, PortsEditedInMt6IniNeedNoRestart) {
+    open();
+    auto* port = dlg->findChild<QComboBox*>("401");
+    writePorts({{1, "/dev/edited1"}, {5, "/dev/edited5"}});
+    port->showPopup();
+    EXPECT_EQ(port->itemData(5, Qt::ToolTipRole).toString(), "/dev/edited5");
+    EXPECT_EQ(port->toolTip(), "/dev/edited1");
+    port->hidePopup();
+    runTransfer("720");
+    // Edited again, without opening the box: the transfer takes the file's port as well.
+    writePorts({{1, "/dev/edited-again"}});
+    runTransfer("720");
+    EXPECT_EQ(unit.load()->opens, (std::vector<std::string>{"/dev/edited1", "/dev/edited-again"}));
 }
 
 TEST_F(PgmDialogTest, TheProgressDialogShowsTheTransferAndItsCloseBoxCancels) {
@@ -211,9 +283,10 @@ TEST_F(PgmDialogTest, TheProgressDialogShowsTheTransferAndItsCloseBoxCancels) {
     prompter.expect(
         "WARNING",
         " Writing the vocabulary will destroy all of the stored voices in the Mt6!    Do you want to "
-        "proceed?", Buttons::YesNo, Icon::Stop,
-        Answer::Yes);
-    prompter.expect("WARNING", "          ARE YOU SURE?          ", Buttons::YesNo, Icon::Stop, Answer::Yes);
+        "proceed?",
+        Buttons::YesNoDefaultNo, Icon::Stop, Answer::Yes);
+    prompter.expect("WARNING", "          ARE YOU SURE?          ", Buttons::YesNoDefaultNo, Icon::Stop,
+                    Answer::Yes);
     open();
     runTransfer("701");
     EXPECT_EQ(line("751"), "Transfer cancelled.");

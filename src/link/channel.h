@@ -27,6 +27,9 @@ public:
     // Clears a receive error state of the driver, if it keeps one.
     virtual void clearErrors() = 0;
     virtual bool setBaud(int baud) = 0;
+    // True once the device has gone away (unplugged, or the far end of a pseudo-terminal
+    // closed): nothing more will come through it.
+    virtual bool lost() const { return false; }
 };
 
 }  // namespace mt6

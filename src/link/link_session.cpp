@@ -12,6 +12,9 @@ namespace mt6 {
 
 namespace fs = std::filesystem;
 
+// No dialog text for it; said for callers that show no progress dialog.
+constexpr const char* kNoStart = "The unit did not acknowledge the start of the transfer.";
+
 LinkOptions LinkOptions::VoiceEditor() {
     LinkOptions o;
     o.showProductLine = false;
@@ -54,6 +57,7 @@ void LinkSession::closePort() {
         channel_.close();
     }
     portOpen_ = false;
+    staleUntil_.reset();
 }
 
 bool LinkSession::SetUpPort() {
@@ -115,8 +119,10 @@ void LinkSession::MakeTXMessage(MsgType type, uint16_t packetNumber, bool withDa
 }
 
 void LinkSession::TransmitMessage() {
-    // The result is not examined: a write that failed shows up as a missing reply.
-    channel_.write(tx_.bytes.data(), tx_.length, int(tx_.length) + 500);
+    // The result is not examined: a write that failed shows up as a missing reply. Only a
+    // port that has gone away is noticed at once.
+    if (channel_.write(tx_.bytes.data(), tx_.length, int(tx_.length) + 500) < tx_.length && channel_.lost())
+        portLost_ = true;
 }
 
 bool LinkSession::WaitResponse(MsgType expectedType) {
@@ -132,7 +138,11 @@ bool LinkSession::WaitResponse(MsgType expectedType) {
         if (left <= 0) break;
         int b = channel_.readByte(int(left));
         if (b < 0) {
-            if (!channel_.isOpen()) break;  // the port went away: nothing more will come
+            if (!channel_.isOpen() || channel_.lost()) {
+                // The port went away: nothing more will come.
+                portLost_ = true;
+                break;
+            }
             continue;
         }
         deadline = clock_.nowMs() + opt_.silenceMs;
@@ -141,6 +151,7 @@ bool LinkSession::WaitResponse(MsgType expectedType) {
             if (++skipped > kLinkBufferSize) break;
             continue;
         }
+        if (rxLen_ == 0) rxStartMs_ = clock_.nowMs();
         rx_.bytes[rxLen_++] = uint8_t(b);
         if (showReceiving_ && rxLen_ > 300) {
             activity("Receiving packet " + std::to_string(packetNumber_ + 1));
@@ -177,23 +188,76 @@ bool LinkSession::WaitResponse(MsgType expectedType) {
     return false;
 }
 
+// ---- exchanges
+
+LinkSession::Reply LinkSession::exchange(const Exchange& x) {
+    settle();
+    int64_t firstTx = 0;
+    for (attempt_ = 0;;) {
+        if (portLost_) return Reply::PortLost;
+        if (cancelled()) return Reply::Cancelled;
+        if (!x.keepInput) channel_.purge();
+        MakeTXMessage(x.send, x.number, x.withData);
+        showReceiving_ = x.showReceiving;
+        TransmitMessage();
+        const int64_t sentAt = clock_.nowMs();
+        if (attempt_ == 0) firstTx = sentAt;
+        const bool good = !portLost_ && WaitResponse(x.expect);
+        const bool ended = !good && x.ackEnds && lastShort_ == int(MsgType::Ack);
+        if (good || ended) {
+            // After a retry the reply taken may have been an earlier attempt's, late by at most
+            // the time since the first one went out; the attempts after it may be answered as
+            // late, and those replies must not be taken for the next exchange's.
+            if (attempt_ > 0) staleUntil_ = sentAt + (rxStartMs_ - firstTx) + opt_.retryPauseMs;
+            return good ? Reply::Good : Reply::EndOfData;
+        }
+        if (portLost_) return Reply::PortLost;
+        ++attempt_;
+        if (x.retryStatus) status("No response - retry " + std::to_string(attempt_));
+        if (attempt_ >= opt_.attempts) return Reply::Missing;
+        clock_.sleepMs(opt_.retryPauseMs);
+    }
+}
+
+void LinkSession::settle() {
+    if (!staleUntil_) return;
+    const int64_t until = *staleUntil_;
+    staleUntil_.reset();
+    channel_.purge();
+    // Until then, and for as long as bytes keep coming; a line that never goes quiet is left
+    // to the reply checks.
+    const int64_t giveUp = until + 15000;
+    int64_t lastByte = clock_.nowMs() - opt_.retryPauseMs;
+    for (;;) {
+        if (cancelled() || portLost_) return;
+        const int64_t now = clock_.nowMs();
+        const int64_t wait = std::max(until, lastByte + opt_.retryPauseMs) - now;
+        if (wait <= 0 || now >= giveUp) return;
+        if (channel_.readByte(int(std::min<int64_t>(wait, 100))) >= 0)
+            lastByte = clock_.nowMs();
+        else if (!channel_.isOpen() || channel_.lost())
+            portLost_ = true;
+    }
+}
+
 // ---- bring-up
 
 LinkSession::BringUp LinkSession::LinkBringUp(bool isRead) {
     secondPass_ = false;
-    // A port the driver closed under us (an adapter pulled out) is opened afresh.
-    if (portOpen_ && !channel_.isOpen()) portOpen_ = false;
+    portLost_ = false;
+    // A port the driver closed or lost under us (an adapter pulled out) is opened afresh.
+    if (portOpen_ && (!channel_.isOpen() || channel_.lost())) closePort();
     if (!portOpen_) {
+        // Whatever answered on the last port may not be what answers on this one.
+        if (opt_.showProductLine) progress_.productLine("");
         if (!SetUpPort()) return BringUp::PortFailed;
         portOpen_ = true;
         clock_.sleepMs(opt_.openWaitMs);
         activity("Checking Mt6 version");
-        for (attempt_ = 0;;) {
-            if (cancelled()) return BringUp::Cancelled;
-            channel_.purge();
-            MakeTXMessage(MsgType::VersionQuery, 0, false);
-            TransmitMessage();
-            if (WaitResponse(MsgType::VersionQuery)) {
+        Exchange version{MsgType::VersionQuery, MsgType::VersionQuery};
+        version.retryStatus = true;
+        switch (exchange(version)) {
+            case Reply::Good: {
                 if (!isRead) clock_.sleepMs(opt_.goodPauseMs);
                 if (opt_.showProductLine) {
                     std::string text = "Product: ";
@@ -206,34 +270,34 @@ LinkSession::BringUp LinkSession::LinkBringUp(bool isRead) {
                 }
                 return BringUp::Up;
             }
-            ++attempt_;
-            status("No response - retry " + std::to_string(attempt_));
-            if (attempt_ >= opt_.attempts) break;
-            clock_.sleepMs(opt_.retryPauseMs);
+            case Reply::Cancelled:
+                return BringUp::Cancelled;
+            case Reply::PortLost:
+                return BringUp::PortLost;
+            default:
+                break;
         }
         const char* noVersion = "No version available - trying alternate connection.";
         status(noVersion);
         line(noVersion);
     }
     activity("Setting up communications link");
-    for (attempt_ = 0;;) {
-        if (cancelled()) return BringUp::Cancelled;
-        channel_.purge();
-        MakeTXMessage(secondPass_ ? MsgType::LinkSetupSecond : MsgType::LinkSetup, 0, false);
-        TransmitMessage();
-        if (WaitResponse(MsgType::Ack)) {
-            clock_.sleepMs(opt_.goodPauseMs);
-            return BringUp::Up;
-        }
-        ++attempt_;
-        status("No response - retry " + std::to_string(attempt_));
-        if (attempt_ < opt_.attempts) {
-            clock_.sleepMs(opt_.retryPauseMs);
-            continue;
+    for (;;) {
+        Exchange setUp{secondPass_ ? MsgType::LinkSetupSecond : MsgType::LinkSetup};
+        setUp.retryStatus = true;
+        switch (exchange(setUp)) {
+            case Reply::Good:
+                clock_.sleepMs(opt_.goodPauseMs);
+                return BringUp::Up;
+            case Reply::Cancelled:
+                return BringUp::Cancelled;
+            case Reply::PortLost:
+                return BringUp::PortLost;
+            default:
+                break;
         }
         if (!secondPass_) {
             secondPass_ = true;
-            attempt_ = 0;
             const char* text = "Communications Failure - Starting second pass.";
             if (opt_.linkFailureOnDialogLine) line(text);
             status(text);
@@ -245,18 +309,6 @@ LinkSession::BringUp LinkSession::LinkBringUp(bool isRead) {
         status(text);
         return BringUp::NoLink;
     }
-}
-
-bool LinkSession::command(MsgType type) {
-    for (attempt_ = 0; attempt_ < opt_.attempts;) {
-        if (cancelled()) return false;
-        channel_.purge();
-        MakeTXMessage(type, 0, false);
-        TransmitMessage();
-        if (WaitResponse(MsgType::Ack)) return true;
-        if (++attempt_ < opt_.attempts) clock_.sleepMs(opt_.retryPauseMs);
-    }
-    return false;
 }
 
 // ---- files
@@ -366,30 +418,23 @@ TransferResult LinkSession::runWrite(Kind kind, MsgType start) {
             r.preparedSecondPass = secondPass_;
         }
         if (kind == Kind::Vocabulary && secondPass_) total_ = 64;
-        if (!command(start)) {
-            if (!cancelled()) line("Data transfer failed!");
-        } else {
+        const Reply started = exchange({start});
+        if (started == Reply::Missing) r.failure = kNoStart;
+        if (started == Reply::Good) {
             clock_.sleepMs(opt_.goodPauseMs);
             packetNumber_ = 0;
             progress_.packets(0, total_);
+            Reply last = Reply::Good;
             while (packetNumber_ < total_ && !cancelled()) {
                 activity("Transmitting packet " + std::to_string(packetNumber_ + 1) + " of " +
                          std::to_string(total_));
                 status("");
-                bool acked = false;
-                for (attempt_ = 0; attempt_ < opt_.attempts && !cancelled();) {
-                    // Only a pending read is abandoned here: the input is not discarded.
-                    MakeTXMessage(MsgType::DataPacket, packetNumber_, true);
-                    TransmitMessage();
-                    if (WaitResponse(MsgType::Ack)) {
-                        acked = true;
-                        break;
-                    }
-                    ++attempt_;
-                    status("No response - retry " + std::to_string(attempt_));
-                    if (attempt_ < opt_.attempts) clock_.sleepMs(opt_.retryPauseMs);
-                }
-                if (!acked) break;
+                Exchange packet{MsgType::DataPacket, MsgType::Ack, packetNumber_, true};
+                // Only a pending read is abandoned here: the input is not discarded.
+                packet.keepInput = true;
+                packet.retryStatus = true;
+                last = exchange(packet);
+                if (last != Reply::Good) break;
                 clock_.sleepMs(opt_.goodPauseMs);
                 if (streaming_) ++chunk_;
                 ++packetNumber_;
@@ -402,8 +447,9 @@ TransferResult LinkSession::runWrite(Kind kind, MsgType start) {
                     }
                 }
             }
-            if (packetNumber_ >= total_ && !cancelled()) {
-                ok = true;
+            // Every packet acknowledged is a finished write, even when a cancel came meanwhile.
+            ok = packetNumber_ >= total_;
+            if (ok) {
                 activity("Success");
                 switch (kind) {
                     case Kind::Database:
@@ -419,19 +465,26 @@ TransferResult LinkSession::runWrite(Kind kind, MsgType start) {
                         if (opt_.voicesWrittenOnDialogLine) line(opt_.voicesWritten);
                         break;
                 }
-            } else if (!cancelled()) {
-                line(kind == Kind::Database     ? "Data transfer FAILED."
-                     : kind == Kind::Vocabulary ? "Vocab transfer FAILED."
-                                                : "Voice transfer FAILED.");
+            } else if (last == Reply::Missing) {
+                if (kind == Kind::Vocabulary) line("Vocab transfer FAILED.");
+                r.failure = "The unit did not acknowledge packet " + std::to_string(packetNumber_ + 1) + ".";
             }
         }
     }
-    if (cancelled()) {
+    if (ok) {
+        r.outcome = TransferOutcome::Done;
+    } else if (portLost_) {
+        r.outcome = TransferOutcome::Failed;
+    } else if (cancelled()) {
         line("Transfer cancelled.");
         r.outcome = TransferOutcome::Cancelled;
     } else {
-        r.outcome = ok ? TransferOutcome::Done : TransferOutcome::Failed;
-        r.beep = kind == Kind::Vocabulary;
+        r.outcome = TransferOutcome::Failed;
+    }
+    r.beep = kind == Kind::Vocabulary && r.outcome != TransferOutcome::Cancelled;
+    if (portLost_) {
+        endPortLost();
+        return r;
     }
     if (ok && opt_.pauseBeforeEndLinkMs > 0) clock_.sleepMs(opt_.pauseBeforeEndLinkMs);
     endWrite();
@@ -447,21 +500,18 @@ void LinkSession::endWrite() {
     progress_.closeProgress();
 }
 
-// ---- reads
-
-LinkSession::Request LinkSession::requestPacket(bool ackEnds) {
-    activity("Waiting for packet " + std::to_string(packetNumber_ + 1));
-    for (attempt_ = 0; attempt_ < opt_.attempts && !cancelled();) {
-        channel_.purge();
-        MakeTXMessage(MsgType::DataPacket, packetNumber_, false);
-        showReceiving_ = true;
-        TransmitMessage();
-        if (WaitResponse(MsgType::DataPacket)) return Request::Packet;
-        if (ackEnds && lastShort_ == int(MsgType::Ack)) return Request::EndOfData;
-        if (++attempt_ < opt_.attempts) clock_.sleepMs(opt_.retryPauseMs);
-    }
-    return Request::Missing;
+void LinkSession::endPortLost() {
+    // No EndLink: there is nothing left to send it through.
+    const std::string text = "The port " + device_ + " is gone: the device was unplugged or closed.";
+    status(text);
+    line(text);
+    closeStream();
+    filing_ = Filing::None;
+    closePort();
+    progress_.closeProgress();
 }
+
+// ---- reads
 
 void LinkSession::endRead(int waitMs) {
     clock_.sleepMs(waitMs);
@@ -487,44 +537,49 @@ TransferResult LinkSession::receiveDatabase() {
         return r;
     }
     r.outcome = TransferOutcome::Failed;
-    if (up == BringUp::Up) {
-        if (!command(MsgType::ReadDatabase)) {
-            if (!cancelled()) line("Data transfer failed!");
-        } else {
+    const Reply started = up == BringUp::Up ? exchange({MsgType::ReadDatabase}) : Reply::Missing;
+    if (up == BringUp::Up && started == Reply::Missing) r.failure = kNoStart;
+    if (started == Reply::Good) {
+        clock_.sleepMs(opt_.goodPauseMs);
+        packetNumber_ = 0;
+        status("");
+        std::fill(data_.begin(), data_.end(), uint8_t(0));
+        filing_ = Filing::Database;
+        progress_.packets(0, total_);
+        Reply last = Reply::Good;
+        while (packetNumber_ < total_ && !cancelled()) {
+            activity("Waiting for packet " + std::to_string(packetNumber_ + 1));
+            Exchange request{MsgType::DataPacket, MsgType::DataPacket, packetNumber_};
+            request.showReceiving = true;
+            last = exchange(request);
+            if (last != Reply::Good) break;
             clock_.sleepMs(opt_.goodPauseMs);
-            packetNumber_ = 0;
-            status("");
-            std::fill(data_.begin(), data_.end(), uint8_t(0));
-            filing_ = Filing::Database;
-            progress_.packets(0, total_);
-            bool failed = false;
-            while (packetNumber_ < total_ && !cancelled()) {
-                if (requestPacket(false) != Request::Packet) {
-                    failed = !cancelled();
-                    break;
-                }
-                clock_.sleepMs(opt_.goodPauseMs);
-                status("Received packet " + std::to_string(packetNumber_));
-                progress_.packets(packetNumber_, total_);
-            }
-            filing_ = Filing::None;
-            if (failed) {
-                std::string where = "Transfer failed at packet number " + std::to_string(packetNumber_ + 1);
-                activity(opt_.readFailedActivity);
-                status(where);
-                line(where);
-            } else if (!cancelled()) {
-                r.database = DatabaseFromWire(data_.data());
-                r.outcome = TransferOutcome::Done;
-                activity("Configuration data read from the Mt6");
-                line("Configuration data read from the Mt6");
-                status("Success");
-                MakeTXMessage(MsgType::EndLink, 0, false);
-                TransmitMessage();
-            }
+            status("Received packet " + std::to_string(packetNumber_));
+            progress_.packets(packetNumber_, total_);
+        }
+        filing_ = Filing::None;
+        if (packetNumber_ >= total_) {
+            // Both packets are in: a cancel that came meanwhile no longer matters.
+            r.database = DatabaseFromWire(data_.data());
+            r.outcome = TransferOutcome::Done;
+            activity("Configuration data read from the Mt6");
+            line("Configuration data read from the Mt6");
+            status("Success");
+            MakeTXMessage(MsgType::EndLink, 0, false);
+            TransmitMessage();
+        } else if (last == Reply::Missing) {
+            std::string where = "Transfer failed at packet number " + std::to_string(packetNumber_ + 1);
+            activity(opt_.readFailedActivity);
+            status(where);
+            line(where);
         }
     }
-    if (cancelled()) {
+    if (portLost_) {
+        r.outcome = TransferOutcome::Failed;
+        endPortLost();
+        return r;
+    }
+    if (r.outcome != TransferOutcome::Done && cancelled()) {
         line("Transfer cancelled.");
         r.outcome = TransferOutcome::Cancelled;
     }
@@ -558,24 +613,23 @@ TransferResult LinkSession::receiveVoices(const fs::path& tempDir) {
         return r;
     }
     r.outcome = TransferOutcome::Failed;
-    if (up != BringUp::Up) {
+    // The read has ended without its data: how it ended decides what is shown.
+    auto giveUp = [&] {
+        if (portLost_) {
+            endPortLost();
+            return r;
+        }
         if (cancelled()) {
             line("Transfer cancelled.");
             r.outcome = TransferOutcome::Cancelled;
         }
         endRead(1000);
         return r;
-    }
-    if (!command(MsgType::ReadVoices)) {
-        if (cancelled()) {
-            line("Transfer cancelled.");
-            r.outcome = TransferOutcome::Cancelled;
-        } else {
-            line("Data transfer failed!");
-        }
-        endRead(1000);
-        return r;
-    }
+    };
+    if (up != BringUp::Up) return giveUp();
+    const Reply started = exchange({MsgType::ReadVoices});
+    if (started == Reply::Missing) r.failure = kNoStart;
+    if (started != Reply::Good) return giveUp();
     clock_.sleepMs(opt_.goodPauseMs);
     packetNumber_ = 0;
     chunk_ = 0;
@@ -583,14 +637,23 @@ TransferResult LinkSession::receiveVoices(const fs::path& tempDir) {
     status("");
     filing_ = Filing::Voices;
     progress_.packets(0, total_);
-    bool failed = false, diskFull = false;
-    while (packetNumber_ < total_ && !cancelled()) {
-        const Request got = requestPacket(true);
-        if (got == Request::EndOfData) break;
-        if (got == Request::Missing) {
-            failed = !cancelled();
+    bool complete = false, diskFull = false;
+    Reply last = Reply::Good;
+    while (!cancelled()) {
+        if (packetNumber_ >= total_) {
+            complete = true;
             break;
         }
+        activity("Waiting for packet " + std::to_string(packetNumber_ + 1));
+        Exchange request{MsgType::DataPacket, MsgType::DataPacket, packetNumber_};
+        request.showReceiving = true;
+        request.ackEnds = true;
+        last = exchange(request);
+        if (last == Reply::EndOfData) {
+            complete = true;
+            break;
+        }
+        if (last != Reply::Good) break;
         if (chunk_ == 0 && !appendVoices(10 * kPacketDataSize)) {
             diskFull = true;
             break;
@@ -599,20 +662,17 @@ TransferResult LinkSession::receiveVoices(const fs::path& tempDir) {
         status("Received packet " + std::to_string(packetNumber_));
         progress_.packets(packetNumber_, total_);
     }
+    // The last packet may have come with a cancel: the data are whole all the same.
+    if (!complete && !diskFull && packetNumber_ >= total_) complete = true;
     filing_ = Filing::None;
-    if (cancelled()) {
-        line("Transfer cancelled.");
-        r.outcome = TransferOutcome::Cancelled;
-        endRead(1000);
-        return r;
-    }
-    if (failed) {
-        std::string where = "Transfer failed at packet number " + std::to_string(packetNumber_ + 1);
-        activity(opt_.readFailedActivity);
-        status(where);
-        line(where);
-        endRead(1000);
-        return r;
+    if (!complete && !diskFull) {
+        if (last == Reply::Missing) {
+            std::string where = "Transfer failed at packet number " + std::to_string(packetNumber_ + 1);
+            activity(opt_.readFailedActivity);
+            status(where);
+            line(where);
+        }
+        return giveUp();
     }
     if (diskFull || !appendVoices(size_t(chunk_) * kPacketDataSize) || std::fflush(file_) != 0) {
         activity("Voice transfer failure");

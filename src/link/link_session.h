@@ -62,6 +62,9 @@ struct TransferResult {
     std::optional<Database> database;
     // A good voice read: the file the voices were stored in.
     std::string voiceFile;
+    // A failure the dialog shows no text for, in words for a caller without a progress
+    // dialog (mt6ctl).
+    std::string failure;
 };
 
 class LinkSession {
@@ -102,7 +105,7 @@ public:
     void TransmitMessage();
     bool WaitResponse(MsgType expectedType);
 
-    enum class BringUp { Up, PortFailed, NoLink, Cancelled };
+    enum class BringUp { Up, PortFailed, NoLink, Cancelled, PortLost };
     // Opens the port when needed, asks for the version on a fresh port, else (or when that
     // gets no answer) runs the link set-up in up to two passes.
     BringUp LinkBringUp(bool isRead);
@@ -118,16 +121,31 @@ private:
     enum class Filing { None, Database, Voices };
     enum class Kind { Database, Vocabulary, Voices };
 
+    // One command and its reply, up to three attempts 200 ms apart. Every exchange of the
+    // link goes through here, so that a late reply is dealt with in one place.
+    struct Exchange {
+        MsgType send;
+        MsgType expect = MsgType::Ack;
+        uint16_t number = 0;
+        bool withData = false;
+        bool keepInput = false;    // a data packet of a write: the input is not discarded first
+        bool retryStatus = false;  // "No response - retry n" after every failed attempt
+        bool showReceiving = false;
+        bool ackEnds = false;  // a good Ack in place of the DataPacket: the unit has no more data
+    };
+    enum class Reply { Good, EndOfData, Missing, Cancelled, PortLost };
+    Reply exchange(const Exchange& x);
+    // Discards replies that may still come for an exchange that needed more than one attempt.
+    void settle();
+
     bool cancelled() const { return cancel_.load(); }
-    bool command(MsgType type);  // start command: up to three attempts for an Ack
-    enum class Request { Packet, EndOfData, Missing };
-    // One packet of a read, asked for up to three times; ackEnds: an Ack means no more data.
-    Request requestPacket(bool ackEnds);
     bool openStream(const std::string& path, const char* cannotOpen, const char* notValid);
     bool fillChunk();
     TransferResult runWrite(Kind kind, MsgType start);
     void endWrite();
     void endRead(int waitMs);
+    // The port went away mid-transfer: says so, and the next transfer opens it afresh.
+    void endPortLost();
     void closeStream();
     bool appendVoices(size_t bytes);
     void status(const std::string& s) { progress_.status(s); }
@@ -149,6 +167,10 @@ private:
     LinkPacket rx_;
     size_t rxLen_ = 0;
     int lastShort_ = -1;
+    int64_t rxStartMs_ = 0;  // when the sync byte of the last reply came
+    bool portLost_ = false;
+    // Replies to the attempts of a retried exchange may come until then.
+    std::optional<int64_t> staleUntil_;
     std::vector<uint8_t> data_ = std::vector<uint8_t>(kDataAreaSize);
 
     // Per transfer.

@@ -5,37 +5,51 @@
 
 namespace mt6 {
 
-static bool ContinueProgramming(Prompter& p) {
-    return p.ask("Question", "Do you want to continue with programming?", Buttons::YesNo, Icon::Question) ==
-           Answer::Yes;
+// Yes goes on, No stops, a box closed without an answer backs out.
+static WriteCheck ContinueProgramming(Prompter& p) {
+    switch (p.ask("Question", "Do you want to continue with programming?", Buttons::YesNo, Icon::Question)) {
+        case Answer::Yes:
+            return WriteCheck::Go;
+        case Answer::No:
+            return WriteCheck::Stop;
+        default:
+            return WriteCheck::BackOut;
+    }
 }
 
-bool CheckWarnings(const Session& s, Prompter& p, const std::function<void()>& openGeneral,
-                   const std::function<void()>& openSummary) {
+WriteCheck CheckWarnings(const Session& s, Prompter& p, const std::function<void()>& openGeneral,
+                         const std::function<void()>& openSummary) {
     if (s.db.gen.accessCode[0] == 0 && s.db.gen.securityLevel != 0) {
-        if (p.ask("Warning",
+        const Answer change =
+            p.ask("Warning",
                   "The Access Code has not been entered in the General section.\nRemote programming will not "
                   "be available without an Access Code.\nDo you want to change this?",
-                  Buttons::YesNo, Icon::Exclamation) == Answer::Yes) {
+                  Buttons::YesNo, Icon::Exclamation);
+        if (change != Answer::Yes && change != Answer::No) return WriteCheck::BackOut;
+        if (change == Answer::Yes) {
             if (openGeneral) openGeneral();
-            if (!ContinueProgramming(p)) return true;
+            if (WriteCheck w = ContinueProgramming(p); w != WriteCheck::Go) return w;
         }
     }
-    if (p.ask("Question", "Do you want to check the Summary for warnings before programming?", Buttons::YesNo,
-              Icon::Question) == Answer::Yes) {
+    const Answer summary =
+        p.ask("Question", "Do you want to check the Summary for warnings before programming?", Buttons::YesNo,
+              Icon::Question);
+    if (summary != Answer::Yes && summary != Answer::No) return WriteCheck::BackOut;
+    if (summary == Answer::Yes) {
         if (openSummary) openSummary();
-        if (!ContinueProgramming(p)) return true;
+        return ContinueProgramming(p);
     }
-    return false;
+    return WriteCheck::Go;
 }
 
 bool ConfirmVocabularyWrite(Prompter& p) {
     if (p.ask("WARNING",
               " Writing the vocabulary will destroy all of the stored voices in the Mt6!    Do you want to "
               "proceed?",
-              Buttons::YesNo, Icon::Stop) != Answer::Yes)
+              Buttons::YesNoDefaultNo, Icon::Stop) != Answer::Yes)
         return false;
-    return p.ask("WARNING", "          ARE YOU SURE?          ", Buttons::YesNo, Icon::Stop) == Answer::Yes;
+    return p.ask("WARNING", "          ARE YOU SURE?          ", Buttons::YesNoDefaultNo, Icon::Stop) ==
+           Answer::Yes;
 }
 
 std::vector<std::string> PortLabels() {
@@ -66,7 +80,7 @@ bool ApplyTransferResult(Session& s, const TransferResult& r, bool basicAtStart)
     }
     if (!r.database) return false;
     s.db = *r.database;
-    s.notify(SessionEvent::DataChanged);
+    s.markChanged();
     bool basic = s.db.gen.mode != 0;
     if (basic == basicAtStart) return false;
     ChangeUiMode(s, basic);

@@ -13,12 +13,18 @@
 
 namespace mt6 {
 
-// The pre-checks of a database write. Returns true when the user chose to stop. An empty
-// callback still asks its question; Yes then goes straight to the follow-up question.
-bool CheckWarnings(const Session& s, Prompter& p, const std::function<void()>& openGeneral,
-                   const std::function<void()>& openSummary);
+// What the pre-checks of a database write decided: write; stop (the programming dialog
+// closes); or back out of the command because a question was closed without an answer (the
+// dialog stays, nothing is sent).
+enum class WriteCheck { Go, Stop, BackOut };
 
-// The two warnings before a vocabulary write: true only after two Yes answers.
+// The pre-checks of a database write. An empty callback still asks its question; Yes then
+// goes straight to the follow-up question.
+WriteCheck CheckWarnings(const Session& s, Prompter& p, const std::function<void()>& openGeneral,
+                         const std::function<void()>& openSummary);
+
+// The two warnings before a vocabulary write, No the default of both: true only after two
+// Yes answers.
 bool ConfirmVocabularyWrite(Prompter& p);
 
 // The corner of the programming dialog where a right double click writes the vocabulary
@@ -35,9 +41,10 @@ std::string SelectedDevice(const Session& s);
 // it cannot be written; the selection still holds for this run).
 void StorePortSelection(Session& s, int index, Prompter& p);
 
-// Applies what a transfer brought back. A write keeps its prepared changes in memory; a
-// read replaces the image and switches the mode when its flag differs from the one at the
-// start of the read. Neither marks the database changed. Returns true when the mode changed.
+// Applies what a transfer brought back. A write keeps its prepared changes in memory without
+// marking the database changed. A read replaces the image and marks it changed, so that it
+// is not lost unasked, and switches the mode when its flag differs from the one at the start
+// of the read. Returns true when the mode changed.
 bool ApplyTransferResult(Session& s, const TransferResult& r, bool basicAtStart);
 
 }  // namespace mt6

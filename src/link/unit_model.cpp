@@ -59,8 +59,9 @@ std::vector<uint8_t> UnitModel::feed(const uint8_t* data, size_t n) {
 }
 
 bool UnitModel::dropNow(uint16_t number) {
-    if (options.dropPacket < 0 || number != options.dropPacket || dropped_) return false;
-    dropped_ = true;
+    if (options.dropPacket < 0 || number != options.dropPacket || dropped_ >= options.dropAttempts)
+        return false;
+    ++dropped_;
     return true;
 }
 

@@ -17,7 +17,8 @@ struct UnitOptions {
     bool answerVersion = true;        // false: the version query goes unanswered
     bool secondPassOnly = false;      // answers neither the version query nor the first pass
     bool silent = false;              // answers nothing at all
-    int dropPacket = -1;              // the first attempt of this data packet goes unanswered
+    int dropPacket = -1;              // the first attempts of this data packet go unanswered
+    int dropAttempts = 1;             // ... this many of them
     bool noise = false;               // a few stray bytes before every reply
     bool badCrcOnce = false;          // the first reply to a data packet has a broken CRC
     bool wrongDirectionOnce = false;  // ... or direction byte 0
@@ -71,7 +72,8 @@ private:
     bool dropNow(uint16_t number);
 
     std::vector<uint8_t> pending_;
-    bool dropped_ = false, crcBroken_ = false, directionBroken_ = false;
+    int dropped_ = 0;
+    bool crcBroken_ = false, directionBroken_ = false;
     Phase writtenPhase_ = Phase::Idle;
 };
 

@@ -32,6 +32,10 @@ public:
 
     // Bytes that arrive now, as if the unit had sent them unasked.
     void inject(const std::vector<uint8_t>& bytes);
+    // The device goes away, as an adapter pulled out: reads and writes fail at once, and it
+    // cannot be opened again.
+    void unplug() { gone_ = true; }
+    bool lost() const override { return open_ && gone_; }
 
     UnitModel unit;
     int replyDelayMs = 0;
@@ -49,6 +53,7 @@ public:
 private:
     FakeClock& clock_;
     bool open_ = false;
+    bool gone_ = false;
     std::deque<std::pair<double, uint8_t>> rx_;
 };
 
@@ -62,6 +67,10 @@ inline bool FakeUnit::open(const std::string& device, int, std::string& error) {
         error = "no permission to open " + device + ".";
         return false;
     }
+    if (gone_) {
+        error = "the device " + device + " does not exist.";
+        return false;
+    }
     open_ = true;
     return true;
 }
@@ -73,6 +82,11 @@ inline void FakeUnit::close() {
 }
 
 inline int FakeUnit::readByte(int timeoutMs) {
+    if (gone_) {
+        // A port in error fails at once, give or take a moment.
+        clock_.advance(std::min(timeoutMs, 10));
+        return -1;
+    }
     const double now = double(clock_.nowMs());
     if (open_ && !rx_.empty() && rx_.front().first <= now + timeoutMs) {
         auto [at, b] = rx_.front();
@@ -85,7 +99,7 @@ inline int FakeUnit::readByte(int timeoutMs) {
 }
 
 inline size_t FakeUnit::write(const uint8_t* data, size_t n, int) {
-    if (!open_) return 0;
+    if (!open_ || gone_) return 0;
     writes.emplace_back(data, data + n);
     writeTimes.push_back(clock_.nowMs());
     std::vector<uint8_t> reply = unit.feed(data, n);

@@ -102,9 +102,15 @@ private:
 class StderrPrompter : public mt6::Prompter {
 public:
     mt6::Answer ask(std::string_view title, std::string_view text, mt6::Buttons b, mt6::Icon) override {
-        std::string t(text);
-        for (auto& c : t)
-            if (c == '\n') c = ' ';
+        // One line: the box's lines (a reason under its message) joined by ": ".
+        std::string t;
+        size_t from = 0;
+        while (from <= text.size()) {
+            size_t to = text.find('\n', from);
+            if (to == std::string_view::npos) to = text.size();
+            if (to > from) t += (t.empty() ? "" : ": ") + std::string(text.substr(from, to - from));
+            from = to + 1;
+        }
         lastText = t;
         std::cerr << (title.empty() ? "" : std::string(title) + ": ") << t << "\n";
         return b == mt6::Buttons::Ok || b == mt6::Buttons::OkCancel ? mt6::Answer::Ok : mt6::Answer::No;
@@ -215,6 +221,7 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
     }
     if (r.outcome == mt6::TransferOutcome::Done) return 0;
     std::string why = r.outcome == mt6::TransferOutcome::Cancelled ? "cancelled"
+                      : !r.failure.empty()                         ? r.failure
                       : !sink.lastLine.empty()                     ? sink.lastLine
                       : !prompter.lastText.empty()                 ? prompter.lastText
                       : !sink.status_.empty()                      ? sink.status_

@@ -86,6 +86,9 @@ bool ParseArgs(const std::vector<std::string>& args, UnitArgs& a, std::string& e
         else if (o == "--drop") {
             if (!number(i, v)) return false;
             a.unit.dropPacket = int(v);
+        } else if (o == "--drop-attempts") {
+            if (!number(i, v)) return false;
+            a.unit.dropAttempts = int(v);
         } else if (o == "--baud") {
             if (!number(i, v)) return false;
             a.baud = int(v);
@@ -240,6 +243,7 @@ mt6sim::SimRegistrar reg{
      "      --second-pass-only    answer only the second-pass link set-up\n"
      "      --silent              answer nothing\n"
      "      --drop N              leave the first attempt of data packet N unanswered\n"
+     "      --drop-attempts K     ... its first K attempts (default 1)\n"
      "      --noise               send stray bytes before every reply\n"
      "      --bad-crc-once        break the CRC of the first reply to a data packet\n"
      "      --wrong-direction-once  send the first reply to a data packet with direction 0\n"

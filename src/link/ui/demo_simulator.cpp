@@ -54,14 +54,27 @@ bool DemoSimulator::start(Settings& settings, std::string& error) {
     return true;
 }
 
+static std::string& RunningDemoDevice() {
+    static std::string device;
+    return device;
+}
+
+const std::string& DemoDevice() {
+    return RunningDemoDevice();
+}
+
 bool StartDemoSimulator(Settings& settings, std::string& error) {
     auto* sim = new DemoSimulator;
     if (!sim->start(settings, error)) {
         delete sim;
         return false;
     }
+    RunningDemoDevice() = sim->device();
     if (auto* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, [sim] { delete sim; });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, [sim] {
+            RunningDemoDevice().clear();
+            delete sim;
+        });
     return true;
 }
 

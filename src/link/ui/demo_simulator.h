@@ -31,5 +31,8 @@ private:
 
 // The same for main(): the simulator lives until the application quits.
 bool StartDemoSimulator(Settings& settings, std::string& error);
+// The device "COM 1" stands for while main()'s simulator runs, else empty. A re-read of the
+// settings keeps it.
+const std::string& DemoDevice();
 
 }  // namespace mt6

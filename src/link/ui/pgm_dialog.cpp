@@ -13,10 +13,25 @@
 #include <filesystem>
 
 #include "database/ui/qt_prompter.h"
+#include "database/ui/settings_file.h"
 #include "link/pgm_commands.h"
 #include "link/ui/com_dialog.h"
+#include "link/ui/demo_simulator.h"
 
 namespace mt6 {
+
+namespace {
+// The port box, which tells its dialog before its list opens.
+class PortBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+    void showPopup() override {
+        if (beforePopup) beforePopup();
+        QComboBox::showPopup();
+    }
+};
+}  // namespace
 
 static QPushButton* Button(const char* label, const char* id, QWidget* parent) {
     auto* b = new QPushButton(label, parent);
@@ -59,16 +74,13 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
                                 readData_, writeData_);
 
     auto* serial = new QGroupBox("Serial Port", this);
-    port_ = new QComboBox(serial);
+    auto* portBox = new PortBox(serial);
+    portBox->beforePopup = [this] { reloadPorts(); };
+    port_ = portBox;
     port_->setObjectName("401");
-    auto labels = PortLabels();
-    for (size_t i = 0; i < labels.size(); ++i) {
-        port_->addItem(qs(labels[i]));
-        port_->setItemData(int(i), qs(s_.settings.comPorts[i]), Qt::ToolTipRole);
-    }
-    int index = s_.cfg.comPort >= 0 && s_.cfg.comPort < 8 ? s_.cfg.comPort : 0;
-    port_->setCurrentIndex(index);
-    port_->setToolTip(qs(s_.settings.comPorts[size_t(index)]));
+    for (const std::string& label : PortLabels()) port_->addItem(qs(label));
+    port_->setCurrentIndex(s_.cfg.comPort >= 0 && s_.cfg.comPort < 8 ? s_.cfg.comPort : 0);
+    reloadPorts();
     auto* sl = new QVBoxLayout(serial);
     sl->addWidget(port_);
 
@@ -139,9 +151,19 @@ PgmDialog::~PgmDialog() {
     delete com_;
 }
 
+void PgmDialog::reloadPorts() {
+    Settings fresh = LoadSettings(s_.programDir);
+    if (!DemoDevice().empty()) fresh.comPorts[0] = DemoDevice();
+    s_.settings.comPorts = fresh.comPorts;
+    for (int i = 0; i < port_->count() && i < 8; ++i)
+        port_->setItemData(i, qs(s_.settings.comPorts[size_t(i)]), Qt::ToolTipRole);
+    port_->setToolTip(qs(SelectedDevice(s_)));
+}
+
 void PgmDialog::startTransfer(LinkRunner::Job job) {
     if (busy()) return;
     beepTimer_.stop();
+    reloadPorts();
     runner_->setDevice(SelectedDevice(s_));
     setBusy(true);
     runner_->start(std::move(job), [this](const TransferResult& r) {
@@ -174,14 +196,16 @@ void PgmDialog::closeProgress() {
 
 void PgmDialog::CmSendData() {
     if (busy()) return;
-    if (CheckWarnings(
-            s_, *prompter_,
-            [this] {
-                if (openGeneral_) openGeneral_(this);
-            },
-            [this] {
-                if (openSummary_) openSummary_(this);
-            })) {
+    const WriteCheck check = CheckWarnings(
+        s_, *prompter_,
+        [this] {
+            if (openGeneral_) openGeneral_(this);
+        },
+        [this] {
+            if (openSummary_) openSummary_(this);
+        });
+    if (check == WriteCheck::BackOut) return;
+    if (check == WriteCheck::Stop) {
         done(QDialog::Rejected);
         return;
     }
@@ -218,7 +242,8 @@ void PgmDialog::CmSendVocab() {
 void PgmDialog::CmComPort(int index) {
     if (busy()) return;
     StorePortSelection(s_, index, *prompter_);
-    port_->setToolTip(qs(SelectedDevice(s_)));
+    reloadPorts();
+    product_->clear();  // it named the unit on the old port
     // The next transfer opens the new port, waits and asks for the version again.
     runner_->closePort();
     runner_->setDevice(SelectedDevice(s_));

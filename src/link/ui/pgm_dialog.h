@@ -73,6 +73,8 @@ protected:
 
 private:
     void startTransfer(LinkRunner::Job job);
+    // [Ports] of mt6.ini again, so that an edit needs no restart.
+    void reloadPorts();
     void setBusy(bool busy);
     void openProgress();
     void closeProgress();

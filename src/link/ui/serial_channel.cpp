@@ -11,27 +11,30 @@
 namespace mt6 {
 
 SerialChannel::SerialChannel() = default;
-SerialChannel::~SerialChannel() { close(); }
+SerialChannel::~SerialChannel() {
+    close();
+}
 
 static std::string explainOpenFailure(const QSerialPort& port, const std::string& device) {
     std::string why;
     switch (port.error()) {
-    case QSerialPort::DeviceNotFoundError:
-        why = "the device " + device + " does not exist.";
-        break;
-    case QSerialPort::PermissionError: {
-        // Qt reports a port held by another program as a permission error too.
-        QFileInfo fi(QString::fromStdString(device));
-        if (fi.exists() && fi.isReadable() && fi.isWritable())
-            why = device + " is in use by another program.";
-        else
-            why = "no permission to open " + device +
-                  ". Add your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.";
-        break;
-    }
-    default:
-        why = device + ": " + port.errorString().toStdString();
-        break;
+        case QSerialPort::DeviceNotFoundError:
+            why = "the device " + device + " does not exist.";
+            break;
+        case QSerialPort::PermissionError: {
+            // Qt reports a port held by another program as a permission error too.
+            QFileInfo fi(QString::fromStdString(device));
+            if (fi.exists() && fi.isReadable() && fi.isWritable())
+                why = device + " is in use by another program.";
+            else
+                why =
+                    "no permission to open " + device +
+                    ". Add your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.";
+            break;
+        }
+        default:
+            why = device + ": " + port.errorString().toStdString();
+            break;
     }
     return why;
 }
@@ -56,7 +59,19 @@ bool SerialChannel::open(const std::string& device, int baud, std::string& error
     port_->clearError();
     pending_.clear();
     pos_ = 0;
+    device_ = device;
+    lost_ = false;
     return true;
+}
+
+bool SerialChannel::checkGone() {
+    const auto e = port_->error();
+    // A pulled adapter is a resource error; a pseudo-terminal whose other side closed fails
+    // every read, and its device node is gone with it.
+    if (e == QSerialPort::ResourceError || ((e == QSerialPort::ReadError || e == QSerialPort::WriteError) &&
+                                            !QFileInfo::exists(QString::fromStdString(device_))))
+        lost_ = true;
+    return lost_;
 }
 
 void SerialChannel::close() {
@@ -68,10 +83,12 @@ void SerialChannel::close() {
     pos_ = 0;
 }
 
-bool SerialChannel::isOpen() const { return port_ && port_->isOpen(); }
+bool SerialChannel::isOpen() const {
+    return port_ && port_->isOpen();
+}
 
 int SerialChannel::readByte(int timeoutMs) {
-    if (!isOpen()) return -1;
+    if (!isOpen() || lost_) return -1;
     if (pos_ < pending_.size()) return uint8_t(pending_[pos_++]);
     pending_.clear();
     pos_ = 0;
@@ -90,6 +107,7 @@ int SerialChannel::readByte(int timeoutMs) {
                 return -1;
             }
             if (port_->error() != QSerialPort::NoError) {
+                if (checkGone()) return -1;
                 port_->clearError();
                 if (t.elapsed() >= timeoutMs) return -1;
                 // A port in error (the other end gone) fails at once; do not spin on it.
@@ -100,9 +118,10 @@ int SerialChannel::readByte(int timeoutMs) {
 }
 
 size_t SerialChannel::write(const uint8_t* data, size_t n, int timeoutMs) {
-    if (!isOpen()) return 0;
+    if (!isOpen() || lost_) return 0;
     qint64 written = port_->write(reinterpret_cast<const char*>(data), qint64(n));
     if (written < 0) {
+        checkGone();
         port_->clearError();
         return 0;
     }
@@ -110,7 +129,12 @@ size_t SerialChannel::write(const uint8_t* data, size_t n, int timeoutMs) {
     t.start();
     while (port_->bytesToWrite() > 0) {
         qint64 left = timeoutMs - t.elapsed();
-        if (left <= 0 || !port_->waitForBytesWritten(int(left))) break;
+        if (left <= 0 || !port_->waitForBytesWritten(int(left))) {
+            if (port_->error() != QSerialPort::NoError && port_->error() != QSerialPort::TimeoutError &&
+                checkGone())
+                return 0;
+            break;
+        }
     }
     qint64 unsent = port_->bytesToWrite();
     return size_t(written - unsent);
@@ -128,7 +152,9 @@ void SerialChannel::clearErrors() {
     if (port_) port_->clearError();
 }
 
-bool SerialChannel::setBaud(int baud) { return isOpen() && port_->setBaudRate(baud); }
+bool SerialChannel::setBaud(int baud) {
+    return isOpen() && port_->setBaudRate(baud);
+}
 
 std::string DeviceForPort(const std::string& p, const std::array<std::string, 8>& map) {
     // "COM n", "COMn" or "comn" with n from 1 to 8.

@@ -25,9 +25,15 @@ public:
     void purge() override;
     void clearErrors() override;
     bool setBaud(int baud) override;
+    bool lost() const override { return lost_; }
 
 private:
+    // After a failed read or write: is the device gone rather than merely in error?
+    bool checkGone();
+
     std::unique_ptr<QSerialPort> port_;
+    std::string device_;
+    bool lost_ = false;
     QByteArray pending_;
     qsizetype pos_ = 0;
 };
