@@ -2,8 +2,12 @@
 
 #include <QGuiApplication>
 #include <algorithm>
-#include <memory>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "command.h"
 
@@ -19,6 +23,15 @@ int usageError(const std::string& message) {
     return 2;
 }
 
+const mt6::Settings& folderSettings() {
+    static const mt6::Settings settings = [] {
+        mt6::Settings s = mt6::LoadSettings(std::filesystem::current_path().string());
+        for (const auto& w : s.warnings) std::cerr << "mt6ctl: " << w << "\n";
+        return s;
+    }();
+    return settings;
+}
+
 static void printHelp(std::ostream& out) {
     auto cmds = registry();
     std::sort(cmds.begin(), cmds.end(), [](auto& a, auto& b) { return a.name < b.name; });
@@ -26,9 +39,29 @@ static void printHelp(std::ostream& out) {
     for (auto& c : cmds) out << c.usage << "\n";
 }
 
+// What the verb wrote must have arrived: a full disk or a closed pipe is a failure.
+static int finish(int rc) {
+    std::cout.flush();
+    const bool bad = !std::cout;
+    errno = 0;
+    if (std::fflush(stdout) != 0 || bad || std::ferror(stdout)) {
+        const int err = errno;
+        std::cerr << "mt6ctl: cannot write the output" << (err ? std::string(": ") + std::strerror(err) : "")
+                  << "\n";
+        return 1;
+    }
+    return rc;
+}
+
+// Qt's own diagnostics (XDG_RUNTIME_DIR, fonts, platform plugins) are not mt6ctl's to print.
+static void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) std::cerr << "mt6ctl: " << message.toStdString() << "\n";
+}
+
 }  // namespace mt6ctl
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(mt6ctl::quietQt);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         mt6ctl::printHelp(std::cerr);
@@ -36,10 +69,11 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
         mt6ctl::printHelp(std::cout);
-        return 0;
+        return mt6ctl::finish(0);
     }
     for (auto& c : mt6ctl::registry()) {
         if (c.name != args[0]) continue;
+        mt6ctl::folderSettings();
         std::unique_ptr<QCoreApplication> app;
         if (c.needsGui) {
             // Drawing text needs a GUI application; mt6ctl never shows a window.
@@ -48,7 +82,7 @@ int main(int argc, char** argv) {
         } else {
             app = std::make_unique<QCoreApplication>(argc, argv);
         }
-        return c.run({args.begin() + 1, args.end()});
+        return mt6ctl::finish(c.run({args.begin() + 1, args.end()}));
     }
     return mt6ctl::usageError("unknown command \"" + args[0] + "\"");
 }
