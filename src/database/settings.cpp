@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
-#include <optional>
 
 #include "database/safe_file.h"
 
@@ -33,22 +32,22 @@ bool hasControl(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return uint8_t(c) < 0x20 || uint8_t(c) == 0x7F; });
 }
 
-// A value as written, or nothing when its quotes do not close.
-std::optional<std::string> valueOf(std::string_view raw) {
+struct Entry {
+    std::string value;
+    std::string problem;  // why the value as written cannot be read; empty when it can
+};
+
+Entry valueOf(std::string_view raw) {
     raw = trim(raw);
     if (!raw.empty() && raw.front() == '"') {
         const auto close = raw.find('"', 1);
-        if (close == std::string_view::npos) return std::nullopt;
+        if (close == std::string_view::npos) return {"", "has a quote that is not closed"};
         const std::string_view after = trim(raw.substr(close + 1));
-        if (!after.empty() && after.front() != ';') return std::nullopt;
-        return std::string(raw.substr(1, close - 1));
+        if (!after.empty() && after.front() != ';') return {"", "has text after its closing quote"};
+        return {std::string(raw.substr(1, close - 1)), ""};
     }
-    return std::string(trim(raw.substr(0, raw.find(';'))));
+    return {std::string(trim(raw.substr(0, raw.find(';')))), ""};
 }
-
-struct Entry {
-    std::optional<std::string> value;  // nothing: written so that it cannot be read
-};
 
 class Reader {
 public:
@@ -77,7 +76,7 @@ public:
                 lineNotUnderstood(number);
                 continue;
             }
-            entries[section + "/" + lower(key)] = Entry{valueOf(line.substr(eq + 1))};
+            entries[section + "/" + lower(key)] = valueOf(line.substr(eq + 1));
         }
     }
 
@@ -104,9 +103,9 @@ void take(const Reader& ini, std::vector<std::string>& warnings, const char* sec
           std::string& target, Check problem) {
     const Entry* e = ini.find(section, key);
     if (!e) return;
-    std::string why = e->value ? problem(*e->value) : "its quotes are not closed";
+    const std::string why = e->problem.empty() ? std::string(problem(e->value)) : e->problem;
     if (why.empty()) {
-        target = *e->value;
+        target = e->value;
         return;
     }
     warnings.push_back("mt6.ini: [" + std::string(section) + "] " + key + " " + why + "; the default " +
@@ -139,7 +138,7 @@ Settings ParseSettings(std::string_view text) {
          [](const std::string& v) { return digits(v, 1) ? "" : "is not a single digit"; });
     s.transferDigit = digit[0];
     // Checked where it is used, and never repeated in a message.
-    if (const Entry* e = ini.find("Cellphone", "ServiceCode")) s.cellServiceCode = e->value.value_or("");
+    if (const Entry* e = ini.find("Cellphone", "ServiceCode")) s.cellServiceCode = e->value;
     take(ini, w, "Modem", "Device", s.modemDevice,
          [](const std::string& v) { return deviceProblem(v, true); });
     return s;

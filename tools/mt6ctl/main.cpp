@@ -1,6 +1,8 @@
 // mt6ctl: the programmer's functions for scripts and for checking files without a display.
 
+#include <unistd.h>
 #include <QGuiApplication>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <streambuf>
 
 #include "command.h"
 
@@ -39,13 +42,52 @@ static void printHelp(std::ostream& out) {
     for (auto& c : cmds) out << c.usage << "\n";
 }
 
-// What the verb wrote must have arrived: a full disk or a closed pipe is a failure.
+// Standard output through write(2), keeping the reason of the first write that failed, so that
+// a full disk or a closed pipe is reported with its cause.
+class StdoutBuffer : public std::streambuf {
+public:
+    StdoutBuffer() { setp(buf_, buf_ + sizeof buf_); }
+    int error() const { return error_; }
+
+protected:
+    int overflow(int c) override {
+        if (!drain()) return traits_type::eof();
+        if (c != traits_type::eof()) {
+            *pptr() = char(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return drain() ? 0 : -1; }
+
+private:
+    bool drain() {
+        for (const char* p = pbase(); p < pptr() && error_ == 0;) {
+            const ssize_t n = ::write(1, p, std::size_t(pptr() - p));
+            if (n >= 0)
+                p += n;
+            else if (errno != EINTR)
+                error_ = errno;
+        }
+        setp(buf_, buf_ + sizeof buf_);
+        return error_ == 0;
+    }
+
+    char buf_[8192];
+    int error_ = 0;
+};
+
+StdoutBuffer& stdoutBuffer() {
+    static StdoutBuffer* buffer = new StdoutBuffer;  // outlives the streams' own flush at exit
+    return *buffer;
+}
+
+// What the verb wrote must have arrived: a failed write of the output is a failure.
 static int finish(int rc) {
     std::cout.flush();
-    const bool bad = !std::cout;
-    errno = 0;
-    if (std::fflush(stdout) != 0 || bad || std::ferror(stdout)) {
-        const int err = errno;
+    int err = stdoutBuffer().error();
+    if (std::fflush(stdout) != 0 && err == 0) err = errno;
+    if (err != 0 || !std::cout) {
         std::cerr << "mt6ctl: cannot write the output" << (err ? std::string(": ") + std::strerror(err) : "")
                   << "\n";
         return 1;
@@ -62,6 +104,7 @@ static void quietQt(QtMsgType type, const QMessageLogContext&, const QString& me
 
 int main(int argc, char** argv) {
     qInstallMessageHandler(mt6ctl::quietQt);
+    std::cout.rdbuf(&mt6ctl::stdoutBuffer());
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         mt6ctl::printHelp(std::cerr);
