@@ -1,6 +1,8 @@
 // The bytes as Mt6.cfg: the start-up load in a scratch folder, then everything that reads the
-// settings record (the port the programming and cellphone dialogs open) and its write-back.
+// settings record (the port the programming and cellphone dialogs open, the cellphone dialog's
+// own read of the file) and its write-back.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -70,9 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ClosedChannel channel;
         FuzzClock clock;
         CellPhone phone(s, prompter, channel, clock);
+        // The dialog reads the file by the start-up's rule: laid over what is in memory, as
+        // far as the file goes.
+        const ConfigRecord loaded = s.cfg;
+        std::memset(&s.cfg, 0xA5, sizeof s.cfg);
+        ConfigRecord overlaid = s.cfg;
+        std::memcpy(&overlaid, data, std::min(size, sizeof overlaid));
         phone.SetupWindow();
+        MT6_FUZZ_CHECK(std::memcmp(&s.cfg, &overlaid, sizeof overlaid) == 0);
         MT6_FUZZ_CHECK(isPortDevice(s, phone.device()));
         MT6_FUZZ_CHECK(ComPortIndex(phone.form.port) >= 0);
+        s.cfg = loaded;
     }
 
     // Written back as it was read.

@@ -72,6 +72,19 @@ void configFiles() {
         Bytes{0x80, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
 }
 
+void iniFiles() {
+    put("settings_file_fuzz", "full.ini",
+        std::string(
+            "; the bench\r\n[Ports]\r\nCOM1 = /dev/ttyUSB0 ; adapter\r\nCOM3=\"/dev/serial/by-id/a;b\"\r\n"
+            "[CallSequence]\nNumber1=12223334444\nNumber2=15556667777\n[Link]\nTransferDigit=7\n"
+            "[Cellphone]\nServiceCode=246810\n[Modem]\nDevice=/dev/ttyACM0\n"));
+    put("settings_file_fuzz", "bad_values.ini",
+        std::string("[Ports]\nCOM2=\nCOM4=\"/dev/x\n[CallSequence]\nNumber1=123\n[Link]\nTransferDigit=55\n"
+                    "[Modem]\nDevice=\"/dev/y\" z\n"));
+    put("settings_file_fuzz", "bad_lines.ini",
+        std::string("\xEF\xBB\xBF[Ports\nCOM1 /dev/ttyS4\n=x\n# end\n"));
+}
+
 // ---- wave files
 
 void le16(Bytes& b, uint32_t v) {
@@ -238,6 +251,7 @@ int main(int argc, char** argv) {
     root = argv[1];
     dataFiles();
     configFiles();
+    iniFiles();
     waveFiles();
     unitReplies();
     atLines();

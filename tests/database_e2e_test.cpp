@@ -1,6 +1,10 @@
 // mt6ctl's data file verbs, run as the built program.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -44,6 +48,46 @@ protected:
         out.write(reinterpret_cast<const char*>(db.bytes()), std::streamsize(size));
     }
     static std::vector<uint8_t> bytesOf(const Database& db) { return {db.bytes(), db.bytes() + dbasesize}; }
+    // A sparse file of `size` bytes: costs no disk, but a reader that takes it whole fills
+    // its memory with it.
+    void writeSparse(const std::string& name, off_t size) const {
+        const int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
+    // mt6ctl ARGS with its output thrown away: the exit code, stderr and the most memory it held.
+    struct Measured {
+        int code = -1;
+        std::string err;
+        long maxRssKb = 0;
+    };
+    Measured measured(const std::vector<std::string>& args) const {
+        const fs::path errFile = dir / "stderr.txt";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int out = ::open("/dev/null", O_WRONLY);
+            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+                ::chdir(dir.path.c_str()) != 0)
+                ::_exit(127);
+            std::vector<std::string> copy{MT6CTL_PATH};
+            copy.insert(copy.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (auto& a : copy) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        Measured m;
+        int status = 0;
+        struct rusage usage {};
+        if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) m.code = WEXITSTATUS(status);
+        m.maxRssKb = usage.ru_maxrss;
+        std::ifstream in(errFile);
+        m.err.assign(std::istreambuf_iterator<char>(in), {});
+        return m;
+    }
 
     test::TempDir dir{"mt6-ctl"};
 };
@@ -150,4 +194,58 @@ TEST_F(MtctlTest, UsageErrorsExitTwo) {
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_FALSE(r.err.empty()) << args;
     }
+}
+
+TEST_F(MtctlTest, DataFilesAreReadOnlyAsFarAsTheirSize) {
+    // A gigabyte where a data file belongs: refused after reading one byte too many, not
+    // after reading it all.
+    writeSparse("huge.dat", off_t(1) << 30);
+    writeImage("good.dat", Database{});
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"show", "huge.dat"}, " FILE IS NOT THE CORRECT SIZE \n"},
+        {{"diff", "good.dat", "huge.dat"}, " FILE IS NOT THE CORRECT SIZE \n"},
+        {{"write-db", "huge.dat", "--port", "/dev/null"},
+         "mt6ctl: huge.dat is not a data file (4705 bytes, not 4704)\n"},
+    };
+    for (const auto& c : cases) {
+        const auto m = measured(c.args);
+        EXPECT_EQ(m.code, 1) << c.args[0];
+        EXPECT_EQ(m.err, c.err) << c.args[0];
+        EXPECT_LT(m.maxRssKb, 300 * 1024) << c.args[0];
+    }
+    ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0600), 0);  // no writer: a plain open would wait
+    const auto fifo = ctl("show pipe.dat");
+    EXPECT_EQ(fifo.code, 1);
+    EXPECT_EQ(fifo.err, " CANNOT OPEN FILE \npipe.dat is not a regular file\n");
+}
+
+TEST_F(MtctlTest, OutputThatCannotBeWrittenIsAFailure) {
+    writeImage("unit.dat", Database{});
+    for (const char* verb : {"show", "help"}) {
+        const auto r = test::Run(
+            {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full", MT6CTL_PATH, verb, "unit.dat"}, dir.path);
+        EXPECT_EQ(r.code, 1) << verb;
+        EXPECT_EQ(r.err, "mt6ctl: cannot write the output: No space left on device\n") << verb;
+    }
+}
+
+TEST_F(MtctlTest, EveryVerbSaysOnceWhatMt6IniHeldThatCouldNotBeUsed) {
+    std::ofstream(dir / "mt6.ini") << "[Link]\nTransferDigit=55\n[CallSequence]\nNumber1=123\n";
+    writeImage("unit.dat", Database{});
+    const std::string said =
+        "mt6ctl: mt6.ini: [CallSequence] Number1 is not an 11-digit number; the default 18005550100 is "
+        "used.\n"
+        "mt6ctl: mt6.ini: [Link] TransferDigit is not a single digit; the default 5 is used.\n";
+    for (const char* args : {"new fresh.dat", "show unit.dat", "warnings unit.dat", "summary unit.dat"}) {
+        const auto r = ctl(args);
+        EXPECT_EQ(r.code, 0) << args;
+        EXPECT_EQ(r.err, said) << args;
+    }
+    // The default really is what was used.
+    Database expect{};
+    ClearDatabase(expect, Settings{}, false);
+    EXPECT_EQ(readBytes("fresh.dat"), bytesOf(expect));
 }

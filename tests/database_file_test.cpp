@@ -163,7 +163,8 @@ TEST_F(DataFileTest, WrongSizedDataFileAtStartupIsTakenAsFarAsItGoes) {
         bytes.resize(size, 0xEE);
         writeBytes(dir / "Mt6.dat", bytes.data(), bytes.size());
         Session fresh;
-        ScriptedPrompter p{{"File Error", " FILE IS NOT THE CORRECT SIZE \n" + path("Mt6.dat"), Buttons::Ok, Icon::Exclamation}};
+        ScriptedPrompter p{{"File Error", " FILE IS NOT THE CORRECT SIZE \n" + path("Mt6.dat"), Buttons::Ok,
+                            Icon::Exclamation}};
         InitFile(fresh, p, dir);
         Database expect{};
         std::memcpy(expect.bytes(), bytes.data(), std::min(size, dbasesize));
@@ -178,8 +179,10 @@ TEST_F(DataFileTest, UnreadableEntriesAreReportedAndLeftAlone) {
     fs::create_directory(dir / "Mt6.cfg");
     s.db.gen.mode = 1;  // whatever was in memory goes
     ScriptedPrompter p;
-    p.expect("File Error", " CANNOT OPEN FILE \n" + path("Mt6.cfg") + " is a folder", Buttons::Ok, Icon::Exclamation);
-    p.expect("File Error", " CANNOT OPEN FILE \n" + path("Mt6.dat") + " is a folder", Buttons::Ok, Icon::Exclamation);
+    p.expect("File Error", " CANNOT OPEN FILE \n" + path("Mt6.cfg") + " is a folder", Buttons::Ok,
+             Icon::Exclamation);
+    p.expect("File Error", " CANNOT OPEN FILE \n" + path("Mt6.dat") + " is a folder", Buttons::Ok,
+             Icon::Exclamation);
     InitFile(s, p, dir);
     EXPECT_TRUE(fs::is_directory(dir / "Mt6.dat"));
     EXPECT_TRUE(fs::is_directory(dir / "Mt6.cfg"));
@@ -221,8 +224,9 @@ TEST_F(DataFileTest, OpenChecksTheNameAndTheSize) {
         s.DatabaseChanged = true;
         s.workingFile = "before.dat";
         const auto before = imageBytes(s.db);
-        ScriptedPrompter p{{"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::No},
-                           {"File Error", " FILE IS NOT THE CORRECT SIZE ", Buttons::Ok, Icon::Exclamation}};
+        ScriptedPrompter p{
+            {"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::No},
+            {"File Error", " FILE IS NOT THE CORRECT SIZE ", Buttons::Ok, Icon::Exclamation}};
         ScriptedChooser files;
         files.answers = {path("odd.dat")};
         CmFileOpen(s, p, files);
@@ -309,7 +313,8 @@ TEST_F(DataFileTest, OpenWithUnsavedChangesOffersSaveAsFirst) {
 
     // Yes: the Save As dialog comes; cancelling it still leads to the open dialog.
     s.DatabaseChanged = true;
-    ScriptedPrompter yes{{"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::Yes}};
+    ScriptedPrompter yes{
+        {"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::Yes}};
     ScriptedChooser files;
     files.answers = {std::nullopt, path("next.dat")};
     CmFileOpen(s, yes, files);
@@ -321,7 +326,8 @@ TEST_F(DataFileTest, OpenWithUnsavedChangesOffersSaveAsFirst) {
     // Yes and a name: the old data is saved, then the other file opened.
     SetName(s.db.gen.siteName, "EDITED");
     s.DatabaseChanged = true;
-    ScriptedPrompter yes2{{"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::Yes}};
+    ScriptedPrompter yes2{
+        {"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::Yes}};
     ScriptedChooser files2;
     files2.answers = {path("kept.dat"), path("next.dat")};
     CmFileOpen(s, yes2, files2);
@@ -333,7 +339,8 @@ TEST_F(DataFileTest, OpenWithUnsavedChangesOffersSaveAsFirst) {
 
     // No: straight to the open dialog.
     s.DatabaseChanged = true;
-    ScriptedPrompter no{{"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::No}};
+    ScriptedPrompter no{
+        {"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::No}};
     ScriptedChooser files3;
     files3.answers = {std::nullopt};
     CmFileOpen(s, no, files3);
@@ -448,7 +455,8 @@ TEST_F(DataFileTest, DataGoneAsksOnlyWhenChanged) {
         bool save;
     } cases[] = {{Answer::Yes, true}, {Answer::No, false}, {Answer::Cancel, true}};
     for (const auto& c : cases) {
-        ScriptedPrompter p{{"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, c.a}};
+        ScriptedPrompter p{
+            {"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, c.a}};
         EXPECT_EQ(DataGone(s, p), c.save);
     }
 }
@@ -471,8 +479,58 @@ TEST_F(DataFileTest, SaveConfigWritesTheFileAlreadyThere) {
 
     fs::remove(dir / "mt6.cfg");
     fs::create_directory(dir / "Mt6.cfg");
-    ScriptedPrompter p{{"File Error", " CANNOT OPEN .CFG FILE \n" + path("Mt6.cfg") + " is a folder", Buttons::Ok, Icon::Exclamation}};
+    ScriptedPrompter p{{"File Error", " CANNOT OPEN .CFG FILE \n" + path("Mt6.cfg") + " is a folder",
+                        Buttons::Ok, Icon::Exclamation}};
     EXPECT_FALSE(SaveConfig(s, p));
+}
+
+TEST_F(DataFileTest, OneReaderForTheSettingsRecord) {
+    // What the file holds is laid over a record that is not zero, so a partial read shows.
+    ConfigRecord marked{};
+    std::memset(&marked, 0xAA, sizeof marked);
+    const uint8_t bytes[20] = {4, 1, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 7, 7, 7, 7};
+    const struct {
+        std::size_t size;
+        std::size_t taken;
+    } sizes[] = {{0, 0}, {1, 1}, {3, 3}, {16, 16}, {20, 16}};
+    for (const auto& c : sizes) {
+        writeBytes(dir / "Mt6.cfg", bytes, c.size);
+        ConfigRecord cfg = marked;
+        std::string why;
+        ASSERT_EQ(ReadConfigFile(ConfigFilePath(dir), cfg, &why), ConfigRead::Read) << c.size;
+        ConfigRecord expect = marked;
+        std::memcpy(&expect, bytes, c.taken);
+        EXPECT_EQ(std::memcmp(&cfg, &expect, sizeof cfg), 0) << c.size;
+    }
+    fs::remove(dir / "Mt6.cfg");
+
+    ConfigRecord cfg = marked;
+    std::string why;
+    EXPECT_EQ(ConfigFilePath(dir), dir / "Mt6.cfg");
+    EXPECT_EQ(ReadConfigFile(ConfigFilePath(dir), cfg, &why), ConfigRead::Missing);
+    writeBytes(dir / "mt6.CFG", bytes, 16);
+    EXPECT_EQ(ConfigFilePath(dir), dir / "mt6.CFG");
+    fs::remove(dir / "mt6.CFG");
+    ASSERT_EQ(::mkfifo((dir / "Mt6.cfg").c_str(), 0600), 0);
+    EXPECT_EQ(ReadConfigFile(ConfigFilePath(dir), cfg, &why), ConfigRead::Unreadable);
+    EXPECT_EQ(why, path("Mt6.cfg") + " is not a regular file");
+    EXPECT_EQ(std::memcmp(&cfg, &marked, sizeof cfg), 0);
+}
+
+TEST_F(DataFileTest, StartupReportSaysOnceWhatMt6IniHeldThatCouldNotBeUsed) {
+    {
+        ScriptedPrompter quiet;
+        InitFile(s, quiet, dir);
+    }
+    s.settings = ParseSettings("[Link]\nTransferDigit=x\n[Ports]\nCOM2=\n");
+    ScriptedPrompter report{
+        {"File Error", " CANNOT OPEN MT6.CFG FILE - DEFAULT CREATED.", Buttons::Ok, Icon::Exclamation},
+        {"File Error", " CANNOT OPEN MT6.DAT FILE - DEFAULT CREATED.", Buttons::Ok, Icon::Exclamation},
+        {"Warning",
+         "mt6.ini: [Ports] COM2 is empty; the default /dev/ttyS1 is used.\n"
+         "mt6.ini: [Link] TransferDigit is not a single digit; the default 5 is used.",
+         Buttons::Ok, Icon::Exclamation}};
+    ReportStartup(s, report);
 }
 
 TEST(CheckFileExt, LooksForDotDatInTheFileName) {

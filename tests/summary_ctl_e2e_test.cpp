@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "database/data_file.h"
+#include "database/encodings.h"
 #include "fixtures/summary/full_fixture.h"
 #include "summary/summary_pager.h"
 #include "summary/warnings.h"
@@ -104,4 +106,77 @@ TEST(CtlSummary, PrintsToAPdfOnePagePerSheet) {
          at = pdf.find("/Type /Page", at + 1))
         if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
     EXPECT_EQ(pages, 8u);
+}
+
+namespace {
+
+// The full fixture with control characters in stored text: a form feed and a line feed in the
+// site name, and a TAP value whose 0x8C becomes a form feed when its top bit is cleared.
+Database withControlCharacters() {
+    Database db = fixture::Advanced();
+    SetName(db.gen.siteName, "NORTH\fPUMP\nST");
+    fixture::setDir(db, 5,
+                    "H1\x8C"
+                    "2&");
+    return db;
+}
+
+std::size_t pageCount(Database db) {
+    SummaryPager pager(false);
+    pager.choose(SummaryCategory::All, db);
+    return PrintedPages(pager, db).size();
+}
+
+std::string readAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(CtlSummary, ControlCharactersShowInTheTextAndThePdfWithoutBreakingPages) {
+    test::TempDir dir("mt6-summary-ctl");
+    const Database db = withControlCharacters();
+    const auto file = dir / "controls.dat";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(db.bytes()), dbasesize);
+    const std::size_t pages = pageCount(db);
+
+    const auto text = ctl({"summary", file.string()});
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_EQ(std::size_t(std::count(text.out.begin(), text.out.end(), '\f')), pages - 1);
+    EXPECT_NE(text.out.find("Name: NORTH^LPUMP^JST\n"), std::string::npos);
+    EXPECT_NE(text.out.find(" [TAP]1^L2\n"), std::string::npos);
+
+    const auto pdf = dir / "controls.pdf";
+    const auto printed = ctl({"summary", file.string(), "--pdf", pdf.string()});
+    if (printed.code == 1 && printed.err.find("needs the graphical application object") != std::string::npos)
+        GTEST_SKIP() << "this mt6ctl starts without a QGuiApplication, so it cannot draw text";
+    ASSERT_EQ(printed.code, 0) << printed.err;
+    const auto txt = dir / "controls.txt";
+    const auto extracted = test::Run({"/usr/bin/pdftotext", "-layout", pdf.string(), txt.string()});
+    if (extracted.code != 0) GTEST_SKIP() << "pdftotext is not there to read the PDF back";
+    const std::string back = readAll(txt);
+    EXPECT_EQ(std::size_t(std::count(back.begin(), back.end(), '\f')), pages);  // one after each sheet
+    EXPECT_NE(back.find("NORTH^LPUMP^JST"), std::string::npos);
+    EXPECT_NE(back.find("[TAP]1^L2"), std::string::npos);
+}
+
+TEST(CtlSummary, StandardErrorCarriesOnlyMt6ctlsOwnMessages) {
+    test::TempDir dir("mt6-summary-quiet");
+    const auto pdf = dir / "out.pdf";
+    // Without XDG_RUNTIME_DIR Qt would complain about it on stderr.
+    const auto r = test::Run({"/usr/bin/env", "-u", "XDG_RUNTIME_DIR", MT6CTL_PATH, "summary",
+                              kDir + "full_advanced.dat", "--pdf", pdf.string()},
+                             dir.path);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CtlSummary, OutputThatCannotBeWrittenIsAFailure) {
+    for (const char* verb : {"summary", "warnings"}) {
+        const auto r = test::Run({"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full", MT6CTL_PATH, verb,
+                                  kDir + "full_advanced.dat"});
+        EXPECT_EQ(r.code, 1) << verb;
+        EXPECT_EQ(r.err, "mt6ctl: cannot write the output: No space left on device\n") << verb;
+    }
 }

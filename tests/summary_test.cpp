@@ -421,6 +421,14 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"YIsPartOfTheNumber", [](Database& db) { setDir(db, 0, dial("555123") + "Y&"); }, {}},
         RuleCase{"ArgumentsAreNotCommands", [](Database& db) { setDir(db, 0, dial("5551234") + "XQ&"); },
                  withBlanks({"Directory A, Line 1 contains a DTMF command with no digits."})},
+        // An AUTO ACK after a number belongs to its argument; any other command ends it.
+        RuleCase{
+            "AutoAckDoesNotEndAnArgument", [](Database& db) { setDir(db, 0, dial("55512") + "X6&"); }, {}},
+        RuleCase{"TapEndsAnArgument", [](Database& db) { setDir(db, 0, dial("555123") + "H4&"); },
+                 withBlanks({"Directory A, Line 1 has a Dial command with less than 7 digits."})},
+        RuleCase{"BytesBeforeTheFirstCommandCountNoLine",
+                 [](Database& db) { setDir(db, 0, "12&" + dial("5551234") + "&&P1&"); },
+                 withBlanks({"Directory A, Line 4 has a Dial command with less than 7 digits."})},
         RuleCase{"OneLinePerCommand", [](Database& db) { setDir(db, 2, "PQW&"); },
                  withBlanks({"Directory C, Line 1 has a Dial command without any numbers.",
                              "Directory C, Line 1 contains a DTMF command with no digits.",

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "database/data_file.h"
-#include "database/safe_file.h"
 
 namespace mt6 {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -70,16 +66,9 @@ void CellPhone::saveConfig() {
 }
 
 void CellPhone::SetupWindow() {
-    fs::path dir = session_.programDir.empty() ? fs::path(".") : fs::path(session_.programDir);
-    fs::path cfg = FindNoCase(dir, "Mt6.cfg");
-    std::error_code ec;
-    if (!fs::exists(cfg, ec)) {
+    // Read as the start-up load reads it; one that cannot be read leaves the record in memory.
+    if (ReadConfigFile(ConfigFilePath(session_.programDir), session_.cfg, nullptr) == ConfigRead::Missing)
         saveConfig();
-    } else {
-        std::vector<uint8_t> bytes;
-        if (ReadWholeFile(cfg, bytes) && bytes.size() >= sizeof session_.cfg)
-            std::memcpy(&session_.cfg, bytes.data(), sizeof session_.cfg);
-    }
     int index = session_.cfg.comPort;
     if (index < 0 || index > 7) index = 0;
     device_ = session_.settings.comPorts[size_t(index)];

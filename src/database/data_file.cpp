@@ -110,26 +110,40 @@ bool SaveImage(const fs::path& path, Database& db, const Settings& settings, std
     return true;
 }
 
+fs::path ConfigFilePath(const fs::path& dir) {
+    return FindNoCase(dir.empty() ? fs::path(".") : dir, "Mt6.cfg");
+}
+
+ConfigRead ReadConfigFile(const fs::path& path, ConfigRecord& cfg, std::string* reason) {
+    if (!present(path)) return ConfigRead::Missing;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, reason, sizeof cfg)) return ConfigRead::Unreadable;
+    copyInto(&cfg, sizeof cfg, bytes);
+    return ConfigRead::Read;
+}
+
 void InitFile(Session& s, Prompter& p, const fs::path& dir) {
     const fs::path folder = dir.empty() ? fs::current_path() : dir;
     s.programDir = folder.string();
 
-    const fs::path cfgPath = FindNoCase(folder, "Mt6.cfg");
-    std::vector<uint8_t> bytes;
+    const fs::path cfgPath = ConfigFilePath(folder);
     std::string reason;
-    if (!present(cfgPath)) {
-        if (WriteFileSafely(cfgPath, &s.cfg, sizeof s.cfg, &reason))
-            s.StartupFailures |= 1u;
-        else
+    switch (ReadConfigFile(cfgPath, s.cfg, &reason)) {
+        case ConfigRead::Read:
+            break;
+        case ConfigRead::Missing:
+            if (WriteFileSafely(cfgPath, &s.cfg, sizeof s.cfg, &reason))
+                s.StartupFailures |= 1u;
+            else
+                fileError(p, FileErrorText(kCannotOpenFile, cfgPath, reason));
+            break;
+        case ConfigRead::Unreadable:
             fileError(p, FileErrorText(kCannotOpenFile, cfgPath, reason));
-    } else if (ReadWholeFile(cfgPath, bytes, &reason, sizeof s.cfg)) {
-        copyInto(&s.cfg, sizeof s.cfg, bytes);
-    } else {
-        fileError(p, FileErrorText(kCannotOpenFile, cfgPath, reason));
+            break;
     }
 
     const fs::path datPath = FindNoCase(folder, "Mt6.dat");
-    bytes.clear();
+    std::vector<uint8_t> bytes;
     if (present(datPath) && ReadWholeFile(datPath, bytes, &reason, dbasesize + 1)) {
         // Taken even when short or long, as far as it goes; the user is told.
         if (bytes.size() != dbasesize) fileError(p, std::string(kWrongSize) + "\n" + datPath.string());
@@ -163,6 +177,11 @@ void ReportStartup(Session& s, Prompter& p) {
         fileError(p, kDatDefaultCreated);
         s.db.gen.ringsBeforeAnswer = 2;
         s.notify(SessionEvent::DataChanged);
+    }
+    if (!s.settings.warnings.empty()) {
+        std::string text;
+        for (const auto& w : s.settings.warnings) text += (text.empty() ? "" : "\n") + w;
+        p.ask(kSettingsWarningTitle, text, Buttons::Ok, Icon::Exclamation);
     }
 }
 
@@ -230,8 +249,7 @@ bool CmFileSaveAs(Session& s, Prompter& p, FileChooser& files) {
 }
 
 bool SaveConfig(Session& s, Prompter& p) {
-    const fs::path path =
-        FindNoCase(s.programDir.empty() ? fs::path(".") : fs::path(s.programDir), "Mt6.cfg");
+    const fs::path path = ConfigFilePath(s.programDir);
     std::string reason;
     if (!WriteFileSafely(path, &s.cfg, sizeof s.cfg, &reason)) {
         fileError(p, FileErrorText(kCannotOpenCfg, path, reason));

@@ -40,6 +40,18 @@ bool SaveImage(const std::filesystem::path& path, Database& db, const Settings& 
 // Writes the image as it is (Save As), safely.
 bool WriteImage(const std::filesystem::path& path, const Database& db, std::string& message);
 
+// Mt6.cfg in `dir` (the current folder when empty), whatever the letter case of the name on
+// disk.
+std::filesystem::path ConfigFilePath(const std::filesystem::path& dir);
+
+enum class ConfigRead { Read, Missing, Unreadable };
+// Reads the settings record as the start-up load and the cellphone dialog do: its first 16
+// bytes; a shorter file fills `cfg` as far as it goes and leaves the rest as it was, bytes
+// beyond 16 are ignored. Missing: no entry of that name (the caller creates the file);
+// Unreadable: there but not readable (a folder, a FIFO, no permission), with the reason.
+// `cfg` changes only on Read.
+ConfigRead ReadConfigFile(const std::filesystem::path& path, ConfigRecord& cfg, std::string* reason);
+
 // The start-up load in `dir` (BaseWindow::InitFile): reads or creates Mt6.cfg and Mt6.dat
 // (names matched ignoring case), repairs, sets programDir, workingFile (the path of the data
 // file read), caption and StartupFailures, switches to Basic when the file is. A file that is
@@ -48,7 +60,9 @@ bool WriteImage(const std::filesystem::path& path, const Database& db, std::stri
 void InitFile(Session& s, Prompter& p, const std::filesystem::path& dir);
 
 // The start-up report, one second after start: the "DEFAULT CREATED" boxes in order; the
-// data file's also sets gen.ringsBeforeAnswer to 2 (without marking the data changed).
+// data file's also sets gen.ringsBeforeAnswer to 2 (without marking the data changed). Then
+// what mt6.ini held that could not be used (settings.warnings), in one box.
+inline constexpr const char* kSettingsWarningTitle = "Warning";
 void ReportStartup(Session& s, Prompter& p);
 
 // "Do you want to save changed data?": true when the user wants to save first.

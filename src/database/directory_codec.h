@@ -1,5 +1,7 @@
 #pragma once
-// A directory record's stored string to lines of commands and back.
+// A directory record's stored string to lines of commands and back. ReadDirectory is the one
+// reader of the stored form (its letter set is IsCommandLetter): the summary pages, the
+// warnings, the field listing and the directory editor all take its line table.
 
 #include <cstddef>
 #include <string>
@@ -14,6 +16,7 @@ struct DirCommand {
     std::string value;  // shown form: DTMF values decoded, WAIT digits as typed
     bool operator==(const DirCommand&) const = default;
 };
+// One line of the table: its commands in order, each with its letter and shown value.
 using DirLine = std::vector<DirCommand>;
 
 // Reads the stored form up to its zero byte (never past 256 bytes). An '&' followed by

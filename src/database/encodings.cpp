@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "database/directory_codec.h"
+
 namespace mt6 {
 
 namespace {
@@ -69,50 +71,32 @@ void ExpandCommand(char letter, std::string& dst) {
     if (const char* n = CommandName(letter)) dst = n;
 }
 
+namespace {
+
+// The stored DTMF form: each digit is the character 0x30 above its receiver code.
+struct DtmfDigit {
+    char shown;
+    char stored;
+};
+constexpr DtmfDigit kDtmfDigits[] = {
+    {'D', '0'}, {'1', '1'}, {'2', '2'}, {'3', '3'}, {'4', '4'}, {'5', '5'}, {'6', '6'}, {'7', '7'},
+    {'8', '8'}, {'9', '9'}, {'0', ':'}, {'*', ';'}, {'#', '<'}, {'A', '='}, {'B', '>'}, {'C', '?'},
+};
+
+}  // namespace
+
 char EncodeDtmfChar(char c) {
-    switch (c) {
-        case '0':
-            return ':';
-        case '*':
-            return ';';
-        case '#':
-            return '<';
-        case 'A':
-        case 'a':
-            return '=';
-        case 'B':
-        case 'b':
-            return '>';
-        case 'C':
-        case 'c':
-            return '?';
-        case 'D':
-        case 'd':
-            return '0';
-        default:
-            return c;
-    }
+    // The letters are typed in either case.
+    const char shown = (c >= 'a' && c <= 'd') ? char(c - 'a' + 'A') : c;
+    for (const auto& d : kDtmfDigits)
+        if (d.shown == shown) return d.stored;
+    return c;
 }
 
 char DecodeDtmfChar(char c) {
-    switch (c) {
-        case '0':
-            return 'D';
-        case ':':
-            return '0';
-        case ';':
-            return '*';
-        case '<':
-            return '#';
-        case '=':
-            return 'A';
-        case '>':
-            return 'B';
-        case '?':
-            return 'C';
-        default:
-            return c;  // '1' to '9' and anything outside the stored set
-    }
+    for (const auto& d : kDtmfDigits)
+        if (d.stored == c) return d.shown;
+    return c;  // anything outside the stored set
 }
 
 static char decodeStrict(char c) {
@@ -188,11 +172,8 @@ bool CheckFloat(std::string_view s) {
 
 bool IsDirectoryUsed(const Database& db, int d) {
     if (d < 0 || d >= kDirectories) return false;
-    for (char c : db.dir[d].data) {
-        if (c == 0) break;
-        if (IsCommandLetter(c)) return true;
-    }
-    return false;
+    const auto lines = ReadDirectory(db.dir[d]);
+    return std::any_of(lines.begin(), lines.end(), [](const DirLine& l) { return !l.empty(); });
 }
 
 std::string NameText(const char (&field)[16]) {
@@ -217,6 +198,25 @@ void SetCode(char (&field)[8], std::string_view shown) {
     std::string s(shown.substr(0, 7));
     ASCII2DTMF(s);
     std::memcpy(field, s.data(), s.size());
+}
+
+std::string VisibleText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        uint8_t c = uint8_t(ch);
+        if (c >= 0x80 && c < 0xA0) {
+            out += "M-";
+            c &= 0x7F;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            out += '^';
+            out += char(c == 0x7F ? '?' : c + '@');
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
 }
 
 }  // namespace mt6

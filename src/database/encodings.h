@@ -64,4 +64,10 @@ std::string CodeText(const char (&field)[8]);
 // Stores shown digits (at most 7) into a code field, zero filled.
 void SetCode(char (&field)[8], std::string_view shown);
 
+// Stored text with its control characters made visible, so that a byte of a name or value
+// cannot break a line or a page where it is written out: 0x00-0x1F and 0x7F in caret form
+// ("^L" for a form feed, "^?" for 0x7F), 0x80-0x9F as "M-" and the caret form of the byte
+// without bit 7 ("M-^L" for 0x8C). Every other byte is kept.
+std::string VisibleText(std::string_view text);
+
 }  // namespace mt6

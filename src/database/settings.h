@@ -1,9 +1,12 @@
 #pragma once
-// Settings the program keeps in mt6.ini beside Mt6.cfg. The Qt side reads the file; the
-// core only ever sees these values.
+// Settings the program keeps in mt6.ini beside Mt6.cfg, read once at start-up (and by every
+// mt6ctl verb) into these values.
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace mt6 {
 
@@ -17,9 +20,15 @@ struct Settings {
     // [Ports] COM1..COM8: the device each "COM n" of the port boxes opens.
     std::array<std::string, 8> comPorts = defaultComPorts();
     // [Cellphone] ServiceCode: the module's service programming code. Never shown or logged.
+    // Taken as written: the cellphone dialog refuses one that is not 6 digits when it is
+    // needed, rather than sending another code in its place.
     std::string cellServiceCode = "381742";
     // [Modem] Device: the serial device of the Hayes modem.
     std::string modemDevice;
+
+    // What mt6.ini held that could not be used, one line each (the key and the default taken
+    // instead), for the start-up report and mt6ctl's standard error.
+    std::vector<std::string> warnings;
 
     static std::array<std::string, 8> defaultComPorts() {
         std::array<std::string, 8> ports;
@@ -33,5 +42,20 @@ struct Settings {
         return ports;
     }
 };
+
+// mt6.ini is a few lines; anything bigger is not one.
+inline constexpr std::size_t kSettingsFileLimit = 64 * 1024;
+
+// The settings in the text of an mt6.ini. Lines are "[Section]", "Key=Value", blank, or a
+// comment starting with ';' or '#'. Section and key names ignore letter case; blanks around
+// names and values are dropped; a value in double quotes is what stands between them,
+// otherwise a ';' starts a comment. A key given twice counts with its last value; unknown
+// sections and keys are ignored. A value that cannot be used, and a line that is none of the
+// above, leave the default in place with a line in `warnings`.
+Settings ParseSettings(std::string_view text);
+
+// <dir>/mt6.ini read with the bounded reader. A missing file gives the defaults silently; one
+// that cannot be read (a folder, a FIFO, too big) gives the defaults and a warning.
+Settings LoadSettings(const std::string& dir);
 
 }  // namespace mt6

@@ -704,7 +704,8 @@ TransferResult LinkSession::receiveVoices(const fs::path& tempDir) {
     if (auto target = files_.saveFile(spec)) {
         std::vector<uint8_t> bytes;
         std::string why;
-        if (ReadWholeFile(tmp, bytes, &why) && WriteFileSafely(*target, bytes.data(), bytes.size(), &why)) {
+        if (ReadWholeFile(tmp, bytes, &why, size_t(0xFFFF) * kPacketDataSize) &&
+            WriteFileSafely(*target, bytes.data(), bytes.size(), &why)) {
             r.voiceFile = *target;
             fs::remove(tmp, ec);
         } else {

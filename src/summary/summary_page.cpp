@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "database/encodings.h"
+
 namespace mt6 {
 
 namespace {
@@ -39,7 +41,8 @@ std::string PageAsText(const SummaryPage& page, const PageMetrics& m) {
             // What overprints on the page stays readable here.
             if (col < out.size()) col = out.size() + 1;
             if (out.size() < col) out.resize(col, ' ');
-            out += r->text;
+            // Bytes of names and values that would break the line or the page show as text.
+            out += VisibleText(r->text);
         }
         while (!out.empty() && out.back() == ' ') out.pop_back();
     }

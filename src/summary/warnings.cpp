@@ -1,7 +1,9 @@
 #include "summary/warnings.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "database/directory_codec.h"
 #include "database/encodings.h"
 #include "database/session.h"
 
@@ -22,11 +24,6 @@ std::string groupPrefix(int g) {
 }
 std::string pointPrefix(int p) {
     return "Point " + std::to_string(p + 1);
-}
-
-// The bytes of a directory string up to its zero byte, never past 256.
-std::string dirString(const DirectoryRecord& d) {
-    return std::string(d.data, strnlen(d.data, sizeof d.data));
 }
 
 bool dirInUse(const DirectoryRecord& d) {
@@ -62,49 +59,33 @@ bool isDialChar(char c) {
     return (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '!';
 }
 
-// Hands each Dial command of a directory string, left to right, to `examine` with the
-// position after its letter; `examine` says whether the directory is flagged and sets where
-// the scan goes on.
-template <typename Examine>
-bool someDial(const DirectoryRecord& d, Examine examine) {
-    const std::string s = dirString(d);
-    std::size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] != 'P') {
-            ++i;
-            continue;
+// A command's argument as the warnings read it: its value and, since AUTO ACK does not end an
+// argument (CheckChar), every AUTO ACK right after it on the line with its value.
+std::string argument(const DirLine& line, std::size_t k) {
+    std::string arg = line[k].value;
+    for (std::size_t j = k + 1; j < line.size() && line[j].letter == 'X'; ++j) arg += 'X' + line[j].value;
+    return arg;
+}
+
+// True when some Dial command of the directory has fewer than 7 dial characters before the
+// first other character of its number.
+bool hasShortNumber(const DirectoryRecord& d) {
+    for (const auto& line : ReadDirectory(d)) {
+        for (const auto& cmd : line) {
+            if (cmd.letter != 'P') continue;
+            const auto end = std::find_if_not(cmd.value.begin(), cmd.value.end(), isDialChar);
+            if (end - cmd.value.begin() < 7) return true;
         }
-        std::size_t next = s.size();
-        if (examine(s, i + 1, next)) return true;
-        i = next;
     }
     return false;
 }
 
-// True when some Dial command of the string has fewer than 7 dial characters.
-bool hasShortNumber(const DirectoryRecord& d) {
-    return someDial(d, [](const std::string& s, std::size_t j, std::size_t& next) {
-        int count = 0;
-        for (; j < s.size() && isDialChar(DecodeDtmfChar(s[j])); ++j) ++count;
-        // Go on at the character that ended the number, so a Dial right after it is seen.
-        next = j;
-        return count < 7;
-    });
-}
-
-// Whether an ANSWER command follows some Dial command's number in the directory.
+// Whether an ANSWER command comes right after some Dial command on a line of the directory.
 bool answerAfterDial(const DirectoryRecord& d) {
-    static const char* const kEnders = "FGHLNPQRSTUVWXZ";
-    return someDial(d, [](const std::string& s, std::size_t j, std::size_t& next) {
-        for (; j < s.size(); ++j) {
-            const char c = s[j];
-            if (c == 'M') return true;
-            if (c == '&' || std::strchr(kEnders, c)) break;
-        }
-        // A Dial that ended the examination is examined in its turn.
-        next = (j < s.size() && s[j] == 'P') ? j : j + 1;
-        return false;
-    });
+    for (const auto& line : ReadDirectory(d))
+        for (std::size_t k = 0; k + 1 < line.size(); ++k)
+            if (line[k].letter == 'P' && line[k + 1].letter == 'M') return true;
+    return false;
 }
 
 std::string directoryList(const std::vector<int>& dirs) {
@@ -281,50 +262,37 @@ void pointSection(const Database& db, std::vector<std::string>& out) {
 
 void directorySection(const Database& db, std::vector<std::string>& out) {
     for (int d = 0; d < kDirectories; ++d) {
-        const char* s = db.dir[d].data;
-        const std::size_t size = sizeof db.dir[d].data;
         const std::string letter(1, char('A' + d));
-        if (s[0] == 'X')
+        if (db.dir[d].data[0] == 'X')
             out.push_back("Directory " + letter +
                           " has Auto Ack as the only entry - no alarms will be reported.");
-        int line = 1;
-        std::size_t i = 0;
-        while (i < size && s[i] != 0) {
-            const char c = s[i];
-            if (c == '&') {
-                ++line;
-                ++i;
-                continue;
+        const auto lines = ReadDirectory(db.dir[d]);
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const std::string where = "Directory " + letter + ", Line " + std::to_string(l + 1);
+            for (std::size_t k = 0; k < lines[l].size(); ++k) {
+                const char c = lines[l][k].letter;
+                if (c != 'P' && c != 'Q' && c != 'W') continue;
+                // Dial and DTMF values come decoded, Wait values as stored.
+                const std::string arg = argument(lines[l], k);
+                if (c == 'P') {
+                    if (arg == "0000")
+                        out.push_back(where + " has a Dial command with the default value '0000'.");
+                    else if (arg.empty())
+                        out.push_back(where + " has a Dial command without any numbers.");
+                    else if (arg.size() < 7)
+                        out.push_back(where + " has a Dial command with less than 7 digits.");
+                } else if (c == 'Q') {
+                    if (arg == "0000")
+                        out.push_back(where + " contains a DTMF command with the default value '0000'.");
+                    else if (arg.empty())
+                        out.push_back(where + " contains a DTMF command with no digits.");
+                } else {
+                    if (arg == "0000")
+                        out.push_back(where + " contains a Wait command with the default value '0000'.");
+                    else if (arg.empty())
+                        out.push_back(where + " contains a Wait command with no value.");
+                }
             }
-            if (c != 'P' && c != 'Q' && c != 'W') {
-                ++i;
-                continue;
-            }
-            std::size_t j = i + 1;
-            while (j < size && !CheckChar(s[j])) ++j;
-            std::string arg(s + i + 1, j - i - 1);
-            const std::string raw = arg;
-            if (c != 'W') DTMF2ASCII(arg);
-            const std::string where = "Directory " + letter + ", Line " + std::to_string(line);
-            if (c == 'P') {
-                if (arg == "0000")
-                    out.push_back(where + " has a Dial command with the default value '0000'.");
-                else if (arg.empty())
-                    out.push_back(where + " has a Dial command without any numbers.");
-                else if (arg.size() < 7)
-                    out.push_back(where + " has a Dial command with less than 7 digits.");
-            } else if (c == 'Q') {
-                if (arg == "0000")
-                    out.push_back(where + " contains a DTMF command with the default value '0000'.");
-                else if (arg.empty())
-                    out.push_back(where + " contains a DTMF command with no digits.");
-            } else {
-                if (raw == "0000")
-                    out.push_back(where + " contains a Wait command with the default value '0000'.");
-                else if (raw.empty())
-                    out.push_back(where + " contains a Wait command with no value.");
-            }
-            i = j;
         }
     }
 }
@@ -360,7 +328,7 @@ void advancedRules(const Database& db, std::vector<std::string>& out) {
 }  // namespace
 
 bool CheckChar(char c) {
-    return c == 0 || c == '&' || (c != 0 && std::strchr("FGHLMNPQRSTUVWZ", c) != nullptr);
+    return c == 0 || c == '&' || (IsCommandLetter(c) && c != 'X');
 }
 
 std::vector<std::string> WarningsList(const Database& db) {

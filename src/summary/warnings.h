@@ -17,8 +17,8 @@ class Session;
 std::vector<std::string> WarningsList(const Database& db);
 std::vector<std::string> WarningsList(const Session& s);
 
-// Whether a character ends a directory command's argument: the zero byte, '&' or a command
-// letter other than X and Y.
+// Whether a character ends a directory command's argument as the warnings read it: the zero
+// byte, '&' or a command letter of the stored-form reader other than X (AUTO ACK).
 bool CheckChar(char c);
 
 inline constexpr int kWarningLinesPerPage = 46;

@@ -9,7 +9,6 @@
 #include "cellphone/ui/qt_cell_thread.h"
 #include "command.h"
 #include "database/session.h"
-#include "database/ui/settings_file.h"
 #include "link/clock.h"
 #include "link/ui/serial_channel.h"
 
@@ -101,7 +100,7 @@ int cmdCell(const std::vector<std::string>& args) {
         return usageError("cell read: --min and --mdn are for write");
 
     mt6::Session session;
-    session.settings = mt6::LoadSettings(".");
+    session.settings = folderSettings();
     int index = mt6::ComPortIndex(o.port);
     if (index >= 0) session.cfg.comPort = int8_t(index);
 

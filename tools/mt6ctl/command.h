@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "database/settings.h"
+
 namespace mt6ctl {
 
 // Exit codes: 0 success, 1 failure (message on stderr), 2 usage error.
@@ -24,5 +26,9 @@ struct CtlRegistrar {
 };
 
 int usageError(const std::string& message);
+
+// ./mt6.ini, read once as the program reads it at start-up; what could not be used in it has
+// been said on stderr before the verb runs.
+const mt6::Settings& folderSettings();
 
 }  // namespace mt6ctl

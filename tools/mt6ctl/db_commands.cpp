@@ -2,7 +2,6 @@
 // program's Clear Data, Open and Save do.
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "database/defaults.h"
 #include "database/field_listing.h"
 #include "database/safe_file.h"
-#include "database/ui/settings_file.h"
 
 namespace mt6ctl {
 
@@ -27,7 +25,7 @@ int fail(const std::string& message) {
 bool readAsItIs(const std::string& path, mt6::Database& db, std::string& message) {
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!mt6::ReadWholeFile(path, bytes, &reason)) {
+    if (!mt6::ReadWholeFile(path, bytes, &reason, mt6::dbasesize + 1)) {
         message = mt6::FileErrorText(mt6::kCannotOpenFile, path, reason);
         return false;
     }
@@ -54,11 +52,6 @@ int flagAndFile(const std::vector<std::string>& args, const std::string& verb, c
     if (files.size() != 1) return usageError(verb + ": usage: " + usage);
     file = files[0];
     return 0;
-}
-
-// The call sequence numbers come from ./mt6.ini, as in the program run in this folder.
-mt6::Settings folderSettings() {
-    return mt6::LoadSettings(std::filesystem::current_path().string());
 }
 
 int cmdNew(const std::vector<std::string>& args) {

@@ -161,7 +161,7 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
     std::vector<uint8_t> dat;
     if (verb == Verb::WriteDb) {
         std::string why;
-        if (!mt6::ReadWholeFile(a.file, dat, &why)) {
+        if (!mt6::ReadWholeFile(a.file, dat, &why, mt6::dbasesize + 1)) {
             std::cerr << "mt6ctl: cannot read " << a.file << ": " << why << "\n";
             return 1;
         }

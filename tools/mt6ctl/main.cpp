@@ -1,9 +1,16 @@
 // mt6ctl: the programmer's functions for scripts and for checking files without a display.
 
+#include <unistd.h>
 #include <QGuiApplication>
+
 #include <algorithm>
-#include <memory>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <streambuf>
 
 #include "command.h"
 
@@ -19,6 +26,15 @@ int usageError(const std::string& message) {
     return 2;
 }
 
+const mt6::Settings& folderSettings() {
+    static const mt6::Settings settings = [] {
+        mt6::Settings s = mt6::LoadSettings(std::filesystem::current_path().string());
+        for (const auto& w : s.warnings) std::cerr << "mt6ctl: " << w << "\n";
+        return s;
+    }();
+    return settings;
+}
+
 static void printHelp(std::ostream& out) {
     auto cmds = registry();
     std::sort(cmds.begin(), cmds.end(), [](auto& a, auto& b) { return a.name < b.name; });
@@ -26,9 +42,69 @@ static void printHelp(std::ostream& out) {
     for (auto& c : cmds) out << c.usage << "\n";
 }
 
+// Standard output through write(2), keeping the reason of the first write that failed, so that
+// a full disk or a closed pipe is reported with its cause.
+class StdoutBuffer : public std::streambuf {
+public:
+    StdoutBuffer() { setp(buf_, buf_ + sizeof buf_); }
+    int error() const { return error_; }
+
+protected:
+    int overflow(int c) override {
+        if (!drain()) return traits_type::eof();
+        if (c != traits_type::eof()) {
+            *pptr() = char(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return drain() ? 0 : -1; }
+
+private:
+    bool drain() {
+        for (const char* p = pbase(); p < pptr() && error_ == 0;) {
+            const ssize_t n = ::write(1, p, std::size_t(pptr() - p));
+            if (n >= 0)
+                p += n;
+            else if (errno != EINTR)
+                error_ = errno;
+        }
+        setp(buf_, buf_ + sizeof buf_);
+        return error_ == 0;
+    }
+
+    char buf_[8192];
+    int error_ = 0;
+};
+
+StdoutBuffer& stdoutBuffer() {
+    static StdoutBuffer* buffer = new StdoutBuffer;  // outlives the streams' own flush at exit
+    return *buffer;
+}
+
+// What the verb wrote must have arrived: a failed write of the output is a failure.
+static int finish(int rc) {
+    std::cout.flush();
+    int err = stdoutBuffer().error();
+    if (std::fflush(stdout) != 0 && err == 0) err = errno;
+    if (err != 0 || !std::cout) {
+        std::cerr << "mt6ctl: cannot write the output" << (err ? std::string(": ") + std::strerror(err) : "")
+                  << "\n";
+        return 1;
+    }
+    return rc;
+}
+
+// Qt's own diagnostics (XDG_RUNTIME_DIR, fonts, platform plugins) are not mt6ctl's to print.
+static void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) std::cerr << "mt6ctl: " << message.toStdString() << "\n";
+}
+
 }  // namespace mt6ctl
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(mt6ctl::quietQt);
+    std::cout.rdbuf(&mt6ctl::stdoutBuffer());
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         mt6ctl::printHelp(std::cerr);
@@ -36,10 +112,11 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
         mt6ctl::printHelp(std::cout);
-        return 0;
+        return mt6ctl::finish(0);
     }
     for (auto& c : mt6ctl::registry()) {
         if (c.name != args[0]) continue;
+        mt6ctl::folderSettings();
         std::unique_ptr<QCoreApplication> app;
         if (c.needsGui) {
             // Drawing text needs a GUI application; mt6ctl never shows a window.
@@ -48,7 +125,7 @@ int main(int argc, char** argv) {
         } else {
             app = std::make_unique<QCoreApplication>(argc, argv);
         }
-        return c.run({args.begin() + 1, args.end()});
+        return mt6ctl::finish(c.run({args.begin() + 1, args.end()}));
     }
     return mt6ctl::usageError("unknown command \"" + args[0] + "\"");
 }

@@ -23,7 +23,7 @@ using mt6::SummaryCategory;
 
 bool load(const std::string& path, mt6::Database& db) {
     std::string message;
-    if (!mt6::LoadImage(path, db, mt6::Settings{}, message)) {
+    if (!mt6::LoadImage(path, db, folderSettings(), message)) {
         std::cerr << message << "\n";
         return false;
     }

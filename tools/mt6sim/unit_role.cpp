@@ -133,7 +133,7 @@ int RunUnit(const std::vector<std::string>& args) {
     mt6::UnitModel unit(a.unit);
     if (!a.dbFile.empty()) {
         std::vector<uint8_t> file;
-        if (mt6::ReadWholeFile(a.dbFile, file)) {
+        if (mt6::ReadWholeFile(a.dbFile, file, nullptr, mt6::dbasesize + 1)) {
             if (file.size() != mt6::dbasesize) {
                 std::cerr << "mt6sim unit: " << a.dbFile << " is not a data file (" << file.size()
                           << " bytes)\n";
@@ -146,7 +146,8 @@ int RunUnit(const std::vector<std::string>& args) {
         }
         // A file that does not exist yet is created by the first database write.
     }
-    if (!a.voicesFile.empty()) mt6::ReadWholeFile(a.voicesFile, unit.voices);
+    if (!a.voicesFile.empty())
+        mt6::ReadWholeFile(a.voicesFile, unit.voices, nullptr, size_t(0xFFFF) * mt6::kPacketDataSize);
 
     std::ofstream log;
     if (!a.logFile.empty()) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "database/encodings.h"
+
 namespace mt6 {
 
 namespace {
@@ -59,8 +61,10 @@ void PaintSummaryPage(QPainter& painter, const SummaryPage& page, const SummaryL
     const int ascent = QFontMetrics(layout.font).ascent();
     for (const auto& r : page.runs) {
         painter.setPen(colourOf(r.colour));
+        // Control characters as the text output shows them, on the screen and on paper.
+        const std::string text = VisibleText(r.text);
         painter.drawText(QPoint(r.x, layout.lineTop(r.line) + ascent),
-                         QString::fromLatin1(r.text.data(), qsizetype(r.text.size())));
+                         QString::fromLatin1(text.data(), qsizetype(text.size())));
     }
     for (const auto& rule : page.rules) {
         painter.setPen(QPen(colourOf(rule.colour), 0));
