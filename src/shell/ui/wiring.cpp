@@ -2,6 +2,7 @@
 
 #include "cellphone/ui/cell_phone_dialog.h"
 #include "editors/hardware_points/ui/hardware_win.h"
+#include "editors/hardware_points/ui/points_win.h"
 #include "link/ui/pgm_dialog.h"
 #include "shell/command_table.h"
 #include "shell/ui/main_window.h"
@@ -34,6 +35,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
         dlg.exec();
     });
     RegisterHardwareCommands(main);
+    RegisterPointsCommands(main);
     main.setHandler(CM_WAVEEDIT, [&main, &s] {
         WaveDialog dlg(s, main.frame());
         dlg.exec();
