@@ -7,12 +7,16 @@
 #include <cstring>
 #include <functional>
 
+#include "database/defaults.h"
 #include "database/encodings.h"
 #include "database/point_types.h"
 #include "editors/hardware_points/points_editor.h"
+#include "fixtures/points/points_layout.h"
 #include "support/scripted_prompter.h"
 
 using namespace mt6;
+using mt6::fixture::Bind;
+using mt6::fixture::Layout;
 using mt6::test::ExpectedPrompt;
 using mt6::test::ScriptedPrompter;
 
@@ -34,57 +38,6 @@ const char* const kMarkedInput =
     "This input is being used for a special function and cannot be used as a point.";
 const char* const kMarkedOutput =
     "This output is being used for a special function and cannot be used as a point.";
-
-// Inputs: 1 digital resetting totalizer 3, 2 watchdog, 3 totalizer, 4 interval, 5 analog,
-// 6 digital, 7 interval, 8 digital (group 1's local acknowledge input).
-// Outputs: 1 on/off, 2 timed (group 2's alarm output), 3 on/off (group 1's new-alarm output),
-// 4 on/off (group 1's acknowledge output), 5 timed (ring), 6 on/off (carrier detect), 7 on/off,
-// 8 timed.
-Database Layout() {
-    Database db{};
-    const uint8_t inputs[8] = {0x80,
-                               uint8_t(InputWatchdog | kInputPolarityBit),
-                               InputTotalizer,
-                               InputInterval,
-                               kInputAnalogBit,
-                               0,
-                               InputInterval,
-                               0};
-    for (int i = 0; i < 8; ++i) {
-        db.hardware[i].kind = inputs[i];
-        db.hardware[i].debounce = 2;
-        db.hardware[i].timer = 10;
-        db.hardware[i].flags = kFlagTimerMinutes;
-    }
-    db.hardware[0].resetMask = 0x04;
-    const uint8_t outputs[8] = {0, 1, 0, 0, 1, 0, 0, 1};
-    for (int o = 0; o < 8; ++o) {
-        db.hardware[8 + o].kind = outputs[o];
-        db.hardware[8 + o].debounce = 2;
-        db.hardware[8 + o].timer = 200;
-    }
-    db.group[0].localAckInput = 8;
-    db.group[0].newAlarmOutput = 3;
-    db.group[0].ackOutput = 4;
-    db.group[1].alarmOutput = 2;
-    db.gen.ringOutput = 5;
-    db.gen.modemCdOutput = 6;
-    for (auto& p : db.alm) MakeUnusedPoint(p);
-    return db;
-}
-
-void Bind(Database& db, int n, int line, const char* name = "", uint8_t groupMask = 1, bool enabled = true) {
-    PointRecord& p = db.alm[n - 1];
-    MakeUnusedPoint(p);
-    const PortBinding b = BindingOfLine(db, line);
-    p.pointType = b.pointType;
-    p.port = b.port;
-    p.isOutput = b.isOutput;
-    SetName(p.name, name);
-    p.groupMask = groupMask;
-    p.disabled = enabled ? 0 : 1;
-    p.highResetCounts = 1;
-}
 
 // A points window core opened on a database, and a dialog on one of its points.
 struct Bench {
@@ -900,6 +853,20 @@ TEST(PointsClosing, ExitAndSaveWithoutEditsMarksTheAcknowledgeInputPoints) {
         EXPECT_TRUE(b.e.close(CloseKind::Ok, b.s, none).close);
         EXPECT_FALSE(b.s.DatabaseChanged) << "nothing to mark, nothing changed";
     }
+}
+
+TEST(PointsClosing, ClearedPointsAreListedWithoutChangingThem) {
+    Session s;
+    ClearDatabase(s, false);  // unused points with a high reset count of 1
+    const Database cleared = s.db;
+    PointsEditor e;
+    e.open(s.db);
+    EXPECT_EQ(e.lines(s.db)[2].text, "  1 OFF                  UNUSED     ");
+    ScriptedPrompter none;
+    EXPECT_TRUE(e.close(CloseKind::Cancel, s, none).close) << "no question";
+    EXPECT_TRUE(e.close(CloseKind::Ok, s, none).close);
+    EXPECT_FALSE(s.DatabaseChanged);
+    EXPECT_EQ(std::memcmp(&cleared, &s.db, sizeof cleared), 0);
 }
 
 TEST(PointsClosing, CancelAsksOnlyAboutRealEdits) {

@@ -21,6 +21,16 @@ const HardwareSlot& slotOf(const Database& db, const PointRecord& p) {
     return db.hardware[p.isOutput ? kInputs + p.port : p.port];
 }
 
+// Cleared points are unused points that keep a count field set; listing them changes nothing.
+bool alreadyUnused(const PointRecord& p) {
+    if (p.pointType != kPointUnused || p.port != 0 || p.isOutput || p.disabled != 1 || p.groupMask ||
+        p.latched || p.code[0] || p.offCode[0])
+        return false;
+    for (char c : p.name)
+        if (c != ' ' && c != 0) return false;
+    return true;
+}
+
 bool usesTimer(const PointRecord& p) {
     return p.pointType == kPointWatchdog || p.pointType == kPointTimerOut;
 }
@@ -61,7 +71,7 @@ std::string typeText(uint8_t pointType) {
 TextLine pointLine(const Database& db, const PointsEditor& e, int i) {
     // realign() has repaired the copies; this keeps a line of unrepaired ones in bounds.
     PointRecord p = e.copies[std::size_t(i)];
-    RepairPointType(p);
+    if (!alreadyUnused(p)) RepairPointType(p);
     TextLine line(std::string(i + 1 < 10 ? "  " : " ") + std::to_string(i + 1) + " ");
     const int stateStart = int(line.text.size());
     line.text += p.disabled ? "OFF " : " ON ";
@@ -158,7 +168,7 @@ void PointsEditor::open(Database& db) {
 
 void PointsEditor::realign(Database& db) {
     for (PointRecord& p : copies) {
-        RepairPointType(p);
+        if (!alreadyUnused(p)) RepairPointType(p);
         // Recomputed from the groups each time, so a point moved off an acknowledge input
         // stops being one.
         p.specialFunction = p.specialGroups = 0;

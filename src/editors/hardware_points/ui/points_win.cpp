@@ -59,6 +59,14 @@ void PointsWin::refresh() {
     list_->setLines(editor_.lines(session().db));
 }
 
+CloseResult PointsWin::close(CloseKind kind) {
+    const CloseResult r = editor_.close(kind, session(), prompter());
+    // Staying open after the question: the window is drawn again, its copies realigned (the
+    // question put the database's special-function bytes into them).
+    if (!r.close) refresh();
+    return r;
+}
+
 void PointsWin::sessionChanged(SessionEvent e) {
     // The general settings stay open to edit beside this window.
     if (e == SessionEvent::DataChanged && !editing_) refresh();

@@ -28,7 +28,7 @@ public:
     std::function<void(QDialog&)> runDialog;
 
 protected:
-    CloseResult close(CloseKind kind) override { return editor_.close(kind, session(), prompter()); }
+    CloseResult close(CloseKind kind) override;
     void sessionChanged(SessionEvent e) override;
 
 private:
