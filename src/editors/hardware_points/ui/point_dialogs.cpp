@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -92,6 +93,7 @@ void PointDialogBase::portRow(QGridLayout* grid) {
     auto* caption = new QLabel("Selected I/O Port", this);
     auto* list = new QComboBox(this);
     list->setFont(portFont(this));
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the markers stay in sight
     caption->setBuddy(list);
     grid->addWidget(caption, row, 0);
     grid->addWidget(list, row, 1);
@@ -118,8 +120,10 @@ void PointDialogBase::finishLayout(QGridLayout* grid) {
     v->addLayout(grid);
     addOkCancel(v);
     push();
+    // Wide enough for the caption, which carries the point number and type.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
     adjustSize();
-    setFixedSize(sizeHint());
+    setFixedSize(sizeHint().expandedTo(minimumSize()));
 }
 
 NewPointDialog::NewPointDialog(PointEdit edit, Session& s, const Seams& seams, QWidget* parent)
