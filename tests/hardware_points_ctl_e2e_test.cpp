@@ -40,7 +40,7 @@ TEST(CtlLines, Refusals) {
         corrupt[4576 + 8 * 3] = 0x20;  // input 4 has the bit that is never set
         std::ofstream(dir / "corrupt.dat", std::ios::binary).write(corrupt.data(), std::streamsize(corrupt.size()));
     }
-    EXPECT_EQ(ctl({"lines", "points", (dir / "short.dat").string()}).code, 2);
+    EXPECT_EQ(ctl({"lines", "nosuchkind", (dir / "short.dat").string()}).code, 2);
     EXPECT_EQ(ctl({"lines", "inputs"}).code, 2);
     const auto shortFile = ctl({"lines", "inputs", (dir / "short.dat").string()});
     EXPECT_EQ(shortFile.code, 1);

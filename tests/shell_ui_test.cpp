@@ -18,7 +18,9 @@
 #include <fstream>
 
 #include "database/defaults.h"
+#include "database/encodings.h"
 #include "editors/hardware_points/ui/hardware_win.h"
+#include "editors/hardware_points/ui/points_win.h"
 #include "shell/command_table.h"
 #include "summary/ui/printout_win.h"
 #include "summary/ui/summary_commands.h"
@@ -149,6 +151,44 @@ TEST_F(Fixture, TheInputsCommandOpensTheHardwareWindowAndTheFlagsFollowIt) {
     EXPECT_EQ(main->client()->findChild<HardwareWin*>(), nullptr);
     for (int id : {CM_INPUTS, CM_OUTPUTS, CM_POINTS, CM_GROUP1, CM_FILEOPEN, CM_PROGRAM})
         EXPECT_TRUE(buttonEnabled(id)) << id;
+}
+
+TEST_F(Fixture, ThePointsCommandOpensThePointsWindowAndTheFlagsFollowIt) {
+    start();
+    RegisterPointsCommands(*main);
+    main->dispatch(CM_POINTS);
+    auto* w = main->client()->findChild<PointsWin*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "ALARM AND CONTROL POINT SUMMARY");
+    for (int id :
+         {CM_INPUTS, CM_OUTPUTS, CM_POINTS, CM_GROUP1, CM_GROUP6, CM_FILEOPEN, CM_FILESAVE, CM_PROGRAM})
+        EXPECT_FALSE(buttonEnabled(id)) << id;
+    EXPECT_FALSE(menuEnabled(CM_CLEARDATA));
+    EXPECT_FALSE(menuEnabled(CM_CELLPHONE));
+    EXPECT_TRUE(buttonEnabled(CM_DIRA));
+    main->dispatch(CM_POINTS);
+    EXPECT_EQ(main->client()->findChildren<PointsWin*>().size(), 1) << "one points window at a time";
+
+    // A directory window opened beside it keeps the file commands greyed after it closes.
+    auto* dirA = new QWidget(main->client(), Qt::Window);
+    main->registerWindow(dirA, WindowKind::Directory, 0);
+    w->CmWinExit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->client()->findChild<PointsWin*>(), nullptr);
+    for (int id : {CM_INPUTS, CM_OUTPUTS, CM_POINTS, CM_GROUP1}) EXPECT_TRUE(buttonEnabled(id)) << id;
+    for (int id : {CM_FILEOPEN, CM_FILESAVE, CM_PROGRAM}) EXPECT_FALSE(buttonEnabled(id)) << id;
+    dirA->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int id : {CM_FILEOPEN, CM_FILESAVE, CM_PROGRAM}) EXPECT_TRUE(buttonEnabled(id)) << id;
+
+    // The program's end drops the window's copies without asking.
+    main->dispatch(CM_POINTS);
+    w = main->client()->findChild<PointsWin*>();
+    ASSERT_NE(w, nullptr);
+    SetName(w->editor().copies[0].name, "Dropped");
+    EXPECT_TRUE(main->CanClose());
+    EXPECT_EQ(main->client()->findChild<PointsWin*>(), nullptr);
+    EXPECT_NE(NameText(session.db.alm[0].name), "Dropped");
 }
 
 TEST_F(Fixture, EachNewSummaryWindowCascadesOverTheOpenOnes) {

@@ -2,6 +2,7 @@
 
 #include "cellphone/ui/cellphone_commands.h"
 #include "editors/hardware_points/ui/hardware_win.h"
+#include "editors/hardware_points/ui/points_win.h"
 #include "link/ui/pgm_dialog.h"
 #include "shell/command_table.h"
 #include "shell/ui/main_window.h"
@@ -31,6 +32,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
     main.setHandler(CM_PROGRAM, [&main] { main.CmProgram(); });
     RegisterCellphoneCommands(main);
     RegisterHardwareCommands(main);
+    RegisterPointsCommands(main);
     main.setHandler(CM_WAVEEDIT, [&main, &s] {
         WaveDialog dlg(s, main.frame());
         dlg.exec();

@@ -291,13 +291,12 @@ void TextListWidget::paintEvent(QPaintEvent* e) {
                 for (int i = std::max(0, s.start); i < std::min(int(text.size()), s.start + s.length); ++i)
                     colours[std::size_t(i)] = colour(s.rgb);
         }
-        int i = 0;
-        while (i < text.size()) {
-            int j = i + 1;
-            while (j < text.size() && colours[std::size_t(j)] == colours[std::size_t(i)]) ++j;
+        // One cell at a time: the font's own advance is fractional, so a run drawn in one piece
+        // would drift off the columns that the other lines and the clicks use.
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char(' ')) continue;
             painter.setPen(colours[std::size_t(i)]);
-            painter.drawText(QPoint(x0 + i * charWidth_, baseline), text.mid(i, j - i));
-            i = j;
+            painter.drawText(QPoint(x0 + i * charWidth_, baseline), QString(text[i]));
         }
     }
 }
