@@ -1,5 +1,6 @@
 #include "shell/ui/wiring.h"
 
+#include "basic/ui/basic_commands.h"
 #include "cellphone/ui/cellphone_commands.h"
 #include "editors/hardware_points/ui/hardware_win.h"
 #include "link/ui/pgm_dialog.h"
@@ -31,6 +32,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
     main.setHandler(CM_PROGRAM, [&main] { main.CmProgram(); });
     RegisterCellphoneCommands(main);
     RegisterHardwareCommands(main);
+    RegisterBasicCommands(main);
     main.setHandler(CM_WAVEEDIT, [&main, &s] {
         WaveDialog dlg(s, main.frame());
         dlg.exec();
