@@ -86,8 +86,9 @@ uint32_t CheckForSimple(const Database& db, Problems& pr) {
     kind(kKindInputPolarity, 1, 7, [&](int i) {
         return (db.hardware[i].kind & kInputPolarityBit) != (in1.kind & kInputPolarityBit);
     });
+    // An output point among the alarms is told once, by its own kind below.
     kind(kKindPointNotDigital, 0, 7,
-         [&](int i) { return db.alm[i].pointType != kPointDigital || db.alm[i].isOutput != 0; });
+         [&](int i) { return db.alm[i].pointType != kPointDigital && db.alm[i].isOutput == 0; });
     kind(kKindPointGroup, 0, 7, [&](int i) { return int8_t(db.alm[i].groupMask) > 2; });
     kind(kKindHighPointUsed, 16, 29, [&](int i) { return db.alm[i].pointType != kPointUnused; });
     kind(kKindHighPointEnabled, 16, 29, [&](int i) { return db.alm[i].disabled == 0; });
