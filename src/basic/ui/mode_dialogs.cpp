@@ -135,7 +135,6 @@ SimpleWarningDialog::SimpleWarningDialog(SimpleWarning& core, const Seams& seams
 
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { select(row); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { showDetail(); });
-    connect(list_, &QListWidget::itemActivated, this, [this] { showDetail(); });
     connect(detail, &QPushButton::clicked, this, &SimpleWarningDialog::showDetail);
     connect(convertAll, &QPushButton::clicked, this, [this] {
         core_.convertAll(*prompter_, wizard_);
