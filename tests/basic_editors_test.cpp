@@ -7,8 +7,8 @@
 
 #include "basic/alarms_editor.h"
 #include "basic/basic_time.h"
-#include "basic/simgen_editor.h"
 #include "basic/shared_rules.h"
+#include "basic/simgen_editor.h"
 #include "basic/simout_editor.h"
 #include "database/defaults.h"
 #include "database/encodings.h"
@@ -35,7 +35,9 @@ struct EditorFixture : ::testing::Test {
     void expectWarning(const std::string& text) { p.expect("Warning", text, Buttons::Ok, Icon::Exclamation); }
 };
 
-std::string Stored(const char (&field)[8]) { return std::string(field, strnlen(field, 8)); }
+std::string Stored(const char (&field)[8]) {
+    return std::string(field, strnlen(field, 8));
+}
 
 }  // namespace
 
@@ -74,7 +76,8 @@ TEST_F(EditorFixture, AlarmsLoad) {
         uint8_t kind;
         uint8_t latched;
         int shown;
-    } formats[] = {{0, 0, 0}, {kInputPolarityBit, 0, 1}, {0, 1, 2}, {kInputPolarityBit | InputWatchdog, 1, 3}};
+    } formats[] = {
+        {0, 0, 0}, {kInputPolarityBit, 0, 1}, {0, 1, 2}, {kInputPolarityBit | InputWatchdog, 1, 3}};
     for (const auto& c : formats) {
         s.db.hardware[0].kind = c.kind;
         s.db.alm[0].latched = c.latched;
@@ -98,18 +101,36 @@ TEST_F(EditorFixture, AlarmsDebounceChecksAndWhatIsStored) {
         {"1638", 0, {}, false, 65520},
         {"abc", 0, {}, false, 2},
         {"12x", 0, {}, false, 480},
-        {"-1", 0, {{"Error", "The debounce interval cannot be less than zero sec.", Buttons::Ok, Icon::Stop}}, true, 0},
-        {"1639", 0, {{"Error", "The debounce interval cannot be more than 1638 sec.", Buttons::Ok, Icon::Stop}}, true, 0},
-        {"1", 1,
+        {"-1",
+         0,
+         {{"Error", "The debounce interval cannot be less than zero sec.", Buttons::Ok, Icon::Stop}},
+         true,
+         0},
+        {"1639",
+         0,
+         {{"Error", "The debounce interval cannot be more than 1638 sec.", Buttons::Ok, Icon::Stop}},
+         true,
+         0},
+        {"1",
+         1,
          {{"Warning",
-           "Setting the debounce interval to 1 minute with 1 minute resolution will result in a time between zero and "
+           "Setting the debounce interval to 1 minute with 1 minute resolution will result in a time between "
+           "zero and "
            "1 minute.  Use the Seconds setting for short times.",
            Buttons::Ok, Icon::Exclamation}},
-         false, 1},
-        {"0", 1, {{"Error", "The debounce interval cannot be less than 1 min.", Buttons::Ok, Icon::Stop}}, true, 0},
+         false,
+         1},
+        {"0",
+         1,
+         {{"Error", "The debounce interval cannot be less than 1 min.", Buttons::Ok, Icon::Stop}},
+         true,
+         0},
         {"65535", 1, {}, false, 65535},
-        {"65536", 1, {{"Error", "The debounce interval cannot be greater than 65535 min.", Buttons::Ok, Icon::Stop}},
-         true, 0},
+        {"65536",
+         1,
+         {{"Error", "The debounce interval cannot be greater than 65535 min.", Buttons::Ok, Icon::Stop}},
+         true,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + (c.resolution ? " min" : " sec"));
@@ -267,9 +288,8 @@ TEST_F(EditorFixture, ControlsLoadAndWhatIsShown) {
     EXPECT_EQ(s.db.alm[13].isOutput, 0);
     EXPECT_FALSE(s.DatabaseChanged);
     const SimoutForm& f = e.shown();
-    EXPECT_EQ(f.names,
-              (std::array<std::string, 8>{"Siren", "", "", "Carrier Detect", "Ring", "Any alarm", "New alarm",
-                                          "Acknowledge"}));
+    EXPECT_EQ(f.names, (std::array<std::string, 8>{"Siren", "", "", "Carrier Detect", "Ring", "Any alarm",
+                                                   "New alarm", "Acknowledge"}));
     EXPECT_EQ(f.formats, (std::array<int, 8>{0, 1, 0, 1, 1, 0, 0, 1}));
     EXPECT_EQ(f.on[0], "1A");
     EXPECT_EQ(f.off[0], "2#");
@@ -280,8 +300,9 @@ TEST_F(EditorFixture, ControlsLoadAndWhatIsShown) {
     struct Row {
         int row;
         bool on, off, interval;
-    } rows[] = {{0, true, true, false},  {1, true, false, true},  {3, true, false, true},  {4, false, false, true},
-                {5, false, false, false}, {6, false, false, false}, {7, false, false, true}};
+    } rows[] = {{0, true, true, false},  {1, true, false, true},   {3, true, false, true},
+                {4, false, false, true}, {5, false, false, false}, {6, false, false, false},
+                {7, false, false, true}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row + 1);
         EXPECT_EQ(SimoutEditor::OnCodeShown(f, r.row), r.on);
@@ -342,7 +363,8 @@ TEST_F(EditorFixture, ControlsWriteCodesFormatsAndTimes) {
     f = again.shown();
     f.on[1] = "5";
     f.on[0] = "";
-    p.expect("Warning", std::string(kTimerTexts.oneMinute), Buttons::Ok, Icon::Exclamation);  // output 3 still 1 min
+    p.expect("Warning", std::string(kTimerTexts.oneMinute), Buttons::Ok,
+             Icon::Exclamation);  // output 3 still 1 min
     ASSERT_TRUE(again.close(f, CloseKind::Ok, s, p).close);
     EXPECT_EQ(s.db.alm[9].disabled, 0);
     EXPECT_EQ(s.db.alm[8].disabled, 1);
@@ -356,32 +378,62 @@ TEST_F(EditorFixture, ControlsChecksInOrder) {
         std::string focus;
     } cases[] = {
         {"ON before OFF on a row",
-         [](SimoutForm& f) { f.on[0] = "1!"; f.off[0] = "x"; },
-         {{"Error", "Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only.", Buttons::Ok, Icon::Stop}},
+         [](SimoutForm& f) {
+             f.on[0] = "1!";
+             f.off[0] = "x";
+         },
+         {{"Error", "Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only.",
+           Buttons::Ok, Icon::Stop}},
          "509"},
         {"row 1's OFF before row 2's ON",
-         [](SimoutForm& f) { f.off[0] = "E"; f.on[1] = "E"; },
-         {{"Error", "Invalid digit found in the DTMF OFF code, use 0-9, *, #, A, B, C and D only.", Buttons::Ok, Icon::Stop}},
+         [](SimoutForm& f) {
+             f.off[0] = "E";
+             f.on[1] = "E";
+         },
+         {{"Error", "Invalid digit found in the DTMF OFF code, use 0-9, *, #, A, B, C and D only.",
+           Buttons::Ok, Icon::Stop}},
          "514"},
-        {"the modem code of row 4", [](SimoutForm& f) { f.on[3] = "1-2"; },
-         {{"Error", "Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only.", Buttons::Ok, Icon::Stop}},
+        {"the modem code of row 4",
+         [](SimoutForm& f) { f.on[3] = "1-2"; },
+         {{"Error", "Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only.",
+           Buttons::Ok, Icon::Stop}},
          "512"},
         {"codes before times",
-         [](SimoutForm& f) { f.intervals[0] = "2000"; f.on[2] = "?"; },
-         {{"Error", "Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only.", Buttons::Ok, Icon::Stop}},
+         [](SimoutForm& f) {
+             f.intervals[0] = "2000";
+             f.on[2] = "?";
+         },
+         {{"Error", "Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only.",
+           Buttons::Ok, Icon::Stop}},
          "511"},
-        {"too many seconds", [](SimoutForm& f) { f.intervals[0] = "1639"; },
-         {{"Error", "The timer interval cannot be more than 1638 sec.", Buttons::Ok, Icon::Stop}}, "519"},
-        {"below zero", [](SimoutForm& f) { f.intervals[3] = "-2"; },
-         {{"Error", "The timer interval cannot be less than zero.", Buttons::Ok, Icon::Stop}}, "522"},
+        {"too many seconds",
+         [](SimoutForm& f) { f.intervals[0] = "1639"; },
+         {{"Error", "The timer interval cannot be more than 1638 sec.", Buttons::Ok, Icon::Stop}},
+         "519"},
+        {"below zero",
+         [](SimoutForm& f) { f.intervals[3] = "-2"; },
+         {{"Error", "The timer interval cannot be less than zero.", Buttons::Ok, Icon::Stop}},
+         "522"},
         {"row 8 in minutes",
-         [](SimoutForm& f) { f.intervals[5] = "0"; f.resolutions[5] = 1; },
-         {{"Error", "The timer interval cannot be less than 1 min.", Buttons::Ok, Icon::Stop}}, "524"},
+         [](SimoutForm& f) {
+             f.intervals[5] = "0";
+             f.resolutions[5] = 1;
+         },
+         {{"Error", "The timer interval cannot be less than 1 min.", Buttons::Ok, Icon::Stop}},
+         "524"},
         {"too many minutes",
-         [](SimoutForm& f) { f.intervals[1] = "70000"; f.resolutions[1] = 1; },
-         {{"Error", "The timer interval cannot be greater than 65535 min.", Buttons::Ok, Icon::Stop}}, "520"},
+         [](SimoutForm& f) {
+             f.intervals[1] = "70000";
+             f.resolutions[1] = 1;
+         },
+         {{"Error", "The timer interval cannot be greater than 65535 min.", Buttons::Ok, Icon::Stop}},
+         "520"},
         {"one minute warns, the next one refuses",
-         [](SimoutForm& f) { f.intervals[0] = "1"; f.resolutions[0] = 1; f.intervals[1] = "2000"; },
+         [](SimoutForm& f) {
+             f.intervals[0] = "1";
+             f.resolutions[0] = 1;
+             f.intervals[1] = "2000";
+         },
          {{"Warning", kTimerTexts.oneMinute, Buttons::Ok, Icon::Exclamation},
           {"Error", "The timer interval cannot be more than 1638 sec.", Buttons::Ok, Icon::Stop}},
          "520"},
@@ -489,37 +541,75 @@ TEST_F(EditorFixture, GeneralChecksInOrder) {
         std::vector<ExpectedPrompt> prompts;
         std::string focus;  // empty: closes
     } cases[] = {
-        {"12345678", "", "1", {{"Error", "Modem Enable code has too may digits - maximum is 7", Buttons::Ok, Icon::Stop}}, "503"},
-        {"12!", "E", "x",
-         {{"Error", "Invalid digit found in the Modem Enable code, use 0-9, *, #, A, B, C and D only.", Buttons::Ok, Icon::Stop}},
+        {"12345678",
+         "",
+         "1",
+         {{"Error", "Modem Enable code has too may digits - maximum is 7", Buttons::Ok, Icon::Stop}},
          "503"},
-        {"", "ABCD1234", "1",
-         {{"Error", "Directory Control code has too may digits - maximum is 7", Buttons::Ok, Icon::Stop}}, "504"},
-        {"", "E", "1",
-         {{"Error", "Invalid digit found in the Directory Control code, use 0-9, *, #, A, B, C and D only.", Buttons::Ok,
-           Icon::Stop}},
+        {"12!",
+         "E",
+         "x",
+         {{"Error", "Invalid digit found in the Modem Enable code, use 0-9, *, #, A, B, C and D only.",
+           Buttons::Ok, Icon::Stop}},
+         "503"},
+        {"",
+         "ABCD1234",
+         "1",
+         {{"Error", "Directory Control code has too may digits - maximum is 7", Buttons::Ok, Icon::Stop}},
          "504"},
-        {"", "", "12345678", {{"Error", "Access code has too may digits - maximum is 7", Buttons::Ok, Icon::Stop}}, "502"},
-        {"", "", "1 2",
-         {{"Error", "Invalid digit found in the Access code, use 0-9, *, #, A, B, C and D only.", Buttons::Ok, Icon::Stop}},
+        {"",
+         "E",
+         "1",
+         {{"Error", "Invalid digit found in the Directory Control code, use 0-9, *, #, A, B, C and D only.",
+           Buttons::Ok, Icon::Stop}},
+         "504"},
+        {"",
+         "",
+         "12345678",
+         {{"Error", "Access code has too may digits - maximum is 7", Buttons::Ok, Icon::Stop}},
+         "502"},
+        {"",
+         "",
+         "1 2",
+         {{"Error", "Invalid digit found in the Access code, use 0-9, *, #, A, B, C and D only.", Buttons::Ok,
+           Icon::Stop}},
          "502"},
         {"", "", "", {{"Warning", anyone, Buttons::YesNo, Icon::Exclamation, Answer::No}}, ""},
         {"", "", "", {{"Warning", anyone, Buttons::YesNo, Icon::Exclamation, Answer::Yes}}, "502"},
         {"", "", "", {{"Warning", anyone, Buttons::YesNo, Icon::Exclamation, Answer::Cancel}}, "502"},
-        {"55", "55", "",
+        {"55",
+         "55",
+         "",
          {{"Warning", anyone, Buttons::YesNo, Icon::Exclamation, Answer::No},
-          {"Error", "The Modem Enable code and Directory Control code cannot be the same.", Buttons::Ok, Icon::Stop}},
+          {"Error", "The Modem Enable code and Directory Control code cannot be the same.", Buttons::Ok,
+           Icon::Stop}},
          "503"},
-        {"123", "", "123",
-         {{"Error", "The Access code and Modem Enable code cannot be the same.", Buttons::Ok, Icon::Stop}}, "502"},
-        {"A1", "", "a1",
-         {{"Error", "The Access code and Modem Enable code cannot be the same.", Buttons::Ok, Icon::Stop}}, "502"},
-        {"9", "123", "123",
-         {{"Error", "The Access code and Directory Control code cannot be the same.", Buttons::Ok, Icon::Stop}}, "502"},
-        {"123", "123", "123",
-         {{"Error", "The Access code and Modem Enable code cannot be the same.", Buttons::Ok, Icon::Stop}}, "502"},
-        {"55", "55", "1",
-         {{"Error", "The Modem Enable code and Directory Control code cannot be the same.", Buttons::Ok, Icon::Stop}},
+        {"123",
+         "",
+         "123",
+         {{"Error", "The Access code and Modem Enable code cannot be the same.", Buttons::Ok, Icon::Stop}},
+         "502"},
+        {"A1",
+         "",
+         "a1",
+         {{"Error", "The Access code and Modem Enable code cannot be the same.", Buttons::Ok, Icon::Stop}},
+         "502"},
+        {"9",
+         "123",
+         "123",
+         {{"Error", "The Access code and Directory Control code cannot be the same.", Buttons::Ok,
+           Icon::Stop}},
+         "502"},
+        {"123",
+         "123",
+         "123",
+         {{"Error", "The Access code and Modem Enable code cannot be the same.", Buttons::Ok, Icon::Stop}},
+         "502"},
+        {"55",
+         "55",
+         "1",
+         {{"Error", "The Modem Enable code and Directory Control code cannot be the same.", Buttons::Ok,
+           Icon::Stop}},
          "503"},
         {"", "5", "1", {}, ""},
         {"5", "", "1", {}, ""},

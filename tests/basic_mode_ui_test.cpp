@@ -28,7 +28,8 @@ namespace {
 
 Database FullAdvanced() {
     Database db{};
-    std::ifstream in(std::string(MT6_SOURCE_DIR) + "/tests/fixtures/summary/full_advanced.dat", std::ios::binary);
+    std::ifstream in(std::string(MT6_SOURCE_DIR) + "/tests/fixtures/summary/full_advanced.dat",
+                     std::ios::binary);
     in.read(reinterpret_cast<char*>(&db), sizeof db);
     EXPECT_TRUE(in) << "fixture missing";
     return db;
@@ -48,10 +49,11 @@ struct WarningUi : ::testing::Test {
     std::vector<std::string> rulesShown;
 
     std::unique_ptr<SimpleWarningDialog> open(SimpleWarning& core) {
-        auto d = std::make_unique<SimpleWarningDialog>(core, seams, WizardHook{}, nullptr, [this](QDialog& rules) {
-            rulesShown.push_back(rules.windowTitle().toStdString());
-            rules.reject();
-        });
+        auto d =
+            std::make_unique<SimpleWarningDialog>(core, seams, WizardHook{}, nullptr, [this](QDialog& rules) {
+                rulesShown.push_back(rules.windowTitle().toStdString());
+                rules.reject();
+            });
         d->show();
         QApplication::setActiveWindow(d.get());  // the access keys work in the active window
         QApplication::processEvents();
@@ -94,7 +96,9 @@ TEST_F(WarningUi, RowsArrowAndDetails) {
     EXPECT_EQ(shownArrow(*d), 0);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(child<QLabel>(*d, QString::number(754 + i))->text(), "->");
     // The arrow stands beside its row.
-    auto rowCentre = [&](int row) { return list->viewport()->mapTo(d.get(), list->visualItemRect(list->item(row)).center()).y(); };
+    auto rowCentre = [&](int row) {
+        return list->viewport()->mapTo(d.get(), list->visualItemRect(list->item(row)).center()).y();
+    };
     auto arrowCentre = [&](int i) {
         auto* a = child<QLabel>(*d, QString::number(754 + i));
         return a->mapTo(d.get(), a->rect().center()).y();
@@ -162,7 +166,9 @@ TEST_F(WarningUi, ButtonsByKeys) {
         EXPECT_EQ(core.outcome(), c.outcome);
         EXPECT_EQ(s.db.gen.mode, c.mode);
         EXPECT_EQ(std::memcmp(s.db.dir, before.dir, sizeof before.dir) == 0, c.dirsKept);
-        if (c.mode == 0) EXPECT_EQ(std::memcmp(&s.db, &before, sizeof before), 0);
+        if (c.mode == 0) {
+            EXPECT_EQ(std::memcmp(&s.db, &before, sizeof before), 0);
+        }
     }
 }
 
@@ -181,9 +187,10 @@ TEST_F(WarningUi, RulesDialogs) {
         const char* title;
         const std::vector<std::string>& lines;
     };
-    Case cases[2] = {{std::make_unique<SimpleRulesDialog>(nullptr), "BASIC CONFIGURATION DESCRIPTION", SimpleRulesLines()},
-                     {std::make_unique<AdvancedRulesDialog>(nullptr), "CHANGING TO ADVANCED CONFIGURATION",
-                      AdvancedRulesLines()}};
+    Case cases[2] = {
+        {std::make_unique<SimpleRulesDialog>(nullptr), "BASIC CONFIGURATION DESCRIPTION", SimpleRulesLines()},
+        {std::make_unique<AdvancedRulesDialog>(nullptr), "CHANGING TO ADVANCED CONFIGURATION",
+         AdvancedRulesLines()}};
     for (auto& c : cases) {
         auto& d = *c.dialog;
         EXPECT_EQ(d.windowTitle(), c.title);
@@ -221,7 +228,8 @@ struct CommandsUi : ::testing::Test {
         };
         RegisterBasicCommands(host, options);
         host.session().addListener([this](SessionEvent e) {
-            if (e == SessionEvent::ModeChanged) menuSets.push_back(host.session().uiBasic() ? "IDM_MENU1" : "EXITMENU");
+            if (e == SessionEvent::ModeChanged)
+                menuSets.push_back(host.session().uiBasic() ? "IDM_MENU1" : "EXITMENU");
         });
     }
     void run(int id) {
@@ -263,15 +271,17 @@ TEST_F(CommandsUi, TheModeCommandSwitchesTheMenusBothWays) {
     prompter.expect("Changing Mode", toAdvanced, Buttons::YesNoCancel, Icon::Exclamation, Answer::Yes);
     drive = [](QDialog& d) { key(d, Qt::Key_Return); };
     run(CM_MODE);
-    EXPECT_EQ(opened, (std::vector<std::string>{"SimpleWarningDialog", "AdvancedRulesDialog", "AdvancedRulesDialog"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"SimpleWarningDialog", "AdvancedRulesDialog",
+                                                "AdvancedRulesDialog"}));
     EXPECT_FALSE(s.basicMode());
     EXPECT_EQ(menuSets, (std::vector<std::string>{"IDM_MENU1", "EXITMENU"}));
 
     // And back: the database fits now, so the question comes first.
-    prompter.expect("Changing Mode",
-                    "Changing to the Basic mode will remove some programming options.\nDo you want to see a summary of "
-                    "these limitations?",
-                    Buttons::YesNoCancel, Icon::Exclamation, Answer::Yes);
+    prompter.expect(
+        "Changing Mode",
+        "Changing to the Basic mode will remove some programming options.\nDo you want to see a summary of "
+        "these limitations?",
+        Buttons::YesNoCancel, Icon::Exclamation, Answer::Yes);
     drive = [](QDialog& d) { key(d, Qt::Key_Return); };
     run(CM_MODE);
     EXPECT_EQ(opened.back(), "SimpleRulesDialog");
@@ -287,7 +297,8 @@ TEST_F(CommandsUi, TheBasicMenuOpensItsThreeEditors) {
         int id;
         const char* dialog;
         const char* title;
-    } cases[] = {{CM_ALARMS, "AlarmsDialog", "ALARMS"}, {CM_SIMOUT, "SimoutDialog", "OUTPUTS"},
+    } cases[] = {{CM_ALARMS, "AlarmsDialog", "ALARMS"},
+                 {CM_SIMOUT, "SimoutDialog", "OUTPUTS"},
                  {CM_SIMGEN, "SimGenDialog", "GENERAL"}};
     for (const auto& c : cases) {
         std::string title;

@@ -33,7 +33,8 @@ void SetDir(Database& db, int d, const char* stored) {
 
 Database FullAdvanced() {
     Database db{};
-    std::ifstream in(std::string(MT6_SOURCE_DIR) + "/tests/fixtures/summary/full_advanced.dat", std::ios::binary);
+    std::ifstream in(std::string(MT6_SOURCE_DIR) + "/tests/fixtures/summary/full_advanced.dat",
+                     std::ios::binary);
     in.read(reinterpret_cast<char*>(&db), sizeof db);
     EXPECT_TRUE(in) << "fixture missing";
     return db;
@@ -77,68 +78,189 @@ TEST(CheckForSimple, EveryKindAndItsRowTexts) {
         for (int n = from; n <= to; ++n) f(db.alm[n - 1]);
     };
     const Case cases[] = {
-        {"one analog input", [](Database& db) { db.hardware[2].kind = kInputAnalogBit; }, 0x1, {0},
+        {"one analog input",
+         [](Database& db) { db.hardware[2].kind = kInputAnalogBit; },
+         0x1,
+         {0},
          {"Input 3 is not a digital type."}},
-        {"two inputs of other types", [](Database& db) { db.hardware[1].kind = InputWatchdog; db.hardware[4].kind = InputTotalizer; },
-         0x1, {0}, {"Inputs 2 and 5 are not digital types."}},
-        {"the polarity bit is not a type", [](Database& db) { db.hardware[0].kind = kInputPolarityBit; }, 0x4, {2},
+        {"two inputs of other types",
+         [](Database& db) {
+             db.hardware[1].kind = InputWatchdog;
+             db.hardware[4].kind = InputTotalizer;
+         },
+         0x1,
+         {0},
+         {"Inputs 2 and 5 are not digital types."}},
+        {"the polarity bit is not a type",
+         [](Database& db) { db.hardware[0].kind = kInputPolarityBit; },
+         0x4,
+         {2},
          {"Inputs 2, 3, 4, 5, 6, 7 and 8 are set for Normally Open but input 1 is set for Normally Closed."}},
-        {"one input Normally Closed", [](Database& db) { db.hardware[5].kind = kInputPolarityBit; }, 0x4, {2},
+        {"one input Normally Closed",
+         [](Database& db) { db.hardware[5].kind = kInputPolarityBit; },
+         0x4,
+         {2},
          {"Input 6 is set for Normally Closed but input 1 is set for Normally Open."}},
-        {"one debounce time", [](Database& db) { db.hardware[3].debounce = 80; }, 0x2, {1},
+        {"one debounce time",
+         [](Database& db) { db.hardware[3].debounce = 80; },
+         0x2,
+         {1},
          {"Input 4 has a debounce setting that is different than input 1"}},
-        {"a resolution and a time", [](Database& db) { db.hardware[1].flags = kFlagDebounceMinutes; db.hardware[7].debounce = 41; },
-         0x2, {1}, {"Inputs 2 and 8 have a debounce setting that is different than input 1."}},
-        {"input 1's other flags do not count", [](Database& db) { db.hardware[0].flags = kFlagTimerMinutes; }, 0, {}, {}},
-        {"an analog alarm point", [](Database& db) { db.alm[1].pointType = kPointAnalog; }, 0x8, {3},
+        {"a resolution and a time",
+         [](Database& db) {
+             db.hardware[1].flags = kFlagDebounceMinutes;
+             db.hardware[7].debounce = 41;
+         },
+         0x2,
+         {1},
+         {"Inputs 2 and 8 have a debounce setting that is different than input 1."}},
+        {"input 1's other flags do not count",
+         [](Database& db) { db.hardware[0].flags = kFlagTimerMinutes; },
+         0,
+         {},
+         {}},
+        {"an analog alarm point",
+         [](Database& db) { db.alm[1].pointType = kPointAnalog; },
+         0x8,
+         {3},
          {"Point 2 is not set for digital operation."}},
-        {"an output point among the alarms alone", [](Database& db) { db.alm[3].pointType = kPointOnOffOut; db.alm[3].isOutput = 1; },
-         0x200, {11}, {"Point 4 is set as an output instead of an input."}},
-        {"two outputs among the alarms", [](Database& db) { db.alm[3].isOutput = 1; db.alm[5].isOutput = 1; }, 0x200, {11},
+        {"an output point among the alarms alone",
+         [](Database& db) {
+             db.alm[3].pointType = kPointOnOffOut;
+             db.alm[3].isOutput = 1;
+         },
+         0x200,
+         {11},
+         {"Point 4 is set as an output instead of an input."}},
+        {"two outputs among the alarms",
+         [](Database& db) {
+             db.alm[3].isOutput = 1;
+             db.alm[5].isOutput = 1;
+         },
+         0x200,
+         {11},
          {"Points 4 and 6 are set for outputs instead of inputs."}},
-        {"a group mask above 2", [](Database& db) { db.alm[2].groupMask = 4; }, 0x10, {4},
+        {"a group mask above 2",
+         [](Database& db) { db.alm[2].groupMask = 4; },
+         0x10,
+         {4},
          {"Point 3 is using a group other than 1 or 2."}},
-        {"masks 0 and 0x80 fit (signed)", [](Database& db) { db.alm[2].groupMask = 0; db.alm[4].groupMask = 0x80; }, 0, {}, {}},
-        {"five alarms on other groups", [&](Database& db) { points(db, 1, 5, [](PointRecord& p) { p.groupMask = 8; }); },
-         0x10, {4}, {"Points 1, 2, 3, 4 and 5 are using groups other than 1 or 2."}},
-        {"six alarms on other groups", [&](Database& db) { points(db, 1, 6, [](PointRecord& p) { p.groupMask = 8; }); },
-         0x10, {4}, {"Several points are using groups other than 1 or 2."}},
-        {"points 17, 18 and 20 used", [](Database& db) { for (int n : {17, 18, 20}) db.alm[n - 1].pointType = kPointDigital; },
-         0x80, {5}, {"Points 17, 18 and 20 are being used."}},
-        {"ten high points used", [&](Database& db) { points(db, 17, 26, [](PointRecord& p) { p.pointType = kPointDigital; }); },
-         0x80, {5}, {"Points 17, 18, 19, 20, 21, 22, 23, 24, 25 and 26 are being used."}},
-        {"eleven high points used", [&](Database& db) { points(db, 17, 27, [](PointRecord& p) { p.pointType = kPointDigital; }); },
-         0x80, {5}, {"Several points above point 16 are not set as unused."}},
-        {"point 30 enabled", [](Database& db) { db.alm[29].disabled = 0; }, 0x400, {7}, {"Point 30 is enabled."}},
-        {"eleven high points enabled", [&](Database& db) { points(db, 20, 30, [](PointRecord& p) { p.disabled = 0; }); },
-         0x400, {7}, {"More than 10 points above point 16 are enabled."}},
-        {"points 12 to 16 are free", [&](Database& db) { points(db, 12, 16, [](PointRecord& p) { p.pointType = kPointAnalog; }); },
-         0, {}, {}},
-        {"alarm 3 latched", [](Database& db) { db.alm[2].latched = 1; }, 0x20, {8},
+        {"masks 0 and 0x80 fit (signed)",
+         [](Database& db) {
+             db.alm[2].groupMask = 0;
+             db.alm[4].groupMask = 0x80;
+         },
+         0,
+         {},
+         {}},
+        {"five alarms on other groups",
+         [&](Database& db) { points(db, 1, 5, [](PointRecord& p) { p.groupMask = 8; }); },
+         0x10,
+         {4},
+         {"Points 1, 2, 3, 4 and 5 are using groups other than 1 or 2."}},
+        {"six alarms on other groups",
+         [&](Database& db) { points(db, 1, 6, [](PointRecord& p) { p.groupMask = 8; }); },
+         0x10,
+         {4},
+         {"Several points are using groups other than 1 or 2."}},
+        {"points 17, 18 and 20 used",
+         [](Database& db) {
+             for (int n : {17, 18, 20}) db.alm[n - 1].pointType = kPointDigital;
+         },
+         0x80,
+         {5},
+         {"Points 17, 18 and 20 are being used."}},
+        {"ten high points used",
+         [&](Database& db) { points(db, 17, 26, [](PointRecord& p) { p.pointType = kPointDigital; }); },
+         0x80,
+         {5},
+         {"Points 17, 18, 19, 20, 21, 22, 23, 24, 25 and 26 are being used."}},
+        {"eleven high points used",
+         [&](Database& db) { points(db, 17, 27, [](PointRecord& p) { p.pointType = kPointDigital; }); },
+         0x80,
+         {5},
+         {"Several points above point 16 are not set as unused."}},
+        {"point 30 enabled",
+         [](Database& db) { db.alm[29].disabled = 0; },
+         0x400,
+         {7},
+         {"Point 30 is enabled."}},
+        {"eleven high points enabled",
+         [&](Database& db) { points(db, 20, 30, [](PointRecord& p) { p.disabled = 0; }); },
+         0x400,
+         {7},
+         {"More than 10 points above point 16 are enabled."}},
+        {"points 12 to 16 are free",
+         [&](Database& db) { points(db, 12, 16, [](PointRecord& p) { p.pointType = kPointAnalog; }); },
+         0,
+         {},
+         {}},
+        {"alarm 3 latched",
+         [](Database& db) { db.alm[2].latched = 1; },
+         0x20,
+         {8},
          {"Point 3 is set for Latched but point 1 is set for Momentary."}},
-        {"alarm 1 latched", [](Database& db) { db.alm[0].latched = 1; }, 0x20, {8},
+        {"alarm 1 latched",
+         [](Database& db) { db.alm[0].latched = 1; },
+         0x20,
+         {8},
          {"Points 2, 3, 4, 5, 6, 7 and 8 are set for Momentary but point 1 is set for Latched."}},
-        {"an output not an output", [](Database& db) { db.alm[9].isOutput = 0; }, 0x40, {9},
+        {"an output not an output",
+         [](Database& db) { db.alm[9].isOutput = 0; },
+         0x40,
+         {9},
          {"Point 10 is not set up as an output."}},
-        {"no outputs", [&](Database& db) { points(db, 9, 11, [](PointRecord& p) { p.isOutput = 0; }); }, 0x40, {9},
+        {"no outputs",
+         [&](Database& db) { points(db, 9, 11, [](PointRecord& p) { p.isOutput = 0; }); },
+         0x40,
+         {9},
          {"Points 9, 10 and 11 are not set up as outputs."}},
-        {"group 3 enabled", [](Database& db) { db.group[2].enabled = 1; }, 0x100, {10},
+        {"group 3 enabled",
+         [](Database& db) { db.group[2].enabled = 1; },
+         0x100,
+         {10},
          {"Group 3 is enabled and should not be."}},
-        {"groups 3 and 8 enabled", [](Database& db) { db.group[2].enabled = 1; db.group[7].enabled = 2; }, 0x100, {10},
+        {"groups 3 and 8 enabled",
+         [](Database& db) {
+             db.group[2].enabled = 1;
+             db.group[7].enabled = 2;
+         },
+         0x100,
+         {10},
          {"Groups 3 and 8 are enabled and should not be."}},
-        {"a dial in directory C", [](Database& db) { SetDir(db, 2, "P1=3&"); }, 0x10000, {16},
+        {"a dial in directory C",
+         [](Database& db) { SetDir(db, 2, "P1=3&"); },
+         0x10000,
+         {16},
          {"Directories other than A or B have entries in them."}},
-        {"a voice in directory F", [](Database& db) { SetDir(db, 5, "V&"); }, 0x10000, {16},
+        {"a voice in directory F",
+         [](Database& db) { SetDir(db, 5, "V&"); },
+         0x10000,
+         {16},
          {"Directories other than A or B have entries in them."}},
-        {"a wait in directory D lists nothing", [](Database& db) { SetDir(db, 3, "W5&"); }, 0x20000, {17}, {}},
-        {"a wait in directory A", [](Database& db) { SetDir(db, 0, "P123&W5&"); }, 0x20000, {17},
+        {"a wait in directory D lists nothing",
+         [](Database& db) { SetDir(db, 3, "W5&"); },
+         0x20000,
+         {17},
+         {}},
+        {"a wait in directory A",
+         [](Database& db) { SetDir(db, 0, "P123&W5&"); },
+         0x20000,
+         {17},
          {"Directory A or B have commands present (Warning only - These can be left unchanged)."}},
-        {"phone numbers only in directory A", [](Database& db) { SetDir(db, 0, "P1234567V&P89&"); }, 0, {},
+        {"phone numbers only in directory A",
+         [](Database& db) { SetDir(db, 0, "P1234567V&P89&"); },
+         0,
+         {},
          {"Directory A or B have commands present (Warning only - These can be left unchanged)."}},
-        {"bytes after the end are not read", [](Database& db) {
+        {"bytes after the end are not read",
+         [](Database& db) {
              SetDir(db, 2, "&");
              std::memcpy(db.dir[2].data + 2, "W5&", 3);
-         }, 0, {}, {}},
+         },
+         0,
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,10 +277,10 @@ TEST(CheckForSimple, EveryKindAndItsRowTexts) {
 
 TEST(CheckForSimple, ItemFlagsKindListAndRowOrder) {
     Database db = FreshBasic();
-    db.group[5].enabled = 1;          // kind 10
-    db.alm[25].disabled = 0;          // kind 7
-    db.alm[1].latched = 1;            // kind 8
-    db.alm[20].pointType = 1;         // kind 5
+    db.group[5].enabled = 1;                // kind 10
+    db.alm[25].disabled = 0;                // kind 7
+    db.alm[1].latched = 1;                  // kind 8
+    db.alm[20].pointType = 1;               // kind 5
     db.hardware[7].kind = kInputAnalogBit;  // kind 0
     Problems pr;
     pr.mask = CheckForSimple(db, pr);
@@ -195,8 +317,10 @@ TEST(CheckForSimple, TheDirectoryRowIsTheModeCommandsOnlyAndAddsItsBit) {
     EXPECT_EQ(rows[1].kind, 17);
     EXPECT_EQ(pr.mask, 0x20u | 0x20000);
     EXPECT_EQ(DetailText(rows[1].kind),
-              "Basic Directories can only contain phone numbers.\nConverting with the Convert All button will clear "
-              "all directories.\nConverting with Directories stay Unchanged will leave the directories as the are.");
+              "Basic Directories can only contain phone numbers.\nConverting with the Convert All button "
+              "will clear "
+              "all directories.\nConverting with Directories stay Unchanged will leave the directories as "
+              "the are.");
 }
 
 TEST(CheckForSimple, DirectoryAOrBWithDifferentInput1Texts) {
@@ -208,10 +332,11 @@ TEST(CheckForSimple, DirectoryAOrBWithDifferentInput1Texts) {
     for (int i = 2; i < 8; ++i) db.alm[i].latched = 1;
     Problems pr;
     pr.mask = CheckForSimple(db, pr);
-    EXPECT_EQ(Texts(IncompatibleRows(db, pr, WarningCaller::ModeCommand)),
-              (std::vector<std::string>{
-                  "Inputs 3, 4, 5, 6, 7 and 8 are set for Normally Open but input 1 is set for Normally Closed.",
-                  "Point 2 is set for Momentary but point 1 is set for Latched."}));
+    EXPECT_EQ(
+        Texts(IncompatibleRows(db, pr, WarningCaller::ModeCommand)),
+        (std::vector<std::string>{
+            "Inputs 3, 4, 5, 6, 7 and 8 are set for Normally Open but input 1 is set for Normally Closed.",
+            "Point 2 is set for Momentary but point 1 is set for Latched."}));
 }
 
 TEST(CheckForSimpleDir, EachDirectoryBit) {
@@ -220,8 +345,9 @@ TEST(CheckForSimpleDir, EachDirectoryBit) {
         const char* stored;
         uint32_t mask;
     } cases[] = {
-        {0, "P123V&", 0},          {0, "N&", kDirACommands},   {1, "X&", kDirBFCommands},
-        {5, "Q12&", kDirBFCommands | 0}, {2, "P1&", kDirCFEntries}, {4, "P1&W5&", kDirCFEntries | kDirBFCommands},
+        {0, "P123V&", 0},          {0, "N&", kDirACommands},
+        {1, "X&", kDirBFCommands}, {5, "Q12&", kDirBFCommands | 0},
+        {2, "P1&", kDirCFEntries}, {4, "P1&W5&", kDirCFEntries | kDirBFCommands},
         {1, "P1&V&", 0},           {3, "&", 0},
     };
     for (const auto& c : cases) {
@@ -245,24 +371,30 @@ TEST(IncompatibleRows, ItemListsAndDetailTexts) {
     EXPECT_EQ(ItemList("Point", {2, 5, 7}), "Points 2, 5 and 7");
     EXPECT_EQ(ItemList("Group", {3, 4, 5, 6}), "Groups 3, 4, 5 and 6");
     EXPECT_EQ(DetailText(0),
-              "Hardware Inputs 1 to 8 must be set as Digital types. \nOther types such as Analog, Totalizer, etc. are "
+              "Hardware Inputs 1 to 8 must be set as Digital types. \nOther types such as Analog, Totalizer, "
+              "etc. are "
               "not allowed.\nChanging to Basic mode will make the 8 inputs digital types");
     EXPECT_EQ(DetailText(1),
-              "All of the Hardware Inputs must have the same debounce setting.\nChanging to Basic mode will make all "
+              "All of the Hardware Inputs must have the same debounce setting.\nChanging to Basic mode will "
+              "make all "
               "of the inputs have the same debounce settings.\nThe default debounce is 1 second.");
-    EXPECT_EQ(DetailText(5),
-              "Points above 17 and above are not used with the Basic mode.\nChanging to Basic mode will eliminate "
-              "these points.\nIn Basic mode:\n   8 inputs correspond to 8 alarms\n   Outputs 1 to 4 are user "
-              "controlled\n   Outputs 5 to 8 are hardware controlled");
+    EXPECT_EQ(
+        DetailText(5),
+        "Points above 17 and above are not used with the Basic mode.\nChanging to Basic mode will eliminate "
+        "these points.\nIn Basic mode:\n   8 inputs correspond to 8 alarms\n   Outputs 1 to 4 are user "
+        "controlled\n   Outputs 5 to 8 are hardware controlled");
     EXPECT_EQ(DetailText(4), DetailText(5));
     EXPECT_EQ(DetailText(7), DetailText(5));
     EXPECT_EQ(DetailText(10),
-              "Only Groups 1 and 2 are used in Basic mode.\nChanging to Basic mode will eliminate Groups 3 - 6.\nIn "
-              "Basic mode:\n   Group 1 is always mapped to Directory A\n   Group 2 is always mapped to Directory B\n  "
+              "Only Groups 1 and 2 are used in Basic mode.\nChanging to Basic mode will eliminate Groups 3 - "
+              "6.\nIn "
+              "Basic mode:\n   Group 1 is always mapped to Directory A\n   Group 2 is always mapped to "
+              "Directory B\n  "
               " Groups assignment automatic and not visible");
-    EXPECT_EQ(DetailText(16),
-              "Only Directory A and Directory B are used in Basic mode.\nChanging to Basic mode will eliminate "
-              "Directories C to F.");
+    EXPECT_EQ(
+        DetailText(16),
+        "Only Directory A and Directory B are used in Basic mode.\nChanging to Basic mode will eliminate "
+        "Directories C to F.");
     for (int k : {2, 3, 8, 9, 11}) EXPECT_FALSE(DetailText(k).empty()) << k;
 }
 
@@ -296,7 +428,8 @@ constexpr const char* kWizardQuestion =
 TEST_F(WarningFixture, TextsAndDetails) {
     SimpleWarning mode(s, pr, WarningCaller::ModeCommand);
     EXPECT_EQ(mode.line1, "The Mt6 database is not presently configured for the Basic mode of operation.");
-    EXPECT_EQ(mode.line2, "The settings that are not compatible with a Basic configuration are listed below.");
+    EXPECT_EQ(mode.line2,
+              "The settings that are not compatible with a Basic configuration are listed below.");
     EXPECT_EQ(mode.line3, "");
     EXPECT_EQ(mode.selected, 0);
     ASSERT_GE(mode.rows().size(), 3u);
@@ -304,10 +437,12 @@ TEST_F(WarningFixture, TextsAndDetails) {
     Problems again;
     again.mask = CheckForSimple(s.db, again);
     SimpleWarning opened(s, again, WarningCaller::OpenedFile);
-    EXPECT_EQ(opened.line1, "The Mt6 database that you have opened is not configured for the Basic mode of operation.");
+    EXPECT_EQ(opened.line1,
+              "The Mt6 database that you have opened is not configured for the Basic mode of operation.");
     EXPECT_EQ(opened.rows().size() + 1, mode.rows().size()) << "no directory row for an opened file";
 
-    p.expect("Basic Configuration Infomation", DetailText(mode.rows()[2].kind), Buttons::Ok, Icon::Information);
+    p.expect("Basic Configuration Infomation", DetailText(mode.rows()[2].kind), Buttons::Ok,
+             Icon::Information);
     mode.showDetail(2, p);
     mode.showDetail(-1, p);  // no row selected: nothing to tell
     mode.showDetail(int(mode.rows().size()), p);
@@ -367,11 +502,14 @@ constexpr const char* kToBasic =
     "Changing to the Basic mode will remove some programming options.\nDo you want to see a summary of these "
     "limitations?";
 constexpr const char* kToAdvanced =
-    "Changing to the Advanced mode will allow all available parameters to be programmed.  Some of these variables "
+    "Changing to the Advanced mode will allow all available parameters to be programmed.  Some of these "
+    "variables "
     "are not accessible by the telephone programming.  Do you want to view a summary of these limitations?";
-constexpr const char* kKeepDirs = "The Directories are not empty.\nDo you want to leave the Directories unchanged?";
+constexpr const char* kKeepDirs =
+    "The Directories are not empty.\nDo you want to leave the Directories unchanged?";
 constexpr const char* kModeWizard =
-    "Do you want to use the Basic Wizard for configuration?\nPressing No will result in a default database that you "
+    "Do you want to use the Basic Wizard for configuration?\nPressing No will result in a default database "
+    "that you "
     "can edit.";
 
 struct ModeFixture : ::testing::Test {
@@ -401,7 +539,9 @@ struct ModeFixture : ::testing::Test {
     void withWizard() {
         dialogs.wizard = [this](Session&, bool) { ++wizardRuns; };
     }
-    bool modeChanged() const { return std::count(events.begin(), events.end(), SessionEvent::ModeChanged) > 0; }
+    bool modeChanged() const {
+        return std::count(events.begin(), events.end(), SessionEvent::ModeChanged) > 0;
+    }
 };
 
 }  // namespace
@@ -447,22 +587,50 @@ TEST_F(ModeFixture, AFittingDatabaseAsksFirstAndEveryBackingOutLeavesItAsItWas) 
         bool converted;
         int rulesRuns;
     } cases[] = {
-        {"Cancel", {{"Changing Mode", kToBasic, Buttons::YesNoCancel, Icon::Exclamation, Answer::Cancel}}, true, false,
-         false, false, 0},
-        {"Yes, rules cancelled", {{"Changing Mode", kToBasic, Buttons::YesNoCancel, Icon::Exclamation, Answer::Yes}},
-         false, false, false, false, 1},
-        {"Yes, rules OK", {{"Changing Mode", kToBasic, Buttons::YesNoCancel, Icon::Exclamation, Answer::Yes}}, true,
-         false, false, true, 1},
-        {"No", {{"Changing Mode", kToBasic, Buttons::YesNoCancel, Icon::Exclamation, Answer::No}}, true, false, false,
-         true, 0},
+        {"Cancel",
+         {{"Changing Mode", kToBasic, Buttons::YesNoCancel, Icon::Exclamation, Answer::Cancel}},
+         true,
+         false,
+         false,
+         false,
+         0},
+        {"Yes, rules cancelled",
+         {{"Changing Mode", kToBasic, Buttons::YesNoCancel, Icon::Exclamation, Answer::Yes}},
+         false,
+         false,
+         false,
+         false,
+         1},
+        {"Yes, rules OK",
+         {{"Changing Mode", kToBasic, Buttons::YesNoCancel, Icon::Exclamation, Answer::Yes}},
+         true,
+         false,
+         false,
+         true,
+         1},
+        {"No",
+         {{"Changing Mode", kToBasic, Buttons::YesNoCancel, Icon::Exclamation, Answer::No}},
+         true,
+         false,
+         false,
+         true,
+         0},
         {"directory question backed out",
          {{"Changing Mode", kToBasic, Buttons::YesNoCancel, Icon::Exclamation, Answer::No},
           {"Query", kKeepDirs, Buttons::YesNo, Icon::Question, Answer::Cancel}},
-         true, true, false, false, 0},
+         true,
+         true,
+         false,
+         false,
+         0},
         {"wizard question backed out",
          {{"Changing Mode", kToBasic, Buttons::YesNoCancel, Icon::Exclamation, Answer::No},
           {"Query", kModeWizard, Buttons::YesNo, Icon::Question, Answer::Cancel}},
-         true, false, true, false, 0},
+         true,
+         false,
+         true,
+         false,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -486,11 +654,8 @@ TEST_F(ModeFixture, AFittingDatabaseAsksFirstAndEveryBackingOutLeavesItAsItWas) 
         EXPECT_EQ(s.basicMode(), c.converted);
         EXPECT_EQ(s.uiBasic(), c.converted);
         EXPECT_EQ(s.DatabaseChanged, c.converted);
-        if (!c.converted) EXPECT_EQ(std::memcmp(&s.db, &before, sizeof before), 0);
-        if (c.converted) {
-            Database expected = FreshBasic();
-            EXPECT_EQ(std::memcmp(&s.db, &expected, sizeof expected), 0);
-        }
+        const Database expected = c.converted ? FreshBasic() : before;
+        EXPECT_EQ(std::memcmp(&s.db, &expected, sizeof expected), 0);
     }
     EXPECT_EQ(wizardRuns, 0);
 }
@@ -515,10 +680,11 @@ TEST_F(ModeFixture, UsedDirectoriesAreKeptOnYesAndTheWizardSkipsTheirNumbers) {
         CmMode(s, p, pr, dialogs);
         EXPECT_TRUE(s.uiBasic());
         EXPECT_EQ(skipped, keep == Answer::Yes);
-        if (keep == Answer::Yes)
+        if (keep == Answer::Yes) {
             EXPECT_EQ(std::memcmp(&s.db.dir[0], &a, sizeof a), 0);
-        else
+        } else {
             EXPECT_STREQ(s.db.dir[0].data, "&");
+        }
     }
     EXPECT_EQ(wizardRuns, 2);
 }
@@ -529,7 +695,9 @@ TEST_F(ModeFixture, ToAdvancedKeepsTheDataButPoints12To30) {
         bool rulesOk;
         bool changed;
         int rulesRuns;
-    } cases[] = {{Answer::Cancel, true, false, 0}, {Answer::Yes, false, false, 1}, {Answer::Yes, true, true, 1},
+    } cases[] = {{Answer::Cancel, true, false, 0},
+                 {Answer::Yes, false, false, 1},
+                 {Answer::Yes, true, true, 1},
                  {Answer::No, true, true, 0}};
     for (const auto& c : cases) {
         s.db = FreshBasic();
@@ -607,14 +775,17 @@ TEST(RulesDialogs, Texts) {
     ASSERT_EQ(basic.size(), 16u);
     ASSERT_EQ(advanced.size(), 15u);
     EXPECT_EQ(basic.front(),
-              "Basic mode programming eliminates the need to configure hardware, groups and points as in the Advanced "
+              "Basic mode programming eliminates the need to configure hardware, groups and points as in the "
+              "Advanced "
               "mode. ");
-    EXPECT_EQ(basic.back(), "Voice message programming and cell phone interrogation are available in either mode.");
+    EXPECT_EQ(basic.back(),
+              "Voice message programming and cell phone interrogation are available in either mode.");
     EXPECT_EQ(advanced[2], "This simplified Basic method has the following rules:");
     // The seven rule lines are the same in both.
     EXPECT_TRUE(std::equal(basic.begin() + 2, basic.begin() + 9, advanced.begin() + 3));
-    EXPECT_EQ(advanced[10],
-              "The items listed above can be remotely editied with a DTMF (TouchTone) phone only if the unit was "
-              "programmed");
+    EXPECT_EQ(
+        advanced[10],
+        "The items listed above can be remotely editied with a DTMF (TouchTone) phone only if the unit was "
+        "programmed");
     EXPECT_EQ(advanced.back(), "Converting a Basic configuration to Advanced leaves all of the data intact.");
 }

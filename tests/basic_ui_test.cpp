@@ -70,11 +70,13 @@ TEST_F(UiFixture, AlarmsControlsAndKeys) {
     for (int i = 0; i < 8; ++i) {
         auto* name = child<QLineEdit>(*d, QString::number(501 + i));
         EXPECT_EQ(name->maxLength(), 16);
-        EXPECT_EQ(items(child<QComboBox>(*d, QString::number(401 + i))), (QStringList{"disabled", "DIR A", "DIR B"}));
+        EXPECT_EQ(items(child<QComboBox>(*d, QString::number(401 + i))),
+                  (QStringList{"disabled", "DIR A", "DIR B"}));
     }
     EXPECT_EQ(child<QLineEdit>(*d, "502")->text(), "Back door");
-    EXPECT_EQ(items(child<QComboBox>(*d, "409")),
-              (QStringList{"Normally High", "Normally Low", "Normally High, Latching", "Normally Low, Latching"}));
+    EXPECT_EQ(
+        items(child<QComboBox>(*d, "409")),
+        (QStringList{"Normally High", "Normally Low", "Normally High, Latching", "Normally Low, Latching"}));
     EXPECT_EQ(items(child<QComboBox>(*d, "410")), (QStringList{"Sec.", "Min."}));
     EXPECT_EQ(child<QLabel>(*d, "751")->text(), "");
     EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(*d, "501")) << "the first name has the focus";
@@ -126,7 +128,8 @@ TEST_F(UiFixture, AlarmsResolutionWarningAndDiscard) {
     type(debounce, "0");
     auto* resolution = child<QComboBox>(*d, "410");
     resolution->setFocus();
-    prompter.expect("Warning", "Debounce timer value cannot be less than 1 minute, it has been set to 2 minutes.",
+    prompter.expect("Warning",
+                    "Debounce timer value cannot be less than 1 minute, it has been set to 2 minutes.",
                     Buttons::Ok, Icon::Exclamation);
     QTest::keyClick(resolution, Qt::Key_Down);
     EXPECT_EQ(debounce->text(), "2");
@@ -152,12 +155,15 @@ TEST_F(UiFixture, ControlsRowsFollowTheirFormat) {
         EXPECT_EQ(name->isEnabled(), r < 3) << r + 1;
         EXPECT_EQ(format->isEnabled(), r < 3) << r + 1;
         EXPECT_EQ(items(format), (QStringList{"ON/OFF", "TIMED"}));
-        if (r >= 3) EXPECT_EQ(name->text(), fixed[r - 3]);
+        if (r >= 3) {
+            EXPECT_EQ(name->text(), fixed[r - 3]);
+        }
     }
     EXPECT_EQ(child<QComboBox>(*d, "404")->currentText(), "TIMED");
     EXPECT_EQ(child<QComboBox>(*d, "406")->currentText(), "ON/OFF");
     const auto labels = d->findChildren<QLabel*>();
-    EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "Hardware controlled"; }),
+    EXPECT_EQ(std::count_if(labels.begin(), labels.end(),
+                            [](QLabel* l) { return l->text() == "Hardware controlled"; }),
               4);
     EXPECT_EQ(items(child<QComboBox>(*d, "409")), (QStringList{"sec.", "min."}));
     // Row 4: ON code and interval editable, OFF code hidden, resolution fixed; rows 5 and 8 shown only.
@@ -254,7 +260,8 @@ TEST_F(UiFixture, GeneralControlsRefusalsAndKeys) {
 
     auto* modem = child<QLineEdit>(*d, "503");
     type(modem, "12");
-    prompter.expect("Error", "The Access code and Modem Enable code cannot be the same.", Buttons::Ok, Icon::Stop);
+    prompter.expect("Error", "The Access code and Modem Enable code cannot be the same.", Buttons::Ok,
+                    Icon::Stop);
     QTest::keyClick(modem, Qt::Key_Return);
     auto* access = child<QLineEdit>(*d, "502");
     EXPECT_EQ(QApplication::focusWidget(), access);

@@ -51,7 +51,8 @@ void AlarmsEditor::Write(const AlarmsForm& f, Database& db) {
     const bool latch = f.format == 2 || f.format == 3;
     for (int i = 0; i < 8; ++i) {
         HardwareSlot& h = db.hardware[i];
-        h.flags = minutes ? uint8_t(h.flags | kFlagDebounceMinutes) : uint8_t(h.flags & ~kFlagDebounceMinutes);
+        h.flags =
+            minutes ? uint8_t(h.flags | kFlagDebounceMinutes) : uint8_t(h.flags & ~kFlagDebounceMinutes);
         h.debounce = count;
         h.kind = low ? uint8_t(h.kind | kInputPolarityBit) : uint8_t(h.kind & ~kInputPolarityBit);
 

@@ -28,26 +28,42 @@ DirContents scanDirectory(const DirectoryRecord& d) {
     return out;
 }
 
-bool latchedOf(const PointRecord& p) { return p.latched != 0; }
+bool latchedOf(const PointRecord& p) {
+    return p.latched != 0;
+}
 
 }  // namespace
 
 uint32_t KindBit(int kind) {
     switch (kind) {
-    case kKindInputType: return 0x1;
-    case kKindInputDebounce: return 0x2;
-    case kKindInputPolarity: return 0x4;
-    case kKindPointNotDigital: return 0x8;
-    case kKindPointGroup: return 0x10;
-    case kKindHighPointUsed: return 0x80;
-    case kKindHighPointEnabled: return 0x400;
-    case kKindLatchMix: return 0x20;
-    case kKindOutputPoint: return 0x40;
-    case kKindGroupEnabled: return 0x100;
-    case kKindAlarmIsOutput: return 0x200;
-    case kKindOtherDirectories: return 0x10000;
-    case kKindDirCommands: return 0x20000;
-    default: return 0;
+        case kKindInputType:
+            return 0x1;
+        case kKindInputDebounce:
+            return 0x2;
+        case kKindInputPolarity:
+            return 0x4;
+        case kKindPointNotDigital:
+            return 0x8;
+        case kKindPointGroup:
+            return 0x10;
+        case kKindHighPointUsed:
+            return 0x80;
+        case kKindHighPointEnabled:
+            return 0x400;
+        case kKindLatchMix:
+            return 0x20;
+        case kKindOutputPoint:
+            return 0x40;
+        case kKindGroupEnabled:
+            return 0x100;
+        case kKindAlarmIsOutput:
+            return 0x200;
+        case kKindOtherDirectories:
+            return 0x10000;
+        case kKindDirCommands:
+            return 0x20000;
+        default:
+            return 0;
     }
 }
 
@@ -83,9 +99,8 @@ uint32_t CheckForSimple(const Database& db, Problems& pr) {
         return h.debounce.get() != in1.debounce.get() ||
                (h.flags & kFlagDebounceMinutes) != (in1.flags & kFlagDebounceMinutes);
     });
-    kind(kKindInputPolarity, 1, 7, [&](int i) {
-        return (db.hardware[i].kind & kInputPolarityBit) != (in1.kind & kInputPolarityBit);
-    });
+    kind(kKindInputPolarity, 1, 7,
+         [&](int i) { return (db.hardware[i].kind & kInputPolarityBit) != (in1.kind & kInputPolarityBit); });
     // An output point among the alarms is told once, by its own kind below.
     kind(kKindPointNotDigital, 0, 7,
          [&](int i) { return db.alm[i].pointType != kPointDigital && db.alm[i].isOutput == 0; });
@@ -162,9 +177,10 @@ std::vector<ProblemRow> IncompatibleRows(const Database& db, Problems& pr, Warni
     else
         add(kKindInputPolarity, "Input", " is set for Normally Closed but input 1 is set for Normally Open.",
             " are set for Normally Closed but input 1 is set for Normally Open.");
-    add(kKindPointNotDigital, "Point", " is not set for digital operation.", " are not set for digital operation.");
-    addUpTo(kKindPointGroup, 6, " is using a group other than 1 or 2.", " are using groups other than 1 or 2.",
-            "Several points are using groups other than 1 or 2.");
+    add(kKindPointNotDigital, "Point", " is not set for digital operation.",
+        " are not set for digital operation.");
+    addUpTo(kKindPointGroup, 6, " is using a group other than 1 or 2.",
+            " are using groups other than 1 or 2.", "Several points are using groups other than 1 or 2.");
     addUpTo(kKindHighPointUsed, 11, " is being used.", " are being used.",
             "Several points above point 16 are not set as unused.");
     addUpTo(kKindHighPointEnabled, 11, " is enabled.", " are enabled.",
@@ -182,8 +198,9 @@ std::vector<ProblemRow> IncompatibleRows(const Database& db, Problems& pr, Warni
     if (pr.mask & KindBit(kKindOtherDirectories))
         rows.push_back({kKindOtherDirectories, "Directories other than A or B have entries in them."});
     if (caller == WarningCaller::ModeCommand && (IsDirectoryUsed(db, 0) || IsDirectoryUsed(db, 1))) {
-        rows.push_back({kKindDirCommands,
-                        "Directory A or B have commands present (Warning only - These can be left unchanged)."});
+        rows.push_back(
+            {kKindDirCommands,
+             "Directory A or B have commands present (Warning only - These can be left unchanged)."});
         pr.mask |= KindBit(kKindDirCommands);
     }
     return rows;
@@ -198,56 +215,60 @@ std::string DetailText(int kind) {
         "\n   Outputs 1 to 4 are user controlled"
         "\n   Outputs 5 to 8 are hardware controlled";
     switch (kind) {
-    case kKindInputType:
-        return "Hardware Inputs 1 to 8 must be set as Digital types. \nOther types such as Analog, Totalizer, etc. "
-               "are not allowed."
-               "\nChanging to Basic mode will make the 8 inputs digital types";
-    case kKindInputDebounce:
-        return "All of the Hardware Inputs must have the same debounce setting."
-               "\nChanging to Basic mode will make all of the inputs have the same debounce settings."
-               "\nThe default debounce is 1 second.";
-    case kKindInputPolarity:
-        return "A mixture of Normally Open and Normally Closed Hardware input settings is not allowed in Basic "
-               "mode."
-               "\nAll of the inputs will be set to Normally Open.";
-    case kKindPointNotDigital:
-        return "Points 1 to 8 must be set as Digital Inputs."
-               "\nChanging to Basic mode will make the 8 points digital types";
-    // Alarms on other groups have no text of their own; they share the one of the high points.
-    case kKindPointGroup:
-    case kKindHighPointUsed:
-    case kKindHighPointEnabled: return kHighPoints;
-    case kKindLatchMix:
-        return "There is a mix of momentary and latched points."
-               "\nChanging to Basic mode will make them all the same."
-               "\nIn Basic mode:"
-               "\n   Alarms are either all momentary or all latched";
-    case kKindOutputPoint:
-        return "Points between 8 and 16 must all be outputs."
-               "\nChanging to Basic mode will make them all outputs."
-               "\nIn Basic mode:"
-               "\n   Outputs can be either ON/OFF or Timed";
-    case kKindGroupEnabled:
-        return "Only Groups 1 and 2 are used in Basic mode."
-               "\nChanging to Basic mode will eliminate Groups 3 - 6."
-               "\nIn Basic mode:"
-               "\n   Group 1 is always mapped to Directory A"
-               "\n   Group 2 is always mapped to Directory B"
-               "\n   Groups assignment automatic and not visible";
-    case kKindAlarmIsOutput:
-        return "Points between 1 and 8 must all be inputs."
-               "\nChanging to Basic mode will make them all alarm inputs."
-               "\nIn Basic mode:"
-               "\n   Alarms Normally High or Normally Low"
-               "\n   Alarms Latched or Momentary";
-    case kKindOtherDirectories:
-        return "Only Directory A and Directory B are used in Basic mode."
-               "\nChanging to Basic mode will eliminate Directories C to F.";
-    case kKindDirCommands:
-        return "Basic Directories can only contain phone numbers.\n"
-               "Converting with the Convert All button will clear all directories."
-               "\nConverting with Directories stay Unchanged will leave the directories as the are.";
-    default: return {};
+        case kKindInputType:
+            return "Hardware Inputs 1 to 8 must be set as Digital types. \nOther types such as Analog, "
+                   "Totalizer, etc. "
+                   "are not allowed."
+                   "\nChanging to Basic mode will make the 8 inputs digital types";
+        case kKindInputDebounce:
+            return "All of the Hardware Inputs must have the same debounce setting."
+                   "\nChanging to Basic mode will make all of the inputs have the same debounce settings."
+                   "\nThe default debounce is 1 second.";
+        case kKindInputPolarity:
+            return "A mixture of Normally Open and Normally Closed Hardware input settings is not allowed in "
+                   "Basic "
+                   "mode."
+                   "\nAll of the inputs will be set to Normally Open.";
+        case kKindPointNotDigital:
+            return "Points 1 to 8 must be set as Digital Inputs."
+                   "\nChanging to Basic mode will make the 8 points digital types";
+        // Alarms on other groups have no text of their own; they share the one of the high points.
+        case kKindPointGroup:
+        case kKindHighPointUsed:
+        case kKindHighPointEnabled:
+            return kHighPoints;
+        case kKindLatchMix:
+            return "There is a mix of momentary and latched points."
+                   "\nChanging to Basic mode will make them all the same."
+                   "\nIn Basic mode:"
+                   "\n   Alarms are either all momentary or all latched";
+        case kKindOutputPoint:
+            return "Points between 8 and 16 must all be outputs."
+                   "\nChanging to Basic mode will make them all outputs."
+                   "\nIn Basic mode:"
+                   "\n   Outputs can be either ON/OFF or Timed";
+        case kKindGroupEnabled:
+            return "Only Groups 1 and 2 are used in Basic mode."
+                   "\nChanging to Basic mode will eliminate Groups 3 - 6."
+                   "\nIn Basic mode:"
+                   "\n   Group 1 is always mapped to Directory A"
+                   "\n   Group 2 is always mapped to Directory B"
+                   "\n   Groups assignment automatic and not visible";
+        case kKindAlarmIsOutput:
+            return "Points between 1 and 8 must all be inputs."
+                   "\nChanging to Basic mode will make them all alarm inputs."
+                   "\nIn Basic mode:"
+                   "\n   Alarms Normally High or Normally Low"
+                   "\n   Alarms Latched or Momentary";
+        case kKindOtherDirectories:
+            return "Only Directory A and Directory B are used in Basic mode."
+                   "\nChanging to Basic mode will eliminate Directories C to F.";
+        case kKindDirCommands:
+            return "Basic Directories can only contain phone numbers.\n"
+                   "Converting with the Convert All button will clear all directories."
+                   "\nConverting with Directories stay Unchanged will leave the directories as the are.";
+        default:
+            return {};
     }
 }
 

@@ -13,19 +13,19 @@ namespace mt6 {
 
 // The kinds of misfit and their mask bits, in the order the check finds them.
 enum IncompatibleKind : int {
-    kKindInputType = 0,         // an input that is not digital
-    kKindInputDebounce = 1,     // an input 2-8 with another debounce than input 1
-    kKindInputPolarity = 2,     // an input 2-8 with another Normally Open/Closed than input 1
-    kKindPointNotDigital = 3,   // a point 1-8 not a digital input
-    kKindPointGroup = 4,        // a point 1-8 on a group other than 1 or 2
-    kKindHighPointUsed = 5,     // a point 17-30 in use
-    kKindHighPointEnabled = 7,  // a point 17-30 enabled
-    kKindLatchMix = 8,          // a point 2-8 latched differently from point 1
-    kKindOutputPoint = 9,       // a point 9-11 that is not an output
-    kKindGroupEnabled = 10,     // a group 3-8 enabled
-    kKindAlarmIsOutput = 11,    // a point 1-8 that is an output
-    kKindOtherDirectories = 16, // Dial or Voice in directories C-F
-    kKindDirCommands = 17,      // a command other than Dial and Voice in any directory
+    kKindInputType = 0,          // an input that is not digital
+    kKindInputDebounce = 1,      // an input 2-8 with another debounce than input 1
+    kKindInputPolarity = 2,      // an input 2-8 with another Normally Open/Closed than input 1
+    kKindPointNotDigital = 3,    // a point 1-8 not a digital input
+    kKindPointGroup = 4,         // a point 1-8 on a group other than 1 or 2
+    kKindHighPointUsed = 5,      // a point 17-30 in use
+    kKindHighPointEnabled = 7,   // a point 17-30 enabled
+    kKindLatchMix = 8,           // a point 2-8 latched differently from point 1
+    kKindOutputPoint = 9,        // a point 9-11 that is not an output
+    kKindGroupEnabled = 10,      // a group 3-8 enabled
+    kKindAlarmIsOutput = 11,     // a point 1-8 that is an output
+    kKindOtherDirectories = 16,  // Dial or Voice in directories C-F
+    kKindDirCommands = 17,       // a command other than Dial and Voice in any directory
 };
 
 uint32_t KindBit(int kind);
@@ -33,10 +33,10 @@ uint32_t KindBit(int kind);
 // The result of the last check ("problems"): the mask, one row of item flags per kind, and
 // the kinds found in order. Never stored in a file.
 struct Problems {
-    uint32_t mask = 0;            // stored by the caller of the check
-    uint8_t flags[32][30] = {};   // flags[kind][item]: item 0-based input, point or group
+    uint32_t mask = 0;           // stored by the caller of the check
+    uint8_t flags[32][30] = {};  // flags[kind][item]: item 0-based input, point or group
     uint32_t kinds[32] = {};
-    int count = 0;                // the meaningful entries of `kinds`
+    int count = 0;  // the meaningful entries of `kinds`
 };
 
 // The check: clears and sets the flags, writes the kind list and returns the mask (the caller

@@ -9,7 +9,8 @@ const BasicTimeTexts kDebounceTexts = {
     "Debounce timer value cannot be less than 1 minute, it has been set to 2 minutes.",
     "The debounce interval cannot be less than zero sec.",
     "The debounce interval cannot be more than 1638 sec.",
-    "Setting the debounce interval to 1 minute with 1 minute resolution will result in a time between zero and 1 "
+    "Setting the debounce interval to 1 minute with 1 minute resolution will result in a time between zero "
+    "and 1 "
     "minute.  Use the Seconds setting for short times.",
     "The debounce interval cannot be less than 1 min.",
     "The debounce interval cannot be greater than 65535 min.",
@@ -20,7 +21,8 @@ const BasicTimeTexts kTimerTexts = {
     "Timer value cannot be less than 1 minute, it has been set to 2 minutes.",
     "The timer interval cannot be less than zero.",
     "The timer interval cannot be more than 1638 sec.",
-    "Setting the timer interval to 1 minute with 1 minute resolution will result in a time between zero and 1 "
+    "Setting the timer interval to 1 minute with 1 minute resolution will result in a time between zero and "
+    "1 "
     "minute.  Use the Seconds setting for short times.",
     "The timer interval cannot be less than 1 min.",
     "The timer interval cannot be greater than 65535 min.",
@@ -48,8 +50,12 @@ uint16_t StoreBasicTime(long long value, bool minutes) {
 
 namespace {
 
-void warn(Prompter& p, const char* text) { p.ask("Warning", text, Buttons::Ok, Icon::Exclamation); }
-void error(Prompter& p, const char* text) { p.ask("Error", text, Buttons::Ok, Icon::Stop); }
+void warn(Prompter& p, const char* text) {
+    p.ask("Warning", text, Buttons::Ok, Icon::Exclamation);
+}
+void error(Prompter& p, const char* text) {
+    p.ask("Error", text, Buttons::Ok, Icon::Stop);
+}
 
 }  // namespace
 

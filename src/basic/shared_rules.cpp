@@ -21,7 +21,9 @@ std::string StoredCode(std::string_view typed) {
 }
 
 bool AskEmptyAccessCode(Prompter& p) {
-    return p.ask("Warning", "ANYONE can remotely program the unit if the Access code is empty.\nDo you want to change this?",
+    return p.ask("Warning",
+                 "ANYONE can remotely program the unit if the Access code is empty.\nDo you want to change "
+                 "this?",
                  Buttons::YesNo, Icon::Exclamation) != Answer::No;
 }
 
@@ -32,11 +34,16 @@ const std::vector<std::string>& TempAckItems() {
 
 int TempAckIndex(int minutes) {
     switch (minutes) {
-    case 30: return 1;
-    case 60: return 2;
-    case 120: return 3;
-    case 240: return 4;
-    default: return 0;
+        case 30:
+            return 1;
+        case 60:
+            return 2;
+        case 120:
+            return 3;
+        case 240:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -50,8 +57,12 @@ const std::vector<std::string>& RingItems() {
     return items;
 }
 
-int RingIndex(int rings) { return rings >= 1 && rings <= 9 ? rings - 1 : -1; }
+int RingIndex(int rings) {
+    return rings >= 1 && rings <= 9 ? rings - 1 : -1;
+}
 
-int RingCount(int index) { return index >= 0 && index < 9 ? index + 1 : 0; }
+int RingCount(int index) {
+    return index >= 0 && index < 9 ? index + 1 : 0;
+}
 
 }  // namespace mt6

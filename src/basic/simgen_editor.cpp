@@ -42,7 +42,8 @@ CloseResult SimGenEditor::close(SimGenForm& f, CloseKind kind, Session& s, Promp
         const char* what;
         const char* field;
     };
-    const Code codes[] = {{f.modem, "Modem Enable", "503"}, {f.dirControl, "Directory Control", "504"},
+    const Code codes[] = {{f.modem, "Modem Enable", "503"},
+                          {f.dirControl, "Directory Control", "504"},
                           {f.access, "Access", "502"}};
     for (const Code& c : codes) {
         if (auto m = LongCodeMessage(c.typed, c.what); !m.empty()) return refuse(m, c.field);
@@ -50,8 +51,10 @@ CloseResult SimGenEditor::close(SimGenForm& f, CloseKind kind, Session& s, Promp
     }
     if (f.access.empty() && AskEmptyAccessCode(p)) return CloseResult::Refuse("502");
     // Compared as the unit stores them, where "a" and "A" are the same digit.
-    const std::string access = StoredCode(f.access), modem = StoredCode(f.modem), dir = StoredCode(f.dirControl);
-    if (!access.empty() && access == modem) return refuse("The Access code and Modem Enable code cannot be the same.", "502");
+    const std::string access = StoredCode(f.access), modem = StoredCode(f.modem),
+                      dir = StoredCode(f.dirControl);
+    if (!access.empty() && access == modem)
+        return refuse("The Access code and Modem Enable code cannot be the same.", "502");
     if (!access.empty() && access == dir)
         return refuse("The Access code and Directory Control code cannot be the same.", "502");
     if (!dir.empty() && modem == dir)

@@ -9,13 +9,13 @@
 namespace mt6 {
 
 struct SimGenForm {
-    std::string siteName;  // 501
-    int rings = -1;        // 401: 0-8 for "1" to "9"; -1 none
-    int tempAck = 0;       // 421: "OFF", "30 min", ...
+    std::string siteName;       // 501
+    int rings = -1;             // 401: 0-8 for "1" to "9"; -1 none
+    int tempAck = 0;            // 421: "OFF", "30 min", ...
     bool callProgress = false;  // 311
-    std::string access;      // 502
-    std::string modem;       // 503, the Enable Modem Code
-    std::string dirControl;  // 504, the Directory Control Code
+    std::string access;         // 502
+    std::string modem;          // 503, the Enable Modem Code
+    std::string dirControl;     // 504, the Directory Control Code
     bool operator==(const SimGenForm&) const = default;
 };
 

@@ -6,12 +6,15 @@
 
 namespace mt6 {
 
-const char* const SimoutEditor::kFixedNames[5] = {"Carrier Detect", "Ring", "Any alarm", "New alarm", "Acknowledge"};
+const char* const SimoutEditor::kFixedNames[5] = {"Carrier Detect", "Ring", "Any alarm", "New alarm",
+                                                  "Acknowledge"};
 
 namespace {
 
 // Hardware slot of output row r (0-based): outputs follow the eight inputs.
-int slotOf(int row) { return kInputs + row; }
+int slotOf(int row) {
+    return kInputs + row;
+}
 
 }  // namespace
 

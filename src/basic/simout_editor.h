@@ -12,11 +12,11 @@
 namespace mt6 {
 
 struct SimoutForm {
-    std::array<std::string, 8> names;        // 501-508 (rows 4-8 fixed)
-    std::array<int, 8> formats{};            // 401-408: 0 "ON/OFF", 1 "TIMED"
-    std::array<std::string, 5> on, off;      // 509-513, 514-518 (rows 1-5)
-    std::array<std::string, 6> intervals;    // 519-523 (rows 1-5), 524 (row 8)
-    std::array<int, 6> resolutions{};        // 409-413, 414: 0 "sec.", 1 "min."
+    std::array<std::string, 8> names;      // 501-508 (rows 4-8 fixed)
+    std::array<int, 8> formats{};          // 401-408: 0 "ON/OFF", 1 "TIMED"
+    std::array<std::string, 5> on, off;    // 509-513, 514-518 (rows 1-5)
+    std::array<std::string, 6> intervals;  // 519-523 (rows 1-5), 524 (row 8)
+    std::array<int, 6> resolutions{};      // 409-413, 414: 0 "sec.", 1 "min."
     bool operator==(const SimoutForm&) const = default;
 };
 
@@ -47,7 +47,9 @@ public:
     // What is shown for a row in its current format.
     static bool OnCodeShown(const SimoutForm&, int row) { return row < 4; }
     static bool OffCodeShown(const SimoutForm& f, int row) { return row < 3 && f.formats[row] == 0; }
-    static bool IntervalShown(const SimoutForm& f, int row) { return IntervalIndex(row) >= 0 && f.formats[row] == 1; }
+    static bool IntervalShown(const SimoutForm& f, int row) {
+        return IntervalIndex(row) >= 0 && f.formats[row] == 1;
+    }
     // "Interval" while any of rows 1-5 is TIMED, "OFF Code" while any is ON/OFF.
     static bool IntervalHeaderShown(const SimoutForm& f);
     static bool OffHeaderShown(const SimoutForm& f);

@@ -23,7 +23,8 @@ int fail(const std::string& message) {
 }
 
 int cmdCheckBasic(const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].starts_with("--")) return usageError("check-basic: usage: mt6ctl check-basic FILE.dat");
+    if (args.size() != 1 || args[0].starts_with("--"))
+        return usageError("check-basic: usage: mt6ctl check-basic FILE.dat");
     mt6::Session s;
     s.settings = mt6::LoadSettings(std::filesystem::current_path().string());
     std::string message;
@@ -58,10 +59,11 @@ int cmdConvertBasic(const std::vector<std::string>& args) {
     return 0;
 }
 
-const CtlRegistrar regCheck({"check-basic",
-                             "  check-basic FILE.dat        list what does not fit Basic mode (exit 1 when anything does\n"
-                             "                              not; a warning-only directory row alone still fits)",
-                             cmdCheckBasic});
+const CtlRegistrar regCheck(
+    {"check-basic",
+     "  check-basic FILE.dat        list what does not fit Basic mode (exit 1 when anything does\n"
+     "                              not; a warning-only directory row alone still fits)",
+     cmdCheckBasic});
 const CtlRegistrar regConvert(
     {"convert-basic",
      "  convert-basic IN.dat OUT.dat [--keep-directories]\n"

@@ -14,7 +14,9 @@ namespace mt6 {
 
 namespace {
 
-QString latin1(const std::string& s) { return QString::fromLatin1(s.c_str()); }
+QString latin1(const std::string& s) {
+    return QString::fromLatin1(s.c_str());
+}
 
 // Hidden controls keep their cell, so that the rows do not shift when a format changes.
 void keepPlace(QWidget* w) {
@@ -43,6 +45,8 @@ QLineEdit* BasicDialog<Form>::edit(const std::string& id, int maxLength) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromStdString(id));
     e->setMaxLength(maxLength);
+    // As wide as its longest text, so that the rows of codes and times stay compact.
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(maxLength, 'N')) + 14);
     return e;
 }
 
@@ -66,7 +70,8 @@ AlarmsDialog::AlarmsDialog(Session& s, const Seams& seams, QWidget* parent)
         grid->addWidget(number, i + 1, 0);
         grid->addWidget(name, i + 1, 1);
         grid->addWidget(dir, i + 1, 2);
-        text(name->objectName().toStdString(), name, [i](AlarmsForm& f) -> std::string& { return f.names[i]; });
+        text(name->objectName().toStdString(), name,
+             [i](AlarmsForm& f) -> std::string& { return f.names[i]; });
         listChoice(dir->objectName().toStdString(), dir, AlarmsEditor::DirectoryItems(),
                    [i](AlarmsForm& f) -> int& { return f.dirs[i]; });
         follow([this, name, i] { name->setEnabled(form.nameEnabled(i)); });
@@ -88,7 +93,8 @@ AlarmsDialog::AlarmsDialog(Session& s, const Seams& seams, QWidget* parent)
     auto* resolution = new QComboBox(this);
     resolution->setObjectName("410");
     text("509", debounce, &AlarmsForm::debounce);
-    listChoice("410", resolution, AlarmsEditor::ResolutionItems(), [](AlarmsForm& f) -> int& { return f.resolution; });
+    listChoice("410", resolution, AlarmsEditor::ResolutionItems(),
+               [](AlarmsForm& f) -> int& { return f.resolution; });
     connect(resolution, &QComboBox::currentIndexChanged, this, [this] {
         if (!pushing()) act([this](AlarmsForm& f) { core_.resolutionChanged(f, prompter()); });
     });
@@ -141,7 +147,8 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
         name->setEnabled(SimoutEditor::NameEditable(r));
         number->setBuddy(name);
         grid->addWidget(name, line, 1);
-        text(name->objectName().toStdString(), name, [r](SimoutForm& f) -> std::string& { return f.names[r]; });
+        text(name->objectName().toStdString(), name,
+             [r](SimoutForm& f) -> std::string& { return f.names[r]; });
 
         auto* format = new QComboBox(this);
         format->setObjectName(QString::number(401 + r));
@@ -183,7 +190,8 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
             listChoice(resolution->objectName().toStdString(), resolution, SimoutEditor::ResolutionItems(),
                        [index](SimoutForm& f) -> int& { return f.resolutions[index]; });
             connect(resolution, &QComboBox::currentIndexChanged, this, [this, index] {
-                if (!pushing()) act([this, index](SimoutForm& f) { core_.resolutionChanged(f, index, prompter()); });
+                if (!pushing())
+                    act([this, index](SimoutForm& f) { core_.resolutionChanged(f, index, prompter()); });
             });
             follow([this, interval, resolution, r] {
                 const bool shown = SimoutEditor::IntervalShown(form, r);
@@ -194,6 +202,7 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
         if (r >= 4) grid->addWidget(new QLabel("Hardware controlled", this), line, 7);
     }
     v->addLayout(grid);
+    v->addSpacing(6);
     addOkCancel(v);
     push();
     setFixedSize(sizeHint());

@@ -47,7 +47,8 @@ RulesDialog::RulesDialog(const char* title, const std::vector<std::string>& line
     setFixedSize(sizeHint());
 }
 
-SimpleRulesDialog::SimpleRulesDialog(QWidget* parent) : RulesDialog(kSimpleRulesTitle, SimpleRulesLines(), parent) {
+SimpleRulesDialog::SimpleRulesDialog(QWidget* parent)
+    : RulesDialog(kSimpleRulesTitle, SimpleRulesLines(), parent) {
     setObjectName("SimpleRulesDialog");
 }
 
@@ -181,6 +182,8 @@ void SimpleWarningDialog::select(int row) {
     for (int i = 0; i < arrows_.size(); ++i) arrows_[i]->setVisible(i == row);
 }
 
-void SimpleWarningDialog::showDetail() { core_.showDetail(list_->currentRow(), *prompter_); }
+void SimpleWarningDialog::showDetail() {
+    core_.showDetail(list_->currentRow(), *prompter_);
+}
 
 }  // namespace mt6
