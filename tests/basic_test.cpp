@@ -304,7 +304,7 @@ TEST(CheckForSimple, ItemFlagsKindListAndRowOrder) {
 TEST(CheckForSimple, TheDirectoryRowIsTheModeCommandsOnlyAndAddsItsBit) {
     Database db = FreshBasic();
     db.alm[2].latched = 1;
-    SetDir(db, 1, "P555&");
+    SetDir(db, 0, "P555&P1234567V&");  // directory A with phone numbers only
     Problems pr;
     pr.mask = CheckForSimple(db, pr);
     ASSERT_EQ(pr.mask, 0x20u);
@@ -323,7 +323,7 @@ TEST(CheckForSimple, TheDirectoryRowIsTheModeCommandsOnlyAndAddsItsBit) {
               "the are.");
 }
 
-TEST(CheckForSimple, DirectoryAOrBWithDifferentInput1Texts) {
+TEST(CheckForSimple, PolarityAndLatchRowsTakeTheirWordsFromInput1AndPoint1) {
     // The polarity and latch rows take their words from input 1 and point 1.
     Database db = FreshBasic();
     db.hardware[0].kind = kInputPolarityBit;
