@@ -1,5 +1,6 @@
 #include "shell/ui/wiring.h"
 
+#include "basic/ui/basic_commands.h"
 #include "cellphone/ui/cellphone_commands.h"
 #include "editors/hardware_points/ui/hardware_win.h"
 #include "editors/hardware_points/ui/points_win.h"
@@ -33,6 +34,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
     RegisterCellphoneCommands(main);
     RegisterHardwareCommands(main);
     RegisterPointsCommands(main);
+    RegisterBasicCommands(main);
     main.setHandler(CM_WAVEEDIT, [&main, &s] {
         WaveDialog dlg(s, main.frame());
         dlg.exec();
