@@ -56,6 +56,11 @@ bool CommandAvailable(int id, const AvailabilityFlags& f) {
     case CM_FILESAVEAS:
     case CM_CLEARDATA:
         return f.fileon;
+    // Changing the mode rebuilds the whole database (and the wizard clears it): not while an
+    // editor window holds copies it would later write back into the other arrangement.
+    case CM_MODE:
+    case CM_RUNWIZARD:
+        return f.fileon;
     case CM_PROGRAM:
     case CM_CELLPHONE:
         return f.pgmon;
