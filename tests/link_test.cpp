@@ -227,8 +227,9 @@ TEST_F(Link, PacketsFromThePcAreTheDocumentedBytes) {
         {MsgType::LinkSetup, 7, {0x16, 0x00, 0x89, 0x00, 0x00, 0x29, 0xBC}},
     };
     for (auto& c : cases) {
-        link->MakeTXMessage(c.type, c.number, false);
-        Bytes got(link->tx().bytes.begin(), link->tx().bytes.begin() + std::ptrdiff_t(link->tx().length));
+        link->packets().MakeTXMessage(c.type, c.number);
+        const LinkPacket& tx = link->packets().tx();
+        Bytes got(tx.bytes.begin(), tx.bytes.begin() + std::ptrdiff_t(tx.length));
         EXPECT_EQ(got, c.bytes) << TypeName(uint8_t(c.type));
     }
     EXPECT_EQ(Packet(1, MsgType::Ack), (Bytes{0x16, 0x01, 0x90, 0x00, 0x00, 0x12, 0x6C}));
@@ -237,13 +238,18 @@ TEST_F(Link, PacketsFromThePcAreTheDocumentedBytes) {
 TEST_F(Link, ADataPacketOfAWriteCarriesItsSlotAndCrc) {
     Database db{};
     std::memset(db.bytes(), 0x11, sizeof db);
-    link->sendDatabase(db, '5');  // fills the data area; no unit answers matter here
-    link->MakeTXMessage(MsgType::DataPacket, 1, true);
-    ASSERT_EQ(link->tx().length, kDataPacketLength);
-    EXPECT_EQ(link->tx().number(), 1);
-    EXPECT_TRUE(link->tx().crcOk());
-    EXPECT_EQ(link->tx().data()[0], 0x11);    // image byte 4096
-    EXPECT_EQ(link->tx().data()[608], 0x00);  // past the image
+    link->sendDatabase(db, '5');
+    auto packets = unit.written(MsgType::DataPacket);
+    ASSERT_EQ(packets.size(), 2u);
+    const Bytes& second = packets[1];
+    ASSERT_EQ(second.size(), kDataPacketLength);
+    EXPECT_EQ((second[3] << 8) | second[4], 1);
+    LinkPacket p;
+    std::copy(second.begin(), second.end(), p.bytes.begin());
+    p.length = second.size();
+    EXPECT_TRUE(p.crcOk());
+    EXPECT_EQ(second[5], 0x11);        // image byte 4096
+    EXPECT_EQ(second[5 + 608], 0x00);  // past the image
 }
 
 TEST(LinkCrc, CalcAndCheckAgreeAndCatchAFlippedBit) {
@@ -252,8 +258,8 @@ TEST(LinkCrc, CalcAndCheckAgreeAndCatchAFlippedBit) {
     RecordingSink sink;
     ScriptedPrompter p;
     ScriptedChooser c;
-    LinkSession link(unit, clock, sink, p, c);
-    link.MakeTXMessage(MsgType::VersionQuery, 0, false);
+    PacketLink link(unit, clock, sink, p);
+    link.MakeTXMessage(MsgType::VersionQuery, 0);
     EXPECT_EQ(link.CalcTXCRC(5), 7u);
     std::string e;
     unit.open("x", 9600, e);
@@ -306,7 +312,7 @@ TEST_F(Link, WaitResponseAcceptsOnlyAGoodReply) {
         unit.purge();
         unit.inject(c.bytes);
         int64_t t0 = clock.nowMs();
-        EXPECT_EQ(link->WaitResponse(c.expect), c.good) << c.name;
+        EXPECT_EQ(link->packets().WaitResponse(c.expect), c.good) << c.name;
         EXPECT_EQ(clock.nowMs() - t0, c.elapsedMs) << c.name;
     }
 }
@@ -314,8 +320,8 @@ TEST_F(Link, WaitResponseAcceptsOnlyAGoodReply) {
 TEST_F(Link, AChatteringUnitCannotHoldTheReplyOpen) {
     openDirect();
     unit.inject(Bytes(3 * kLinkBufferSize, 0x55));
-    EXPECT_FALSE(link->WaitResponse(MsgType::Ack));
-    EXPECT_LE(link->rxLength(), kLinkBufferSize);
+    EXPECT_FALSE(link->packets().WaitResponse(MsgType::Ack));
+    EXPECT_LE(link->packets().rxLength(), kLinkBufferSize);
 }
 
 TEST_F(Link, SilenceIsMeasuredFromTheLastByte) {
@@ -324,7 +330,7 @@ TEST_F(Link, SilenceIsMeasuredFromTheLastByte) {
     auto p = Packet(0, MsgType::LinkSetup);
     unit.write(p.data(), p.size(), 1000);
     int64_t t0 = clock.nowMs();
-    EXPECT_TRUE(link->WaitResponse(MsgType::Ack));
+    EXPECT_TRUE(link->packets().WaitResponse(MsgType::Ack));
     EXPECT_EQ(clock.nowMs() - t0, 7 * 900);
 }
 

@@ -122,7 +122,7 @@ TEST_F(PgmDialogTest, ShowsTheControlsOfTheProgrammingDialog) {
                    {"713", "Write &to Mt6", true},
                    {"720", "&Read from Mt6", true},
                    {"706", "&Write to Mt6", true},
-                   {"724", "Use &Modem", false},
+                   {"724", "Use &Modem", true},
                    {"701", "Write Vocabulary", true},
                    {"1", "OK", true},
                    {"2", "Cancel", true}};

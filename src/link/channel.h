@@ -30,6 +30,10 @@ public:
     // True once the device has gone away (unplugged, or the far end of a pseudo-terminal
     // closed): nothing more will come through it.
     virtual bool lost() const { return false; }
+    // The DTR line, where the port lets it be set; false when it cannot.
+    virtual bool setDtr(bool /*on*/) { return false; }
+    // The carrier detect line: 1 on, 0 off, -1 when the port does not report it.
+    virtual int carrier() const { return -1; }
 };
 
 }  // namespace mt6

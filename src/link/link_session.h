@@ -1,12 +1,13 @@
 #pragma once
-// One owner's instance of the serial link (the programming dialog, the voice editor, a
-// command-line run): the port, the buffers, the data area and the five transfers, each run
-// top to bottom over a Channel and a Clock.
+// The five transfers of one link owner (the programming dialog, the modem dialog, the voice
+// editor, a command-line run), each run top to bottom as its sequence of exchanges over a
+// PacketLink, with the data area and the file being streamed.
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "link/channel.h"
 #include "link/clock.h"
 #include "link/link_packet.h"
+#include "link/packet_link.h"
 #include "link/progress_sink.h"
 
 namespace mt6 {
@@ -26,27 +28,26 @@ inline constexpr const char* kVoiceFilter = "Voice files (*.msg)|*.msg|";
 
 // What differs between the owners of a link.
 struct LinkOptions {
-    int openWaitMs = 2000;
-    int silenceMs = 1000;
-    int attempts = 3;
-    int retryPauseMs = 200;
-    int goodPauseMs = 50;
-    char productPrefix = 'Q';
-    bool showProductLine = true;
-    // The second-pass and failed-link texts go to the owner's message line as well.
-    bool linkFailureOnDialogLine = true;
+    LinkProfile link;
     std::string readFailedActivity = "Data transfer from Mt6";
     std::string voicesWritten = "Voices transferred to the Mt6";
     bool voicesWrittenOnDialogLine = true;
     int pauseBeforeEndLinkMs = 0;  // after a good voice write
     std::string voicesRead = "Voice data read from the Mt6";
     int voiceReadPackets = 524288 / 4096 + 1;
+    std::string vocabularyName = "voc8xx.bin";
     std::string voiceWriteName = "mt6.msg";
     std::string voiceReadName = "mt6.msg";
     bool hideProgressForSave = false;
+    // Over a call: the start command names itself on the activity line, its failure and a
+    // failed data packet of every write say so on the dialog line, data packets dwell, and a
+    // missed packet of a read says so before the next attempt.
+    bool callTexts = false;
 
     // The voice message editor's variant.
     static LinkOptions VoiceEditor();
+    // The transfers over a modem call.
+    static LinkOptions Modem();
 };
 
 enum class TransferOutcome { NotStarted, Done, Failed, Cancelled };
@@ -77,15 +78,15 @@ public:
 
     // The device the next SetUpPort opens. A change closes an open port, so the next
     // transfer waits after opening and asks for the version again.
-    void setDevice(const std::string& device);
-    const std::string& device() const { return device_; }
+    void setDevice(const std::string& device) { link_.setDevice(device); }
+    const std::string& device() const { return link_.device(); }
     // Discards the queues and closes the port (port change, owner closing).
-    void closePort();
-    bool portOpen() const { return portOpen_; }
+    void closePort() { link_.closePort(); }
+    bool portOpen() const { return link_.portOpen(); }
 
     // Thread-safe: the running transfer stops at its next step boundary. A write still
     // sends EndLink; a read changes nothing.
-    void requestCancel() { cancel_.store(true); }
+    void requestCancel() { link_.requestCancel(); }
 
     // The transfers. Prompts (file errors, the port error) and file dialogs go through the
     // prompter and chooser given at construction.
@@ -94,97 +95,53 @@ public:
     TransferResult sendVoices();
     TransferResult receiveDatabase();
     TransferResult receiveVoices(const std::filesystem::path& tempDir);
+    // Ends a call: EndModemLink five times 500 ms apart in a progress dialog of its own, then
+    // hangUp, then the dialog line is emptied and the progress dialog closed.
+    void endModemLink(const std::function<void()>& hangUp);
 
-    // The packet layer, public for the modem transfer and the tests.
-    bool SetUpPort();
-    size_t CalcTXCRC(size_t n);
-    bool CheckRXCRC(size_t n) const;
-    void MakeTXMessage(MsgType type, uint16_t packetNumber, bool withData);
-    // The wire image of the database being written, in the data area; the total becomes 2.
-    void PrepareData(bool secondPass);
-    void TransmitMessage();
-    bool WaitResponse(MsgType expectedType);
-
-    enum class BringUp { Up, PortFailed, NoLink, Cancelled, PortLost };
-    // Opens the port when needed, asks for the version on a fresh port, else (or when that
-    // gets no answer) runs the link set-up in up to two passes.
-    BringUp LinkBringUp(bool isRead);
-    bool secondPass() const { return secondPass_; }
-
-    const LinkPacket& tx() const { return tx_; }
-    const LinkPacket& rx() const { return rx_; }
-    size_t rxLength() const { return rxLen_; }
-    // Type of the last complete 7-byte reply from the unit that did not match, or -1.
-    int lastShortReply() const { return lastShort_; }
+    PacketLink& packets() { return link_; }
+    Channel& channel() { return link_.channel(); }
 
 private:
-    enum class Filing { None, Database, Voices };
     enum class Kind { Database, Vocabulary, Voices };
+    using Reply = PacketLink::Reply;
+    using BringUp = PacketLink::BringUp;
 
-    // One command and its reply, up to three attempts 200 ms apart. Every exchange of the
-    // link goes through here, so that a late reply is dealt with in one place.
-    struct Exchange {
-        MsgType send;
-        MsgType expect = MsgType::Ack;
-        uint16_t number = 0;
-        bool withData = false;
-        bool keepInput = false;    // a data packet of a write: the input is not discarded first
-        bool retryStatus = false;  // "No response - retry n" after every failed attempt
-        bool showReceiving = false;
-        bool ackEnds = false;  // a good Ack in place of the DataPacket: the unit has no more data
-    };
-    enum class Reply { Good, EndOfData, Missing, Cancelled, PortLost };
-    Reply exchange(const Exchange& x);
-    // Discards replies that may still come for an exchange that needed more than one attempt.
-    void settle();
-
-    bool cancelled() const { return cancel_.load(); }
+    // The database image for this pass, in the data area; the total becomes 2.
+    void prepareData(bool secondPass);
     bool openStream(const std::string& path, const char* cannotOpen, const char* notValid);
-    bool fillChunk();
+    // The data of the next packet of a write: from the data area, the file ten at a time.
+    const uint8_t* nextPacketData();
     TransferResult runWrite(Kind kind, MsgType start);
+    // A read's request for the next packet, filed on a good reply.
+    Reply requestPacket(bool voices);
+    void startFailed(TransferResult& r);
+    void readFailedAt();
+    // How a transfer that did not finish ended: port lost, cancelled or failed.
+    void endUnfinished(TransferResult& r, bool write, int readWaitMs = 1000);
     void endWrite();
     void endRead(int waitMs);
-    // The port went away mid-transfer: says so, and the next transfer opens it afresh.
     void endPortLost();
     void closeStream();
     bool appendVoices(size_t bytes);
-    void status(const std::string& s) { progress_.status(s); }
-    void activity(const std::string& s) { progress_.activity(s); }
-    void line(const std::string& s) { progress_.dialogLine(s); }
+    void status(const std::string& s) { link_.status(s); }
+    void activity(const std::string& s) { link_.activity(s); }
+    void line(const std::string& s) { link_.line(s); }
 
-    Channel& channel_;
-    Clock& clock_;
     ProgressSink& progress_;
     Prompter& prompter_;
     FileChooser& files_;
     LinkOptions opt_;
-
-    std::string device_;
-    bool portOpen_ = false;
-    std::atomic<bool> cancel_{false};
-
-    LinkPacket tx_;
-    LinkPacket rx_;
-    size_t rxLen_ = 0;
-    int lastShort_ = -1;
-    int64_t rxStartMs_ = 0;  // when the sync byte of the last reply came
-    bool portLost_ = false;
-    // Replies to the attempts of a retried exchange may come until then.
-    std::optional<int64_t> staleUntil_;
+    PacketLink link_;
     std::vector<uint8_t> data_ = std::vector<uint8_t>(kDataAreaSize);
 
     // Per transfer.
     Database image_{};
     char digit_ = '5';
-    int attempt_ = 0;
     uint16_t packetNumber_ = 0;
     int chunk_ = 10;
     int total_ = 0;
-    bool showReceiving_ = false;
-    bool secondPass_ = false;
     bool streaming_ = false;
-    Kind kind_ = Kind::Database;
-    Filing filing_ = Filing::None;
     std::FILE* file_ = nullptr;
     size_t voiceBytes_ = 0;
 };

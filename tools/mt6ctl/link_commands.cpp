@@ -16,6 +16,8 @@
 #include "database/ui/settings_file.h"
 #include "link/clock.h"
 #include "link/link_session.h"
+#include "link/modem.h"
+#include "link/ui/modem_settings.h"
 #include "link/ui/serial_channel.h"
 
 namespace mt6ctl {
@@ -130,7 +132,7 @@ private:
 };
 
 struct Args {
-    std::string file, port;
+    std::string file, port, modem;
 };
 
 int Parse(const std::vector<std::string>& args, const char* verb, Args& a) {
@@ -138,6 +140,10 @@ int Parse(const std::vector<std::string>& args, const char* verb, Args& a) {
         if (args[i] == "--port") {
             if (i + 1 >= args.size()) return usageError(std::string(verb) + ": --port needs a device");
             a.port = args[++i];
+        } else if (args[i] == "--modem") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return usageError(std::string(verb) + ": --modem needs a number");
+            a.modem = args[++i];
         } else if (!args[i].empty() && args[i][0] == '-') {
             return usageError(std::string(verb) + ": unknown option \"" + args[i] + "\"");
         } else if (a.file.empty()) {
@@ -149,6 +155,34 @@ int Parse(const std::vector<std::string>& args, const char* verb, Args& a) {
     if (a.file.empty()) return usageError(std::string(verb) + ": which file?");
     if (a.port.empty()) return usageError(std::string(verb) + ": --port DEV is required");
     return 0;
+}
+
+// Dials the unit through the modem on `device`; false (said on stderr) when no call came up.
+bool Call(mt6::HayesModem& modem, const std::string& device, const std::string& number,
+          const mt6::Settings& settings) {
+    const mt6::ModemSettings m = mt6::LoadModemSettings(fs::current_path().string(), settings.comPorts);
+    std::string why;
+    if (!modem.openPort(device, why)) {
+        std::cerr << "mt6ctl: Error opening line: " << why << "\n";
+        return false;
+    }
+    if (!modem.initialise(m.init, why)) {
+        std::cerr << "mt6ctl: Error initializing: " << why << "\n";
+        return false;
+    }
+    const std::string address = mt6::CanonicalAddress(mt6::MakeLettersIntoDigits(m.location.country),
+                                                      mt6::MakeLettersIntoDigits(m.location.area),
+                                                      mt6::MakeLettersIntoDigits(number));
+    const std::string dialable = mt6::TranslateAddress(address, m.location);
+    std::cerr << "Call setup in progress, please wait. (" << address << ", dialling " << dialable << ")\n";
+    const mt6::ResultCode code = modem.dial(dialable, [](mt6::ResultCode c) {
+        const mt6::CallReaction r = mt6::ReactToResult(c);
+        if (!r.ended && !r.status.empty()) std::cerr << r.status << "\n";
+    });
+    if (code == mt6::ResultCode::Connect) return true;
+    const mt6::CallReaction r = mt6::ReactToResult(code);
+    std::cerr << "mt6ctl: " << (r.box.empty() ? r.status : r.box) << "\n";
+    return false;
 }
 
 enum class Verb { WriteDb, ReadDb, WriteVocab, WriteVoices, ReadVoices };
@@ -172,14 +206,26 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
         }
     }
 
-    mt6::SerialChannel channel;
     mt6::SystemClock clock;
     StderrSink sink;
     StderrPrompter prompter;
     // A read's output only appears after a good transfer; the chooser of a write opens it.
     FixedChooser chooser(a.file);
-    mt6::LinkSession link(channel, clock, sink, prompter, chooser);
-    link.setDevice(mt6::DeviceForPort(a.port, settings.comPorts));
+    const std::string device = mt6::DeviceForPort(a.port, settings.comPorts);
+    // Over a call, the port is the modem's and the channel the call.
+    std::unique_ptr<mt6::Channel> channel;
+    mt6::HayesModem* modem = nullptr;
+    if (a.modem.empty()) {
+        channel = std::make_unique<mt6::SerialChannel>();
+    } else {
+        auto m = std::make_unique<mt6::HayesModem>(std::make_unique<mt6::SerialChannel>(), clock);
+        modem = m.get();
+        channel = std::move(m);
+        if (!Call(*modem, device, a.modem, settings)) return 1;
+    }
+    mt6::LinkSession link(*channel, clock, sink, prompter, chooser,
+                          modem ? mt6::LinkOptions::Modem() : mt6::LinkOptions{});
+    link.setDevice(device);
 
     g_running.store(&link);
     auto old = std::signal(SIGINT, OnInterrupt);
@@ -206,6 +252,13 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
     }
     std::signal(SIGINT, old == SIG_ERR ? SIG_DFL : old);
     g_running.store(nullptr);
+    if (modem) {
+        if (modem->lost()) {
+            std::cerr << "mt6ctl: " << mt6::LineLost().box << "\n";
+            return 1;
+        }
+        link.endModemLink([modem] { modem->hangUp(); });
+    }
 
     if (r.outcome == mt6::TransferOutcome::Done && verb == Verb::ReadDb && r.database) {
         std::string why;
@@ -230,7 +283,9 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
     return 1;
 }
 
-const char* kPortHelp = "DEV is a device path or \"COM n\" (mapped through [Ports] of mt6.ini here)";
+const char* kPortHelp =
+    "DEV is a device path or \"COM n\" (mapped through [Ports] of mt6.ini here); every transfer\n"
+    "      takes --modem NUMBER to dial the unit through the modem on DEV ([Modem] Init, [Location])";
 
 CtlRegistrar writeDb{
     {"write-db",

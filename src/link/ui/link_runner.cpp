@@ -164,6 +164,18 @@ bool LinkRunner::start(Job job, Done done) {
     return true;
 }
 
+void LinkRunner::queue(std::function<void(LinkSession&)> work, std::function<void()> done) {
+    post([this, work = std::move(work), done = std::move(done)] {
+        work(*session_);
+        QMetaObject::invokeMethod(
+            this,
+            [this, done] {
+                if (done && !destroying_) done();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void LinkRunner::cancel() {
     std::lock_guard lock(sessionMutex_);
     if (session_) session_->requestCancel();

@@ -39,6 +39,9 @@ public:
     // Starts a transfer; false while one is running. done runs on this thread afterwards.
     bool start(Job job, Done done);
     bool busy() const { return busy_; }
+    // Runs work on the worker after whatever is queued, whether or not a transfer runs, without
+    // counting as busy; done runs on this thread afterwards.
+    void queue(std::function<void(LinkSession&)> work, std::function<void()> done = {});
     // The running transfer stops at its next step boundary.
     void cancel();
     // Both wait for the worker (never call them while a transfer runs).

@@ -85,7 +85,6 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     sl->addWidget(port_);
 
     modem_ = Button("Use &Modem", "724", this);
-    modem_->setEnabled(false);  // until the modem dialog exists
     vocab_ = Button("Write Vocabulary", "701", this);
     line_ = new QLabel(this);
     line_->setObjectName("751");

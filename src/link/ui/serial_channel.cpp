@@ -1,5 +1,7 @@
 #include "link/ui/serial_channel.h"
 
+#include <sys/ioctl.h>
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPort>
@@ -163,6 +165,18 @@ std::string DeviceForPort(const std::string& p, const std::array<std::string, 8>
         if (c != ' ') s += char(std::toupper(uchar(c)));
     if (s.size() == 4 && s.rfind("COM", 0) == 0 && s[3] >= '1' && s[3] <= '8') return map[s[3] - '1'];
     return p;
+}
+
+bool SerialChannel::setDtr(bool on) {
+    return port_ && port_->isOpen() && port_->setDataTerminalReady(on);
+}
+
+int SerialChannel::carrier() const {
+    // Asked of the device itself: a pseudo-terminal has no modem lines and says so.
+    if (!port_ || !port_->isOpen()) return -1;
+    int bits = 0;
+    if (::ioctl(int(port_->handle()), TIOCMGET, &bits) != 0) return -1;
+    return (bits & TIOCM_CAR) ? 1 : 0;
 }
 
 }  // namespace mt6

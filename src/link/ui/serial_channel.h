@@ -26,6 +26,8 @@ public:
     void clearErrors() override;
     bool setBaud(int baud) override;
     bool lost() const override { return lost_; }
+    bool setDtr(bool on) override;
+    int carrier() const override;
 
 private:
     // After a failed read or write: is the device gone rather than merely in error?

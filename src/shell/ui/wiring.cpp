@@ -1,10 +1,12 @@
 #include "shell/ui/wiring.h"
 
+#include <QCoreApplication>
+
 #include "basic/ui/basic_commands.h"
 #include "cellphone/ui/cellphone_commands.h"
 #include "editors/hardware_points/ui/hardware_win.h"
 #include "editors/hardware_points/ui/points_win.h"
-#include "link/ui/pgm_dialog.h"
+#include "link/ui/link_commands.h"
 #include "shell/command_table.h"
 #include "shell/ui/main_window.h"
 #include "summary/ui/printout_win.h"
@@ -25,12 +27,14 @@ void WireCommands(Main& main, const QStringList& arguments) {
             QObject::connect(w, &PrintoutWin::pagePrinted, w, [&main](int) { main.dog = true; });
         });
     };
-    main.programmingDialog = [&s, openSummary](QWidget* parent) {
-        PgmDialog dlg(s, parent, {}, openSummary);
-        dlg.exec();
-        return dlg.redoPgm();
-    };
-    main.setHandler(CM_PROGRAM, [&main] { main.CmProgram(); });
+    RegisterLinkCommands(
+        main,
+        {main.programmingDialog,
+         main.modemDialog,
+         [&main] { main.CmProgram(); },
+         [&main] { QCoreApplication::postEvent(main.frame(), new QEvent(Main::ProgramCommandEvent())); },
+         {},
+         openSummary});
     RegisterCellphoneCommands(main);
     RegisterHardwareCommands(main);
     RegisterPointsCommands(main);

@@ -1,0 +1,116 @@
+#pragma once
+// The modem link: a Hayes-compatible data modem on a serial port. It initialises the modem,
+// dials, maps the result codes to the call states the modem dialog shows, and once the call
+// is connected it is the Channel the transfers run over, which goes "lost" when the carrier
+// drops (NO CARRIER in data mode, or the port's carrier line where the port reports it).
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "link/channel.h"
+#include "link/clock.h"
+
+namespace mt6 {
+
+inline constexpr const char* kDefaultModemInit = "AT&C1&D2X4";
+
+// Letters become their keypad digits (Q and Z become 1); the rest is copied.
+std::string MakeLettersIntoDigits(const std::string& s);
+
+// Where the program dials from.
+struct Location {
+    std::string country = "1";
+    std::string area;
+};
+
+// "+" country "(" area ")" number.
+std::string CanonicalAddress(const std::string& country, const std::string& area, const std::string& number);
+
+// The canonical address as dialled from the location: in the location's own country and area
+// the number alone; another area of the same country with the long-distance prefix ("1" in
+// country 1, else "0") before it; another country with the international prefix ("011" from
+// country 1, else "00"). Only dialable characters are kept: digits, * # and the comma.
+std::string TranslateAddress(const std::string& canonical, const Location& from);
+
+enum class ResultCode {
+    None,  // no result in time
+    Ok,
+    Connect,
+    Ring,
+    NoCarrier,
+    Error,
+    NoDialtone,
+    Busy,
+    NoAnswer,
+    Ringing,
+    DialTone,
+    Other
+};
+
+// A result line, verbose ("CONNECT 9600", "BUSY") or numeric ("1", "7").
+ResultCode ParseResult(const std::string& line);
+
+// What the modem dialog shows for a result of the dial command.
+struct CallReaction {
+    std::string status;         // empty: the status line stays as it is
+    std::string boxTitle, box;  // box empty: no message box
+    bool connected = false;
+    bool ended = false;  // the attempt is over; the dialog may dial again
+};
+CallReaction ReactToResult(ResultCode code);
+// The connected call's carrier went away.
+CallReaction LineLost();
+
+class HayesModem : public Channel {
+public:
+    HayesModem(std::unique_ptr<Channel> port, Clock& clock);
+    ~HayesModem() override;
+
+    // The modem's own port (command mode).
+    bool openPort(const std::string& device, std::string& error);
+    void closePort();
+    bool portIsOpen() const { return port_->isOpen(); }
+    // ATZ, echo off and verbose results, then the init string; each must answer OK.
+    bool initialise(const std::string& initString, std::string& error);
+    // ATDT with the dialable string; reports each result line until the final one, which it
+    // returns. timeoutMs without a final result hangs up and returns None.
+    ResultCode dial(const std::string& dialable, const std::function<void(ResultCode)>& progress,
+                    int timeoutMs = 60000);
+    // Guard time, +++, guard time, ATH, and DTR dropped for a moment where the port allows.
+    void hangUp();
+    bool connected() const { return connected_ && !carrierLost_; }
+    bool carrierLost() const { return carrierLost_; }
+    // Between transfers: reads what came and checks the carrier. False once the call is gone.
+    bool poll();
+
+    int guardMs = 1000;
+    int commandTimeoutMs = 3000;
+
+    // Channel, for the transfers: the connected call.
+    bool open(const std::string& device, int baud, std::string& error) override;
+    void close() override {}
+    bool isOpen() const override { return connected(); }
+    int readByte(int timeoutMs) override;
+    size_t write(const uint8_t* data, size_t n, int timeoutMs) override;
+    void purge() override { port_->purge(); }
+    void clearErrors() override { port_->clearErrors(); }
+    bool setBaud(int) override { return true; }
+    bool lost() const override { return connected_ && carrierLost_; }
+
+private:
+    bool command(const std::string& cmd, std::string& error);
+    // One non-empty line, or "" after timeoutMs.
+    std::string readLine(int timeoutMs);
+    void watch(int b);
+    void checkCarrier();
+
+    std::unique_ptr<Channel> port_;
+    Clock& clock_;
+    bool connected_ = false;
+    bool carrierLost_ = false;
+    bool carrierSeen_ = false;
+    std::string tail_;  // the last bytes of data mode, for NO CARRIER
+};
+
+}  // namespace mt6

@@ -1,0 +1,150 @@
+#pragma once
+// The modem programming dialog ("PROGRAMMING", modeless) and its phone number dialog ("Phone
+// Number"). The dialog dials the unit through a Hayes modem, runs the five transfers over the
+// call and ends it. The modem, the call and the transfers all live on the link's worker
+// thread, one task after another; this dialog only posts tasks and shows what they report.
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "database/availability.h"
+#include "database/prompter.h"
+#include "database/session.h"
+#include "link/modem.h"
+#include "link/ui/com_dialog.h"
+#include "link/ui/link_runner.h"
+#include "link/ui/modem_settings.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace mt6 {
+
+// The number parts the program keeps between calls while it runs: the country code and the
+// number (the area code always comes from the location).
+struct RememberedNumber {
+    std::string country, number;
+};
+
+class ModemConfigureDialog : public QDialog {
+    Q_OBJECT
+public:
+    ModemConfigureDialog(RememberedNumber& remembered, const Location& location, QWidget* parent = nullptr);
+
+    // After OK: "+" country "(" area ")" number, letters made digits.
+    const std::string& address() const { return address_; }
+
+    void accept() override;
+
+private:
+    RememberedNumber& remembered_;
+    std::string address_;
+    QLineEdit* country_;
+    QLineEdit* area_;
+    QLineEdit* number_;
+};
+
+struct ModemSeams {
+    Prompter* prompter = nullptr;
+    FileChooser* files = nullptr;
+    LinkRunner::ChannelFactory channel;  // the modem's port; empty: a serial port
+    std::shared_ptr<Clock> clock;
+    // The phone number dialog; empty: a ModemConfigureDialog. Returns the canonical address.
+    std::function<std::optional<std::string>(QWidget* parent)> askNumber;
+    // The settings; empty: read from mt6.ini in the program directory.
+    std::function<ModemSettings()> settings;
+};
+
+class ModemDialog : public QDialog {
+    Q_OBJECT
+public:
+    using OpenWindow = std::function<void(QWidget* parent)>;
+
+    // programAgain asks the main window for its Program command (after redomodem or redoPgm
+    // was set).
+    ModemDialog(Session& s, WindowRegistry& registry, QWidget* parent, OpenWindow openGeneral,
+                OpenWindow openSummary, std::function<void()> programAgain, ModemSeams seams = {});
+    ~ModemDialog() override;
+
+    bool busy() const { return runner_->busy(); }
+    bool connected() const { return connected_; }
+    ComDialog* progressDialog() const { return com_; }
+    static RememberedNumber& remembered();
+
+    void CmDial();
+    void CmDisconnect();
+    void CmSerialPort();
+    void CmSendData();
+    void CmReceiveData();
+    void CmSendVoice();
+    void CmReceiveVoice();
+    void CmWriteVocab();
+    void CmSendVocab();
+    void CmWinExit();
+
+signals:
+    void transferFinished();
+    // A dial attempt ended (connected or not).
+    void callSettled();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void reject() override;
+
+private:
+    void status(const QString& text);
+    void box(const std::string& title, const std::string& text);
+    void dialNumber();
+    void react(const CallReaction& r);
+    void lineLost();
+    // Closes this dialog and has the main window run its Program command.
+    void replaceBy();
+    void startTransfer(LinkRunner::Job job);
+    void setBusy(bool busy);
+    void setConnected(bool on);
+    void openProgress();
+    void closeProgress();
+    void poll();
+
+    Session& s_;
+    WindowRegistry& reg_;
+    OpenWindow openGeneral_, openSummary_;
+    std::function<void()> programAgain_;
+    ModemSeams seams_;
+    std::unique_ptr<Prompter> ownPrompter_;
+    std::unique_ptr<FileChooser> ownFiles_;
+    Prompter* prompter_;
+    std::shared_ptr<Clock> clock_;
+    HayesModem* modem_ = nullptr;  // lives on the worker, used only by its tasks
+    std::unique_ptr<LinkRunner> runner_;
+    QPointer<ComDialog> com_;
+    QTimer timer_;
+    ModemSettings settings_;
+    std::shared_ptr<std::atomic<bool>> lost_ = std::make_shared<std::atomic<bool>>(false);
+    bool connected_ = false;
+    bool disconnecting_ = true;
+    bool polling_ = false;
+    bool replaced_ = false;
+    bool basicAtStart_ = false;
+
+    QPushButton* readVoices_;
+    QPushButton* writeVoices_;
+    QPushButton* readData_;
+    QPushButton* writeData_;
+    QPushButton* vocab_;
+    QPushButton* dial_;
+    QPushButton* disconnect_;
+    QPushButton* configure_;
+    QPushButton* serial_;
+    QPushButton* exit_;
+    QLabel* line_;
+    QLabel* product_;
+};
+
+}  // namespace mt6

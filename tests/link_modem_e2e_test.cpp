@@ -1,0 +1,147 @@
+// The five transfers through "mt6ctl ... --modem NUMBER" over a call placed on mt6sim modem, a
+// Hayes modem on a pseudo-terminal. Real time: each call waits two seconds before every
+// transfer and ends with EndModemLink five times and the hang-up's guard times, so the five
+// run side by side, each with its own modem and folder.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "database/records.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& p, const Bytes& b) {
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+Bytes Pattern(size_t n, unsigned seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t((i * 29 + seed * 13 + (i >> 10)) & 0xFF);
+    return b;
+}
+
+struct Modem : mt6::test::Simulator {
+    Modem(std::vector<std::string> options, const fs::path& cwd)
+        : Simulator("modem", WithDefaults(std::move(options)), cwd) {}
+    static std::vector<std::string> WithDefaults(std::vector<std::string> o) {
+        o.insert(o.begin(), {"--idle-exit", "60", "--result-delay", "300"});
+        return o;
+    }
+};
+
+mt6::test::RunResult RunCtl(const std::vector<std::string>& args, const fs::path& cwd) {
+    std::vector<std::string> argv = {MT6CTL_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return mt6::test::Run(argv, cwd);
+}
+
+struct Job {
+    std::string name;
+    std::vector<std::string> simOptions;
+    std::vector<std::string> verb;  // without --port and --modem
+    fs::path dir;
+    mt6::test::RunResult result;
+};
+
+}  // namespace
+
+TEST(ModemE2e, EachTransferRunsOverACallAndHangsUp) {
+    mt6::test::TempDir tmp{"link_modem_e2e"};
+    auto folder = [&](const std::string& n) {
+        fs::create_directories(tmp.path / n);
+        return tmp.path / n;
+    };
+    const Bytes db = Pattern(mt6::dbasesize, 1), vocab = Pattern(2 * 4096, 2), voices = Pattern(3 * 4096, 3);
+    std::vector<Job> jobs = {
+        {"write-db", {"--db", "unit.dat"}, {"write-db", "pc.dat"}, folder("write-db"), {}},
+        {"read-db", {"--db", "unit.dat"}, {"read-db", "out.dat"}, folder("read-db"), {}},
+        {"write-vocab", {}, {"write-vocab", "v.bin"}, folder("write-vocab"), {}},
+        {"write-voices", {"--voices", "unit.msg"}, {"write-voices", "pc.msg"}, folder("write-voices"), {}},
+        {"read-voices", {"--voices", "unit.msg"}, {"read-voices", "out.msg"}, folder("read-voices"), {}},
+    };
+    WriteFile(jobs[0].dir / "pc.dat", db);
+    WriteFile(jobs[1].dir / "unit.dat", db);
+    WriteFile(jobs[2].dir / "v.bin", vocab);
+    WriteFile(jobs[3].dir / "pc.msg", voices);
+    WriteFile(jobs[4].dir / "unit.msg", voices);
+
+    std::vector<std::thread> threads;
+    for (auto& j : jobs)
+        threads.emplace_back([&j] {
+            Modem modem(j.simOptions, j.dir);
+            ASSERT_FALSE(modem.device.empty()) << j.name;
+            auto args = j.verb;
+            args.insert(args.end(), {"--port", modem.device, "--modem", "555-CALL"});
+            j.result = RunCtl(args, j.dir);
+            // The modem's simulator ends once the programmer hung up and closed the port.
+            EXPECT_EQ(modem.process.wait(), 0) << j.name;
+        });
+    for (auto& t : threads) t.join();
+
+    for (auto& j : jobs) {
+        EXPECT_EQ(j.result.code, 0) << j.name << "\n" << j.result.err;
+        EXPECT_NE(j.result.err.find("dialling 5552255"), std::string::npos) << j.name;
+        EXPECT_NE(j.result.err.find("Call Connected"), std::string::npos) << j.name;
+        EXPECT_NE(j.result.err.find("Terminating modem link."), std::string::npos) << j.name;
+    }
+    // The database as the unit stores it is the file's, but for the bytes a write prepares.
+    const Bytes stored = ReadFile(jobs[0].dir / "unit.dat");
+    ASSERT_EQ(stored.size(), mt6::dbasesize);
+    EXPECT_TRUE(std::equal(db.begin(), db.begin() + 1536, stored.begin()));
+    EXPECT_EQ(ReadFile(jobs[1].dir / "out.dat"), db);
+    EXPECT_NE(jobs[2].result.err.find("Vocab succesfully transferred to the Mt6"), std::string::npos);
+    EXPECT_EQ(ReadFile(jobs[3].dir / "unit.msg"), voices);
+    EXPECT_EQ(ReadFile(jobs[4].dir / "out.msg"), voices);
+}
+
+TEST(ModemE2e, BusyNoAnswerNoDialtoneAndADroppedCallFail) {
+    mt6::test::TempDir tmp{"link_modem_calls_e2e"};
+    fs::create_directories(tmp.path);
+    const Bytes db = Pattern(mt6::dbasesize, 4);
+    struct Case {
+        std::vector<std::string> options;
+        std::string said;
+        mt6::test::RunResult result;
+    } cases[] = {
+        {{"--busy"}, "mt6ctl: Called Line is BUSY", {}},
+        {{"--no-answer"}, "mt6ctl: Error Placing Call.", {}},
+        {{"--no-dialtone"}, "mt6ctl: Error Placing Call.", {}},
+        {{"--drop-after", "2000"}, "mt6ctl: Line Connection has been lost.", {}},
+    };
+    std::vector<std::thread> threads;
+    int n = 0;
+    for (auto& c : cases) {
+        const fs::path dir = tmp.path / std::to_string(n++);
+        fs::create_directories(dir);
+        WriteFile(dir / "pc.dat", db);
+        threads.emplace_back([&c, dir] {
+            Modem modem(c.options, dir);
+            ASSERT_FALSE(modem.device.empty());
+            c.result = RunCtl({"write-db", "pc.dat", "--port", modem.device, "--modem", "5552255"}, dir);
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (auto& c : cases) {
+        EXPECT_EQ(c.result.code, 1) << c.options[0] << "\n" << c.result.err;
+        EXPECT_NE(c.result.err.find(c.said), std::string::npos) << c.options[0] << "\n" << c.result.err;
+    }
+    // The dropped call had got as far as the transfer.
+    EXPECT_NE(cases[3].result.err.find("Checking Mt6 version"), std::string::npos);
+}

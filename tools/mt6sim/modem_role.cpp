@@ -1,0 +1,173 @@
+// mt6sim modem: a Hayes modem on a pseudo-terminal whose calls reach the simulated unit.
+// Prints the device path, then answers AT commands; after CONNECT the bytes go to the unit
+// until the call is dropped (+++ and ATH, or the --drop-after limit).
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "database/records.h"
+#include "database/safe_file.h"
+#include "link/modem_model.h"
+#include "link/wire_image.h"
+#include "pty.h"
+#include "sim.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Usage(const std::string& why) {
+    std::cerr << "mt6sim modem: " << why << "\n(run \"mt6sim help\" for the options)\n";
+    return 2;
+}
+
+int RunModem(const std::vector<std::string>& args) {
+    mt6::ModemOptions m;
+    mt6::UnitOptions u;
+    std::string dbFile, voicesFile;
+    int replyDelayMs = 0;
+    double idleExitS = 0;
+    bool persist = false, exitWithParent = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& o = args[i];
+        auto value = [&](long& out) {
+            if (i + 1 >= args.size()) return false;
+            try {
+                size_t used = 0;
+                out = std::stol(args[i + 1], &used);
+                if (used != args[i + 1].size() || out < 0) return false;
+            } catch (...) {
+                return false;
+            }
+            ++i;
+            return true;
+        };
+        long v = 0;
+        if (o == "--busy")
+            m.call = mt6::ModemOptions::Call::Busy;
+        else if (o == "--no-answer")
+            m.call = mt6::ModemOptions::Call::NoAnswer;
+        else if (o == "--no-dialtone")
+            m.call = mt6::ModemOptions::Call::NoDialtone;
+        else if (o == "--ringing")
+            m.ringing = true;
+        else if (o == "--no-version")
+            u.answerVersion = false;
+        else if (o == "--persist")
+            persist = true;
+        else if (o == "--exit-with-parent")
+            exitWithParent = true;
+        else if (o == "--drop-after" && value(v))
+            m.dropAfterBytes = v;
+        else if (o == "--result-delay" && value(v))
+            m.resultDelayMs = int(v);
+        else if (o == "--reply-delay" && value(v))
+            replyDelayMs = int(v);
+        else if (o == "--idle-exit" && value(v))
+            idleExitS = double(v);
+        else if (o == "--db" && i + 1 < args.size())
+            dbFile = args[++i];
+        else if (o == "--voices" && i + 1 < args.size())
+            voicesFile = args[++i];
+        else
+            return Usage("bad option \"" + o + "\"");
+    }
+
+    mt6::ModemModel modem(m, u);
+    mt6::UnitModel& unit = modem.unit;
+    if (!dbFile.empty()) {
+        std::vector<uint8_t> file;
+        if (mt6::ReadWholeFile(dbFile, file, nullptr, mt6::dbasesize + 1) && file.size() == mt6::dbasesize) {
+            mt6::Database db;
+            std::memcpy(db.bytes(), file.data(), file.size());
+            auto wire = mt6::WireImage(db);
+            std::copy(wire.begin(), wire.end(), unit.database.begin());
+        }
+    }
+    if (!voicesFile.empty())
+        mt6::ReadWholeFile(voicesFile, unit.voices, nullptr, size_t(0xFFFF) * mt6::kPacketDataSize);
+    unit.onEndLink = [&](mt6::UnitModel::Phase) {
+        std::string why;
+        if (unit.databaseWritten && !dbFile.empty()) {
+            auto db = mt6::DatabaseFromWire(unit.database.data());
+            if (!mt6::WriteFileSafely(dbFile, db.bytes(), mt6::dbasesize, &why)) std::cerr << why << "\n";
+        }
+        if (unit.voicesWritten && !voicesFile.empty() &&
+            !mt6::WriteFileSafely(voicesFile, unit.voices.data(), unit.voices.size(), &why))
+            std::cerr << why << "\n";
+        unit.databaseWritten = unit.voicesWritten = unit.vocabularyWritten = false;
+    };
+
+    mt6sim::Pty pty;
+    std::string error;
+    if (!pty.open(error)) {
+        std::cerr << "mt6sim modem: " << error << "\n";
+        return 1;
+    }
+    std::cout << pty.slavePath() << std::endl;
+
+    const auto start = Clock::now();
+    auto nowMs = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
+    const pid_t parent = ::getppid();
+    std::deque<std::pair<int64_t, uint8_t>> out;
+    auto add = [&](const std::vector<mt6::ModemModel::Output>& outputs, bool fromUnit) {
+        for (auto& o : outputs) {
+            int64_t at = o.atMs + (fromUnit ? replyDelayMs : 0);
+            if (!out.empty()) at = std::max(at, out.back().first);
+            for (uint8_t b : o.bytes) out.emplace_back(at, b);
+        }
+    };
+    auto lastActivity = Clock::now();
+    uint8_t buf[8192];
+    for (;;) {
+        add(modem.tick(nowMs()), false);
+        std::vector<uint8_t> due;
+        while (!out.empty() && out.front().first <= nowMs()) {
+            due.push_back(out.front().second);
+            out.pop_front();
+        }
+        if (!due.empty() && !pty.write(due.data(), due.size())) out.clear();
+        const int n = pty.read(buf, sizeof buf, 10);
+        if (n < 0) {
+            // The port was closed: the modem drops DTR, and the call with it.
+            out.clear();
+            const bool called = !modem.dialled.empty();
+            modem.setDtr(false);
+            if (called && !persist) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } else if (n > 0) {
+            lastActivity = Clock::now();
+            const bool data = modem.dataMode;
+            add(modem.feed(buf, size_t(n), nowMs()), data);
+        }
+        if (exitWithParent && ::getppid() != parent) return 0;
+        if (idleExitS > 0 && out.empty() &&
+            std::chrono::duration<double>(Clock::now() - lastActivity).count() > idleExitS)
+            return 0;
+    }
+}
+
+mt6sim::SimRegistrar reg{
+    {"modem",
+     "  modem [OPTIONS]       a Hayes modem on a pseudo-terminal whose calls reach the Mt6\n"
+     "      --busy                the called line is busy\n"
+     "      --no-answer           nobody answers\n"
+     "      --no-dialtone         there is no dial tone\n"
+     "      --ringing             report RINGING while the far end rings\n"
+     "      --result-delay MS     from the dial command to its result (default 1000)\n"
+     "      --drop-after N        drop the call after N bytes from the PC\n"
+     "      --no-version          the unit leaves the version query unanswered\n"
+     "      --reply-delay MS      the unit waits before every reply\n"
+     "      --db FILE, --voices FILE, --idle-exit S, --persist, --exit-with-parent  as for unit",
+     RunModem}};
+
+}  // namespace
