@@ -1,6 +1,7 @@
 #include "shell/ui/wiring.h"
 
 #include "cellphone/ui/cell_phone_dialog.h"
+#include "editors/groups_general_directories/ui/group_general_commands.h"
 #include "editors/hardware_points/ui/hardware_win.h"
 #include "link/ui/pgm_dialog.h"
 #include "shell/command_table.h"
@@ -23,8 +24,8 @@ void WireCommands(Main& main, const QStringList& arguments) {
             QObject::connect(w, &PrintoutWin::pagePrinted, w, [&main](int) { main.dog = true; });
         });
     };
-    main.programmingDialog = [&s, openSummary](QWidget* parent) {
-        PgmDialog dlg(s, parent, {}, openSummary);
+    main.programmingDialog = [&s, openGeneral = GeneralOpener(main), openSummary](QWidget* parent) {
+        PgmDialog dlg(s, parent, openGeneral, openSummary);
         dlg.exec();
         return dlg.redoPgm();
     };
@@ -34,6 +35,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
         dlg.exec();
     });
     RegisterHardwareCommands(main);
+    RegisterGroupGeneralCommands(main);
     main.setHandler(CM_WAVEEDIT, [&main, &s] {
         WaveDialog dlg(s, main.frame());
         dlg.exec();
