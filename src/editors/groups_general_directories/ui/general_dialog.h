@@ -7,6 +7,7 @@
 namespace mt6 {
 
 class GeneralDialog : public FormDialog<GeneralForm> {
+    Q_OBJECT
 public:
     GeneralDialog(Session& s, const Seams& seams, QWidget* parent);
 

@@ -7,6 +7,7 @@
 namespace mt6 {
 
 class GroupDialog : public FormDialog<GroupForm> {
+    Q_OBJECT
 public:
     // index: the group 0 to 5.
     GroupDialog(Session& s, int index, const Seams& seams, QWidget* parent);
