@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <functional>
 
 #include "database/command_ids.h"
 #include "database/defaults.h"
@@ -415,5 +416,123 @@ TEST_F(Fixture, TheGroupAndGeneralCommandsOpenTheirDialogsModally) {
         host.handlers[c.id]();
         EXPECT_EQ(seen, c.title);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// Each kind of refusal, entered in the controls and confirmed with Enter from the first field:
+// where the focus lands and whether the field's text is selected.
+TEST_F(Fixture, EveryRefusalFocusesItsControl) {
+    struct Case {
+        const char* what;
+        bool general;
+        std::function<void(Database&)> setup;
+        std::function<void(QWidget&)> enter;
+        std::vector<ExpectedPrompt> prompts;
+        const char* focus;
+        const char* selected;  // nullptr: not an edit
+    };
+    auto pick = [](const char* id, int position) {
+        return [id, position](QWidget& d) { d.findChild<QComboBox*>(id)->setCurrentIndex(position); };
+    };
+    auto write = [](const char* id, const char* text) {
+        return [id, text](QWidget& d) { d.findChild<QLineEdit*>(id)->setText(text); };
+    };
+    const std::vector<Case> cases = {
+        {"group: ring output of the general record",
+         false,
+         [](Database& db) { db.gen.ringOutput = 4; },
+         pick("408", 4),
+         {error("Output 4 is being used for Ack Out and for Ring Output (General) - both are not allowed.")},
+         "408",
+         nullptr},
+        {"group: a controlled output kept",
+         false,
+         [](Database& db) {
+             db.alm[0].pointType = kPointOnOffOut;
+             db.alm[0].isOutput = 1;
+             db.alm[0].port = 4;
+         },
+         pick("419", 5),
+         {{"Warning",
+           "Output 5 is presently being used as a controlled output in Points.  Changing it to the New Alarm "
+           "Out "
+           "function will remove it from Points - Proceed?",
+           Buttons::YesNo, Icon::Exclamation, Answer::No}},
+         "419",
+         nullptr},
+        {"group: interrogate code",
+         false,
+         {},
+         write("505", "7#!"),
+         {error("Invalid digit found in the Interrogate code, use 0-9, *, #, A, B, C and D only.")},
+         "505",
+         "7#!"},
+        {"group: long timer",
+         false,
+         {},
+         write("506", "256"),
+         {error("Long Timer is too large, maximum is 255.")},
+         "506",
+         "256"},
+        {"general: modem CD used by group 2",
+         true,
+         [](Database& db) { db.group[1].alarmOutput = 6; },
+         pick("425", 6),
+         {error(
+             "Conflict found with CD output! Output 6 is being used by Group 2 for Alarm Out  - both are not "
+             "allowed.")},
+         "425",
+         nullptr},
+        {"general: ring output kept for a point",
+         true,
+         [](Database& db) {
+             db.alm[3].pointType = kPointTimerOut;
+             db.alm[3].isOutput = 1;
+             db.alm[3].port = 1;
+         },
+         pick("424", 2),
+         {{"Warning",
+           "Output 2 is presently being used as a controlled output in Points.  Changing it to the Ring Out "
+           "function "
+           "will remove it from Points - Proceed?",
+           Buttons::YesNo, Icon::Exclamation, Answer::No}},
+         "424",
+         nullptr},
+        {"general: shift change code",
+         true,
+         {},
+         write("515", "12Q"),
+         {error("Invalid digit found in the Shift Change code, use 0-9, *, #, A, B, C and D only.")},
+         "515",
+         "12Q"},
+        {"general: modem enable code",
+         true,
+         {},
+         write("525", "9 9"),
+         {error("Invalid digit found in the Modem Enable code, use 0-9, *, #, A, B, C and D only.")},
+         "525",
+         "9 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearDatabase(s, false);
+        SetCode(s.db.gen.accessCode, "1");
+        if (c.setup) c.setup(s.db);
+        std::unique_ptr<QDialog> d;
+        if (c.general)
+            d = open<GeneralDialog>();
+        else
+            d = open<GroupDialog>(0);
+        c.enter(*d);
+        for (const auto& p : c.prompts) prompter.expect(p);
+        child<QLineEdit>(*d, "501")->setFocus();
+        key(Qt::Key_Return);
+        ASSERT_TRUE(prompter.done());
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(focusName(), c.focus);
+        if (c.selected) {
+            EXPECT_EQ(qobject_cast<QLineEdit*>(focused())->selectedText(), c.selected);
+        }
+        d->hide();
     }
 }
