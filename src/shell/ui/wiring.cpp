@@ -4,6 +4,7 @@
 
 #include "basic/ui/basic_commands.h"
 #include "cellphone/ui/cellphone_commands.h"
+#include "editors/groups_general_directories/ui/group_general_commands.h"
 #include "editors/hardware_points/ui/hardware_win.h"
 #include "editors/hardware_points/ui/points_win.h"
 #include "link/ui/link_commands.h"
@@ -33,11 +34,12 @@ void WireCommands(Main& main, const QStringList& arguments) {
          main.modemDialog,
          [&main] { main.CmProgram(); },
          [&main] { QCoreApplication::postEvent(main.frame(), new QEvent(Main::ProgramCommandEvent())); },
-         {},
+         GeneralOpener(main),
          openSummary});
     RegisterCellphoneCommands(main);
     RegisterHardwareCommands(main);
     RegisterPointsCommands(main);
+    RegisterGroupGeneralCommands(main);
     RegisterBasicCommands(main);
     main.setHandler(CM_WAVEEDIT, [&main, &s] {
         WaveDialog dlg(s, main.frame());
