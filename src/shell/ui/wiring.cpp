@@ -1,6 +1,7 @@
 #include "shell/ui/wiring.h"
 
 #include "cellphone/ui/cellphone_commands.h"
+#include "editors/groups_general_directories/ui/dir_win.h"
 #include "editors/hardware_points/ui/hardware_win.h"
 #include "link/ui/pgm_dialog.h"
 #include "shell/command_table.h"
@@ -31,6 +32,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
     main.setHandler(CM_PROGRAM, [&main] { main.CmProgram(); });
     RegisterCellphoneCommands(main);
     RegisterHardwareCommands(main);
+    RegisterDirectoryCommands(main);
     main.setHandler(CM_WAVEEDIT, [&main, &s] {
         WaveDialog dlg(s, main.frame());
         dlg.exec();
