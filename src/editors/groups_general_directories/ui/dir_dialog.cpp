@@ -93,6 +93,10 @@ DirDialog::DirDialog(EditLine& line, int directory, int lineIndex, Session& s, c
 
     push();
     showRows();
+}
+
+void DirDialog::showEvent(QShowEvent* e) {
+    FormDialog::showEvent(e);
     focusCurrent();
 }
 

@@ -25,6 +25,7 @@ public:
 protected:
     CloseResult close(CloseKind kind) override { return core_.close(form, kind, prompter()); }
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void showRows();
