@@ -4,6 +4,7 @@
 
 #include "basic/ui/basic_commands.h"
 #include "cellphone/ui/cellphone_commands.h"
+#include "editors/groups_general_directories/ui/dir_win.h"
 #include "editors/groups_general_directories/ui/group_general_commands.h"
 #include "editors/hardware_points/ui/hardware_win.h"
 #include "editors/hardware_points/ui/points_win.h"
@@ -40,6 +41,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
     RegisterHardwareCommands(main);
     RegisterPointsCommands(main);
     RegisterGroupGeneralCommands(main);
+    RegisterDirectoryCommands(main);
     RegisterBasicCommands(main);
     main.setHandler(CM_WAVEEDIT, [&main, &s] {
         WaveDialog dlg(s, main.frame());
