@@ -27,13 +27,16 @@ void checkUsable(const Settings& s) {
     MT6_FUZZ_CHECK(digits(s.callNumber1, 11) && digits(s.callNumber2, 11));
     MT6_FUZZ_CHECK(s.transferDigit >= '0' && s.transferDigit <= '9');
     for (const auto& port : s.comPorts) MT6_FUZZ_CHECK(!port.empty() && printable(port));
-    MT6_FUZZ_CHECK(printable(s.modemDevice));
+    MT6_FUZZ_CHECK(printable(s.modemPort) && printable(s.modemInit));
+    MT6_FUZZ_CHECK(!s.countryCode.empty() && s.countryCode.size() <= 3 && digits(s.countryCode, s.countryCode.size()));
+    MT6_FUZZ_CHECK(s.areaCode.size() <= 6 && (s.areaCode.empty() || digits(s.areaCode, s.areaCode.size())));
 }
 
 bool same(const Settings& a, const Settings& b) {
     return a.callNumber1 == b.callNumber1 && a.callNumber2 == b.callNumber2 &&
            a.transferDigit == b.transferDigit && a.comPorts == b.comPorts &&
-           a.cellServiceCode == b.cellServiceCode && a.modemDevice == b.modemDevice;
+           a.cellServiceCode == b.cellServiceCode && a.modemPort == b.modemPort && a.modemInit == b.modemInit &&
+           a.countryCode == b.countryCode && a.areaCode == b.areaCode;
 }
 
 // The settings as an mt6.ini, every value quoted; nothing when a value cannot be quoted.
@@ -54,7 +57,11 @@ bool writeIni(const Settings& s, std::string& out) {
     out += "[Cellphone]\n";
     line("ServiceCode", s.cellServiceCode);
     out += "[Modem]\n";
-    line("Device", s.modemDevice);
+    line("Port", s.modemPort);
+    line("Init", s.modemInit);
+    out += "[Location]\n";
+    line("CountryCode", s.countryCode);
+    line("AreaCode", s.areaCode);
     return ok;
 }
 

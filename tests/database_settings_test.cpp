@@ -34,6 +34,10 @@ TEST(SettingsText, WellFormedValuesAreTaken) {
         "ServiceCode=12\n"  // checked by the dialog when it is needed
         "[Modem]\n"
         "Device=/dev/ttyACM0\n"
+        "Init=AT&F\n"
+        "[Location]\n"
+        "CountryCode=44\n"
+        "AreaCode=20\n"
         "[Other]\n"
         "COM2=/dev/elsewhere\n"
         "Unknown=1\n");
@@ -45,7 +49,11 @@ TEST(SettingsText, WellFormedValuesAreTaken) {
     EXPECT_EQ(s.callNumber2, "15556667778");
     EXPECT_EQ(s.transferDigit, '7');
     EXPECT_EQ(s.cellServiceCode, "12");
-    EXPECT_EQ(s.modemDevice, "/dev/ttyACM0");
+    EXPECT_EQ(s.modemPort, "/dev/ttyACM0");  // the older name of [Modem] Port
+    EXPECT_EQ(s.modemInit, "AT&F");
+    EXPECT_EQ(s.countryCode, "44");
+    EXPECT_EQ(s.areaCode, "20");
+    EXPECT_EQ(ParseSettings("[Modem]\nDevice=/dev/a\nPort=COM 2\n").modemPort, "COM 2");
 
     const Settings none = ParseSettings("");
     EXPECT_EQ(none.warnings, Lines{});
@@ -71,6 +79,9 @@ TEST(SettingsText, UnusableValuesKeepTheDefaultAndSaySoOnce) {
          {"mt6.ini: [Ports] COM1 holds control characters; the default /dev/ttyS0 is used."}},
         {"[Modem]\nDevice=\"/dev/ttyACM0\" x\n",
          {"mt6.ini: [Modem] Device has text after its closing quote; the default (none) is used."}},
+        {"[Location]\nCountryCode=1x\nAreaCode=61a\n",
+         {"mt6.ini: [Location] CountryCode is not a country code of 1 to 3 digits; the default 1 is used.",
+          "mt6.ini: [Location] AreaCode is not an area code of up to 6 digits; the default (none) is used."}},
         {"[Ports]\nCOM1 /dev/ttyUSB0\n=x\n[Link\nTransferDigit=3\n",
          {"mt6.ini, line 2: not a [Section] or Key=Value line; it is ignored.",
           "mt6.ini, line 3: not a [Section] or Key=Value line; it is ignored.",
@@ -83,7 +94,7 @@ TEST(SettingsText, UnusableValuesKeepTheDefaultAndSaySoOnce) {
         EXPECT_EQ(s.callNumber1, factory.callNumber1);
         EXPECT_EQ(s.callNumber2, factory.callNumber2);
         EXPECT_EQ(s.comPorts, factory.comPorts);
-        EXPECT_EQ(s.modemDevice, factory.modemDevice);
+        EXPECT_EQ(s.modemPort, factory.modemPort);
     }
     // The section without its bracket is still taken as the section (as Qt's reader did).
     EXPECT_EQ(ParseSettings("[Link\nTransferDigit=3\n").transferDigit, '3');

@@ -139,8 +139,15 @@ Settings ParseSettings(std::string_view text) {
     s.transferDigit = digit[0];
     // Checked where it is used, and never repeated in a message.
     if (const Entry* e = ini.find("Cellphone", "ServiceCode")) s.cellServiceCode = e->value;
-    take(ini, w, "Modem", "Device", s.modemDevice,
-         [](const std::string& v) { return deviceProblem(v, true); });
+    take(ini, w, "Modem", "Device", s.modemPort, [](const std::string& v) { return deviceProblem(v, true); });
+    take(ini, w, "Modem", "Port", s.modemPort, [](const std::string& v) { return deviceProblem(v, true); });
+    take(ini, w, "Modem", "Init", s.modemInit, [](const std::string& v) { return deviceProblem(v, true); });
+    take(ini, w, "Location", "CountryCode", s.countryCode, [](const std::string& v) {
+        return v.size() >= 1 && v.size() <= 3 && digits(v, v.size()) ? "" : "is not a country code of 1 to 3 digits";
+    });
+    take(ini, w, "Location", "AreaCode", s.areaCode, [](const std::string& v) {
+        return v.size() <= 6 && (v.empty() || digits(v, v.size())) ? "" : "is not an area code of up to 6 digits";
+    });
     return s;
 }
 

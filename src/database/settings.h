@@ -23,8 +23,14 @@ struct Settings {
     // Taken as written: the cellphone dialog refuses one that is not 6 digits when it is
     // needed, rather than sending another code in its place.
     std::string cellServiceCode = "381742";
-    // [Modem] Device: the serial device of the Hayes modem.
-    std::string modemDevice;
+    // [Modem] Port: the Hayes modem's port, a device path or "COM n" ([Modem] Device, the
+    // older name, when Port is not there). [Modem] Init: sent after ATZ and ATE0V1; empty for
+    // the driver's own default.
+    std::string modemPort;
+    std::string modemInit;
+    // [Location] CountryCode, AreaCode: where the computer dials from, for the dialable string.
+    std::string countryCode = "1";
+    std::string areaCode;
 
     // What mt6.ini held that could not be used, one line each (the key and the default taken
     // instead), for the start-up report and mt6ctl's standard error.
