@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build, test and take screenshots.
-# Quiet and quick when everything is already there.
+# Quiet and quick when everything is already there. --package adds what checking the Debian
+# package needs (lintian), for .ci/run.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   fonts-liberation xvfb xauth x11-apps x11-utils imagemagick
   poppler-utils sox xdotool openbox
 )
+if [ "${1:-}" = "--package" ]; then packages+=(dpkg-dev lintian); fi
 
 missing=()
 for p in "${packages[@]}"; do

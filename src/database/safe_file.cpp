@@ -1,15 +1,10 @@
 #include "database/safe_file.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <random>
+
+#include "database/platform_file.h"
 
 namespace fs = std::filesystem;
 
@@ -17,12 +12,14 @@ namespace mt6 {
 
 namespace {
 
+using platform::Kind;
+
 void setError(std::string* error, const std::string& what) {
     if (error) *error = what;
 }
 
 std::string why(int err) {
-    return std::strerror(err);
+    return platform::ErrorText(err);
 }
 
 // Follows symbolic links to the entry they finally name (which need not exist yet), so that
@@ -30,8 +27,7 @@ std::string why(int err) {
 bool finalTarget(const fs::path& path, fs::path& out, std::string* error) {
     fs::path p = path;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        if (platform::EntryStatus(p).kind != Kind::Link) {
             out = p;
             return true;
         }
@@ -43,7 +39,7 @@ bool finalTarget(const fs::path& path, fs::path& out, std::string* error) {
         }
         p = to.is_absolute() ? to : p.parent_path() / to;
     }
-    setError(error, "cannot open " + path.string() + ": " + why(ELOOP));
+    setError(error, "cannot open " + path.string() + ": " + why(platform::ErrorLinkLoop()));
     return false;
 }
 
@@ -67,8 +63,8 @@ void removeUnfinished(const fs::path& dir, const std::string& name) {
         } catch (...) {
             continue;
         }
-        if (pid <= 0 || pid == long(::getpid())) continue;
-        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+        if (pid <= 0 || pid == platform::ProcessId()) continue;
+        if (platform::ProcessGone(pid)) platform::Remove(it->path());
     }
 }
 
@@ -77,24 +73,22 @@ void removeUnfinished(const fs::path& dir, const std::string& name) {
 bool WriteFileSafely(const fs::path& path, const void* data, std::size_t size, std::string* error) {
     fs::path target;
     if (!finalTarget(path, target, error)) return false;
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const platform::Status st = platform::TargetStatus(target);
+    const bool exists = st.kind != Kind::Missing;
     if (exists) {
-        if (S_ISDIR(st.st_mode)) {
+        if (st.kind == Kind::Folder) {
             setError(error, path.string() + " is a folder");
             return false;
         }
-        if (!S_ISREG(st.st_mode)) {
+        if (st.kind != Kind::Regular) {
             setError(error, path.string() + " is not a regular file");
             return false;
         }
         // Replacing the file must not get round what writing into it would meet.
-        const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (probe < 0) {
-            setError(error, "cannot open " + path.string() + ": " + why(errno));
+        if (const int err = platform::ProbeWritable(target)) {
+            setError(error, "cannot open " + path.string() + ": " + why(err));
             return false;
         }
-        ::close(probe);
     }
 
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -103,45 +97,35 @@ bool WriteFileSafely(const fs::path& path, const void* data, std::size_t size, s
 
     std::random_device rd;
     fs::path tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        tmp = dir / ("." + name + kUnfinishedSaveMarker + std::to_string(::getpid()) + "-" +
+    platform::File file;
+    int err = 0;
+    for (int attempt = 0; attempt < 8 && !file.isOpen(); ++attempt) {
+        tmp = dir / ("." + name + kUnfinishedSaveMarker + std::to_string(platform::ProcessId()) + "-" +
                      std::to_string(rd() % 1000000));
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
+        err = file.createNew(tmp, 0644);
+        if (err != 0 && !platform::IsAlreadyExists(err)) break;
     }
-    if (fd < 0) {
-        setError(error, "cannot create a file in " + dir.string() + ": " + why(errno));
+    if (!file.isOpen()) {
+        setError(error, "cannot create a file in " + dir.string() + ": " + why(err));
         return false;
     }
     // Keep the permissions of the file being replaced.
-    if (exists) ::fchmod(fd, st.st_mode & 07777);
+    if (exists) file.setPermissions(st.permissions);
 
-    const auto* p = static_cast<const uint8_t*>(data);
-    std::size_t left = size;
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            setError(error, "cannot write " + path.string() + ": " + why(errno));
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        p += w;
-        left -= std::size_t(w);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    const int syncErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed) {
-        setError(error, "cannot write " + path.string() + ": " + why(synced ? errno : syncErrno));
-        ::unlink(tmp.c_str());
+    if (const int werr = file.writeAll(data, size)) {
+        setError(error, "cannot write " + path.string() + ": " + why(werr));
+        file.close();
+        platform::Remove(tmp);
         return false;
     }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        setError(error, "cannot replace " + path.string() + ": " + why(errno));
-        ::unlink(tmp.c_str());
+    if (const int serr = file.syncAndClose()) {
+        setError(error, "cannot write " + path.string() + ": " + why(serr));
+        platform::Remove(tmp);
+        return false;
+    }
+    if (const int rerr = platform::Rename(tmp, target)) {
+        setError(error, "cannot replace " + path.string() + ": " + why(rerr));
+        platform::Remove(tmp);
         return false;
     }
     return true;
@@ -149,51 +133,46 @@ bool WriteFileSafely(const fs::path& path, const void* data, std::size_t size, s
 
 bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& out, std::string* error, std::size_t limit) {
     out.clear();
-    auto refused = [&](const struct stat& st) {
-        if (S_ISDIR(st.st_mode)) {
+    auto refused = [&](const platform::Status& st) {
+        if (st.kind == Kind::Folder) {
             setError(error, path.string() + " is a folder");
             return true;
         }
-        if (!S_ISREG(st.st_mode)) {
+        if (st.kind != Kind::Regular) {
             setError(error, path.string() + " is not a regular file");
             return true;
         }
         return false;
     };
     // Looked at before opening (opening a device can have effects of its own), and again on
-    // what was opened, in case the name was replaced in between. O_NONBLOCK: opening a FIFO
-    // never waits for a writer.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && refused(st)) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        setError(error, "cannot open " + path.string() + ": " + why(errno));
+    // what was opened, in case the name was replaced in between. Opening for reading never
+    // waits for the writer of a FIFO.
+    const platform::Status before = platform::TargetStatus(path);
+    if (before.kind != Kind::Missing && refused(before)) return false;
+    platform::File file;
+    if (const int err = file.openForReading(path)) {
+        setError(error, "cannot open " + path.string() + ": " + why(err));
         return false;
     }
-    if (::fstat(fd, &st) != 0) {
-        setError(error, "cannot read " + path.string() + ": " + why(errno));
-        ::close(fd);
+    int err = 0;
+    const platform::Status st = file.status(err);
+    if (err != 0) {
+        setError(error, "cannot read " + path.string() + ": " + why(err));
         return false;
     }
-    if (refused(st)) {
-        ::close(fd);
-        return false;
-    }
-    out.reserve(std::min<std::size_t>(limit, std::size_t(std::max<off_t>(st.st_size, 0))));
+    if (refused(st)) return false;
+    out.reserve(std::min<std::size_t>(limit, std::size_t(st.size)));
     uint8_t buf[65536];
     while (out.size() < limit) {
-        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));
+        const long n = file.read(buf, std::min(sizeof buf, limit - out.size()), err);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            setError(error, "cannot read " + path.string() + ": " + why(errno));
-            ::close(fd);
+            setError(error, "cannot read " + path.string() + ": " + why(err));
             out.clear();
             return false;
         }
         if (n == 0) break;
         out.insert(out.end(), buf, buf + n);
     }
-    ::close(fd);
     return true;
 }
 

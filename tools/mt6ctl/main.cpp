@@ -13,6 +13,7 @@
 #include <streambuf>
 
 #include "command.h"
+#include "version.h"
 
 namespace mt6ctl {
 
@@ -35,10 +36,17 @@ const mt6::Settings& folderSettings() {
     return settings;
 }
 
+// Also the source of the manual page (packaging/make_man.sh): usage line, one-line summary,
+// then the rest.
 static void printHelp(std::ostream& out) {
     auto cmds = registry();
     std::sort(cmds.begin(), cmds.end(), [](auto& a, auto& b) { return a.name < b.name; });
-    out << "usage: mt6ctl COMMAND [ARGS...]\n\ncommands:\n";
+    out << "usage: mt6ctl COMMAND [ARGS...]\n"
+           "The Mt6 Programmer's functions for scripts and for checking files, without a display.\n"
+           "\n"
+           "Every command reads ./mt6.ini as mt6 does. Failures exit 1, usage errors 2.\n"
+           "mt6ctl help (or --help) prints this help, mt6ctl --version the version.\n"
+           "\ncommands:\n";
     for (auto& c : cmds) out << c.usage << "\n";
 }
 
@@ -112,6 +120,10 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
         mt6ctl::printHelp(std::cout);
+        return mt6ctl::finish(0);
+    }
+    if (args[0] == "--version") {
+        std::cout << "mt6ctl " MT6_PRODUCT_VERSION "\n";
         return mt6ctl::finish(0);
     }
     for (auto& c : mt6ctl::registry()) {

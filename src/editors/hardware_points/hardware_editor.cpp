@@ -438,7 +438,7 @@ void HardwareEditor::open(Session& s, Prompter& p) {
     if (HardwareCorrupt(s.db)) {
         p.ask("Error", "The hardware portion of the database is corrupt, it will now be cleared", Buttons::Ok,
               Icon::Stop);
-        std::memset(s.db.hardware, 0, sizeof s.db.hardware);
+        std::memset(static_cast<void*>(s.db.hardware), 0, sizeof s.db.hardware);  // every byte zero
         s.notify(SessionEvent::DataChanged);
     }
     load(s.db);
