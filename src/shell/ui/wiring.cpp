@@ -2,6 +2,7 @@
 
 #include "basic/ui/basic_commands.h"
 #include "cellphone/ui/cellphone_commands.h"
+#include "editors/hardware_points/ui/analog_dialog.h"
 #include "editors/hardware_points/ui/hardware_win.h"
 #include "editors/hardware_points/ui/points_win.h"
 #include "link/ui/pgm_dialog.h"
@@ -33,7 +34,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
     main.setHandler(CM_PROGRAM, [&main] { main.CmProgram(); });
     RegisterCellphoneCommands(main);
     RegisterHardwareCommands(main);
-    RegisterPointsCommands(main);
+    RegisterPointsCommands(main, AnalogPlugins());
     RegisterBasicCommands(main);
     main.setHandler(CM_WAVEEDIT, [&main, &s] {
         WaveDialog dlg(s, main.frame());
