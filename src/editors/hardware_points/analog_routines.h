@@ -39,6 +39,8 @@ struct AnalogBuffer {
     std::string name, tag;
     uint8_t latched = 0, disabled = 0, groupMask = 0;
     bool accepted = false;
+
+    bool operator==(const AnalogBuffer&) const = default;
 };
 
 inline constexpr int kHysteresisCount = 10;

@@ -6,6 +6,7 @@
 #include "cellphone/ui/cellphone_commands.h"
 #include "editors/groups_general_directories/ui/dir_win.h"
 #include "editors/groups_general_directories/ui/group_general_commands.h"
+#include "editors/hardware_points/ui/analog_dialog.h"
 #include "editors/hardware_points/ui/hardware_win.h"
 #include "editors/hardware_points/ui/points_win.h"
 #include "link/ui/link_commands.h"
@@ -39,7 +40,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
          openSummary});
     RegisterCellphoneCommands(main);
     RegisterHardwareCommands(main);
-    RegisterPointsCommands(main);
+    RegisterPointsCommands(main, AnalogPlugins());
     RegisterGroupGeneralCommands(main);
     RegisterDirectoryCommands(main);
     RegisterBasicCommands(main);
