@@ -272,9 +272,10 @@ TEST(DirEditor, CommandButtonRules) {
         EXPECT_EQ(c.command(f, t.letter, p), t.inserted);
         if (t.inserted) {
             EXPECT_EQ(ShrinkCommand(f.names[std::size_t(t.current)]), t.letter);
-            if (t.current + 1 < int(t.names.size()) + 1)
+            if (t.current + 1 < int(t.names.size()) + 1) {
                 EXPECT_EQ(f.names[std::size_t(t.current + 1)],
                           t.current < int(t.names.size()) ? t.names[std::size_t(t.current)] : "");
+            }
         }
     }
 }

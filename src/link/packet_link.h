@@ -77,13 +77,13 @@ public:
     void sendOnly(MsgType type);
 
     struct Exchange {
-        MsgType send;
+        MsgType send{};
         MsgType expect = MsgType::Ack;
         uint16_t number = 0;
         const uint8_t* data = nullptr;  // a DataPacket of a write
         bool keepInput = false;         // the input is not discarded first (serial data packets)
         bool retryStatus = false;       // "No response - retry n" after every failed attempt
-        std::string missedStatus;       // shown after every failed attempt instead
+        std::string missedStatus{};     // shown after every failed attempt instead
         int receivingPacket = -1;
         bool dwell = false;
         bool ackEnds = false;  // a good Ack in place of the DataPacket: the unit has no more data
