@@ -1,6 +1,7 @@
 #include "voice/low_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -22,7 +23,6 @@ constexpr double kPassHz = 3400, kStopHz = 4600;
 constexpr double kStopDb = 70;
 // More distinct positions between two frames than this (odd rates) share the nearest row.
 constexpr std::size_t kMaxPhases = 1024;
-constexpr std::size_t kLanes = 8;
 
 // Kaiser's zeroth-order modified Bessel function, by its series.
 double BesselI0(double x) {
@@ -35,32 +35,77 @@ double BesselI0(double x) {
     return sum;
 }
 
-using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+// A dot product in 16 running sums, tap k into sum k mod 16, added up in one fixed order at
+// the end: the four-lane and the eight-lane forms below give the same bits, so a phrase file
+// does not depend on the processor it was made on. n is a multiple of 16.
+constexpr std::size_t kSums = 16;
 
-// Two running sums, so that the additions of one do not wait for the other's.
-float Dot(const float* a, const float* b, std::size_t n) {
-    Lanes s0{}, s1{};
-    std::size_t k = 0;
-    for (; k + 2 * kLanes <= n; k += 2 * kLanes) {
-        Lanes a0, b0, a1, b1;
+float AddUp(const float (&sums)[kSums]) {
+    float quads[4];
+    for (std::size_t q = 0; q < 4; ++q)
+        quads[q] = (sums[4 * q] + sums[4 * q + 1]) + (sums[4 * q + 2] + sums[4 * q + 3]);
+    return (quads[0] + quads[1]) + (quads[2] + quads[3]);
+}
+
+typedef float Lanes4 __attribute__((vector_size(4 * sizeof(float))));
+typedef float Lanes8 __attribute__((vector_size(8 * sizeof(float))));
+
+template <typename V>
+V Load(const float* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Four lanes: every x86-64 and ARM64 processor has them.
+float Dot4(const float* a, const float* b, std::size_t n) {
+    Lanes4 s0{}, s1{}, s2{}, s3{};
+    for (std::size_t k = 0; k < n; k += kSums) {
+        s0 += Load<Lanes4>(a + k) * Load<Lanes4>(b + k);
+        s1 += Load<Lanes4>(a + k + 4) * Load<Lanes4>(b + k + 4);
+        s2 += Load<Lanes4>(a + k + 8) * Load<Lanes4>(b + k + 8);
+        s3 += Load<Lanes4>(a + k + 12) * Load<Lanes4>(b + k + 12);
+    }
+    float sums[kSums];
+    std::memcpy(sums, &s0, sizeof s0);
+    std::memcpy(sums + 4, &s1, sizeof s1);
+    std::memcpy(sums + 8, &s2, sizeof s2);
+    std::memcpy(sums + 12, &s3, sizeof s3);
+    return AddUp(sums);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MT6_HAVE_DOT8 1
+// Eight lanes where the processor has them; no fused multiply-add, which would round
+// differently.
+__attribute__((target("avx2"))) float Dot8(const float* a, const float* b, std::size_t n) {
+    Lanes8 s0{}, s1{}, a0, b0, a1, b1;
+    for (std::size_t k = 0; k < n; k += kSums) {
+        // Loaded here: a helper outside this function would pass them without AVX.
         std::memcpy(&a0, a + k, sizeof a0);
         std::memcpy(&b0, b + k, sizeof b0);
-        std::memcpy(&a1, a + k + kLanes, sizeof a1);
-        std::memcpy(&b1, b + k + kLanes, sizeof b1);
+        std::memcpy(&a1, a + k + 8, sizeof a1);
+        std::memcpy(&b1, b + k + 8, sizeof b1);
         s0 += a0 * b0;
         s1 += a1 * b1;
     }
-    for (; k < n; k += kLanes) {
-        Lanes a0, b0;
-        std::memcpy(&a0, a + k, sizeof a0);
-        std::memcpy(&b0, b + k, sizeof b0);
-        s0 += a0 * b0;
-    }
-    s0 += s1;
-    float sum = 0;
-    for (std::size_t l = 0; l < kLanes; ++l) sum += s0[l];
-    return sum;
+    float sums[kSums];
+    std::memcpy(sums, &s0, sizeof s0);
+    std::memcpy(sums + 8, &s1, sizeof s1);
+    return AddUp(sums);
 }
+#endif
+
+using DotFunction = float (*)(const float*, const float*, std::size_t);
+
+DotFunction ChooseDot() {
+#ifdef MT6_HAVE_DOT8
+    if (__builtin_cpu_supports("avx2")) return Dot8;
+#endif
+    return Dot4;
+}
+
+const DotFunction Dot = ChooseDot();
 
 unsigned Threads() {
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -87,15 +132,22 @@ LowPassResampler::LowPassResampler(uint32_t rate) : rate_(std::max<uint32_t>(rat
     const double length = (kStopDb - 8) / (2.285 * width) + 1;  // Kaiser's estimate
     const double beta = 0.1102 * (kStopDb - 8.7);
     half_ = std::max<std::size_t>(1, std::size_t(std::ceil(length / 2)));
-    taps_ = (2 * half_ + kLanes - 1) / kLanes * kLanes;
+    taps_ = (2 * half_ + kSums - 1) / kSums * kSums;
 
+    // A position is a frame and a remainder in 8000ths of a frame; each remainder has its row,
+    // looked up rather than divided for, as the division would cost as much as the taps.
     const uint32_t g = std::gcd(rate_, 8000u);
-    if (8000 / g <= kMaxPhases) {
-        phases_ = 8000 / g;
-        phaseStep_ = g;
-    } else {
-        phases_ = kMaxPhases;
-        exactPhases_ = false;
+    const bool exact = 8000 / g <= kMaxPhases;
+    phases_ = exact ? 8000 / g : kMaxPhases;
+    rowOf_.resize(8000);
+    nextFrame_.assign(8000, 0);
+    for (uint32_t rem = 0; rem < 8000; ++rem) {
+        std::size_t p = exact ? rem / g : (std::size_t(rem) * phases_ + 4000) / 8000;
+        if (p == phases_) {  // nearer the next frame
+            p = 0;
+            nextFrame_[rem] = 1;
+        }
+        rowOf_[rem] = uint16_t(p);
     }
     table_.assign(phases_ * taps_, 0.0f);
     const double i0Beta = BesselI0(beta);
@@ -122,18 +174,9 @@ LowPassResampler::LowPassResampler(uint32_t rate) : rate_(std::max<uint32_t>(rat
 
 LowPassResampler::Position LowPassResampler::position(uint64_t n) const {
     const uint64_t scaled = n * rate_;
-    Position at{scaled / 8000, 0};
-    const uint64_t rem = scaled % 8000;
-    if (exactPhases_) {
-        at.phase = std::size_t(rem / phaseStep_);
-    } else {
-        at.phase = std::size_t((rem * phases_ + 4000) / 8000);
-        if (at.phase == phases_) {
-            at.phase = 0;
-            ++at.frame;
-        }
-    }
-    return at;
+    const uint64_t frame = scaled / 8000;
+    const std::size_t rem = std::size_t(scaled - frame * 8000);
+    return {frame + nextFrame_[rem], rowOf_[rem]};
 }
 
 uint64_t LowPassResampler::frameOf(uint64_t n) const {
@@ -161,49 +204,62 @@ bool LowPassCoderInput(std::size_t frames, uint32_t rate, bool eightBit, std::si
                        const FrameFetch& fetch, std::vector<int16_t>& out,
                        const std::function<bool(std::size_t)>& stop) {
     const LowPassResampler filter(rate);
-    out.resize(count);
+    out.assign(count, 0);
     const int64_t half = int64_t(filter.halfWidth());
     const float scale = eightBit ? 16.0f : 1.0f / 16.0f;
-    const unsigned threads = Threads();
-    // A stretch of output at a time, with the input frames it reaches.
-    constexpr std::size_t kStretch = 1u << 17;
-    std::vector<int32_t> raw;
-    std::vector<float> x;
-    for (std::size_t n0 = 0; n0 < count; n0 += kStretch) {
-        if (stop && stop(n0)) return false;
-        const std::size_t n1 = std::min(count, n0 + kStretch);
-        const int64_t first = int64_t(filter.frameOf(n0)) - half + 1;
-        const int64_t last = int64_t(filter.frameOf(n1 - 1)) - half + 1 + int64_t(filter.taps());
-        x.assign(std::size_t(last - first), 0.0f);
-        const int64_t lo = std::max<int64_t>(first, 0), hi = std::min<int64_t>(last, int64_t(frames));
-        if (hi > lo) {
-            raw.resize(std::size_t(hi - lo));
-            if (!fetch(std::size_t(lo), raw.size(), raw.data())) return false;
-            const int32_t centre = eightBit ? 128 : 0;
-            for (std::size_t k = 0; k < raw.size(); ++k)
-                x[std::size_t(lo - first) + k] = float(raw[k] - centre);
-        }
-        auto part = [&](std::size_t a, std::size_t b) {
-            for (std::size_t n = a; n < b; ++n) {
-                const long v = std::lround(filter.at(n, x.data(), first) * scale);
-                out[n] = int16_t(std::clamp<long>(v, -2048, 2047));
+    const float centre = eightBit ? 128.0f : 0.0f;
+    // Each thread takes one part of the output from start to end, reading the input it
+    // reaches a stretch at a time.
+    constexpr std::size_t kStretch = 1u << 15;
+    std::atomic<bool> failed{false}, stopped{false};
+    std::atomic<std::size_t> done{0};
+    auto run = [&](std::size_t a, std::size_t b, bool asks) {
+        std::vector<int32_t> raw;
+        std::vector<float> x;
+        for (std::size_t n0 = a; n0 < b; n0 += kStretch) {
+            if (failed || stopped) return;
+            if (asks && stop && stop(done.load())) {
+                stopped = true;
+                return;
             }
-        };
-        const std::size_t size = n1 - n0;
-        const unsigned parts = std::max(1u, std::min<unsigned>(threads, unsigned(size / 8192)));
-        std::vector<std::thread> running;
-        for (unsigned j = 1; j < parts; ++j) {
-            const std::size_t a = n0 + size * j / parts, b = n0 + size * (j + 1) / parts;
-            try {
-                running.emplace_back(part, a, b);
-            } catch (const std::system_error&) {
-                part(a, b);  // no thread to be had: here
+            const std::size_t n1 = std::min(b, n0 + kStretch);
+            const int64_t first = int64_t(filter.frameOf(n0)) - half + 1;
+            const int64_t last = int64_t(filter.frameOf(n1 - 1)) - half + 1 + int64_t(filter.taps());
+            const int64_t lo = std::clamp<int64_t>(first, 0, int64_t(frames));
+            const int64_t hi = std::clamp<int64_t>(last, lo, int64_t(frames));
+            x.resize(std::size_t(last - first));
+            // Before the first frame and after the last, silence.
+            std::fill(x.begin(), x.begin() + (lo - first), 0.0f);
+            std::fill(x.begin() + (hi - first), x.end(), 0.0f);
+            if (hi > lo) {
+                raw.resize(std::size_t(hi - lo));
+                if (!fetch(std::size_t(lo), raw.size(), raw.data())) {
+                    failed = true;
+                    return;
+                }
+                float* dst = x.data() + (lo - first);
+                for (std::size_t k = 0; k < raw.size(); ++k) dst[k] = float(raw[k]) - centre;
             }
+            for (std::size_t n = n0; n < n1; ++n) {
+                const float v = filter.at(n, x.data(), first) * scale;
+                out[n] = int16_t(std::clamp(int(v + (v < 0 ? -0.5f : 0.5f)), -2048, 2047));
+            }
+            done += n1 - n0;
         }
-        part(n0, n0 + size / parts);
-        for (std::thread& t : running) t.join();
+    };
+    const unsigned parts = unsigned(std::clamp<std::size_t>(count / (4 * kStretch), 1, Threads()));
+    std::vector<std::thread> running;
+    for (unsigned j = 1; j < parts; ++j) {
+        const std::size_t a = count * j / parts, b = count * (j + 1) / parts;
+        try {
+            running.emplace_back(run, a, b, false);
+        } catch (const std::system_error&) {
+            run(a, b, false);  // no thread to be had: here
+        }
     }
-    return true;
+    run(0, count / parts, true);
+    for (std::thread& t : running) t.join();
+    return !failed && !stopped;
 }
 
 }  // namespace mt6

@@ -39,20 +39,21 @@ private:
     Position position(uint64_t n) const;
 
     uint32_t rate_;
-    std::size_t half_ = 1, taps_ = 8, phases_ = 1;
-    bool exactPhases_ = true;    // one table row per distinct position between two frames
-    uint32_t phaseStep_ = 8000;  // of a position's remainder per row, when exact
-    std::vector<float> table_;
+    std::size_t half_ = 1, taps_ = 16, phases_ = 1;
+    std::vector<float> table_;        // a row of taps per phase
+    std::vector<uint16_t> rowOf_;     // by remainder
+    std::vector<uint8_t> nextFrame_;  // the remainder's nearest row is the next frame's first
 };
 
 // Reads frames [first, first + n) of the recording as raw values (unsigned bytes for 8-bit
-// input, signed 16-bit values otherwise) into `out`; false when they cannot be had.
+// input, signed 16-bit values otherwise) into `out`; false when they cannot be had. Called
+// from several threads at once, for different frames.
 using FrameFetch = std::function<bool(std::size_t first, std::size_t n, int32_t* out)>;
 
 // The 12-bit coder input of `count` output samples from `frames` input frames through the
-// filter. Reads the recording in order, a stretch at a time, and filters each stretch on
-// several threads. `stop` is asked between stretches; false when a read failed or it said
-// stop.
+// filter, on several threads, each reading the part of the recording it filters a stretch at
+// a time. `stop` is asked on the calling thread between its stretches with the count of
+// samples done; false when a read failed or it said stop.
 bool LowPassCoderInput(std::size_t frames, uint32_t rate, bool eightBit, std::size_t count,
                        const FrameFetch& fetch, std::vector<int16_t>& out,
                        const std::function<bool(std::size_t done)>& stop = {});

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -279,19 +280,22 @@ public:
     }
     std::size_t size() const { return size_; }
     // Why the last read failed.
-    const std::string& problem() const { return problem_; }
+    std::string problem() const {
+        std::lock_guard lock(problemMutex_);
+        return problem_;
+    }
 
-    // Exactly `n` bytes at `offset`.
+    // Exactly `n` bytes at `offset`. Safe from several threads at once.
     bool read(std::size_t offset, std::size_t n, uint8_t* out) {
         while (n > 0) {
             const ssize_t got = ::pread(fd_, out, n, off_t(offset));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
-                problem_ = std::string("it cannot be read (") + std::strerror(errno) + ")";
+                setProblem(std::string("it cannot be read (") + std::strerror(errno) + ")");
                 return false;
             }
             if (got == 0) {
-                problem_ = "the file was cut short while it was read";
+                setProblem("the file was cut short while it was read");
                 return false;
             }
             out += got;
@@ -321,6 +325,12 @@ private:
 
     int fd_ = -1;
     std::size_t size_ = 0;
+    void setProblem(std::string p) {
+        std::lock_guard lock(problemMutex_);
+        problem_ = std::move(p);
+    }
+
+    mutable std::mutex problemMutex_;
     std::string problem_;
     std::vector<uint8_t> cache_;
     std::size_t cacheAt_ = 0;
@@ -446,14 +456,12 @@ std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
     const std::size_t count = CodedSampleCount(format.frames(), format.sampleRate);
     std::vector<int16_t> input;
     if (control.lowPass && LowPassResampler(format.sampleRate).needed()) {
-        std::vector<uint8_t> bytes;
-        bool failed = false;
         int percent = -1;
         const bool read = LowPassCoderInput(
             format.frames(), format.sampleRate, format.eightBit(), count,
-            [&](std::size_t first, std::size_t n, int32_t* values) {
-                failed = !ReadFrames(in, format, first, n, bytes, values);
-                return !failed;
+            [&in, &format](std::size_t first, std::size_t n, int32_t* values) {
+                std::vector<uint8_t> bytes;
+                return ReadFrames(in, format, first, n, bytes, values);
             },
             input,
             [&](std::size_t done) {
@@ -463,7 +471,7 @@ std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
                 return cancelled(control);
             });
         if (cancelled(control)) return std::string(kConversionCancelled);
-        if (!read || failed) return WaveProblemText(in.problem());
+        if (!read) return WaveProblemText(in.problem());
         if (control.progress) control.progress(100);
     } else {
         input.reserve(count);
