@@ -88,6 +88,10 @@ TEST_F(SoxPeer, FilteredConversionsMatchSoxInThePhoneBand) {
         const double on = ours(true), off = ours(false);
         std::cout << rate << " Hz: filtered " << on << " dB, plain " << off << " dB, sox " << sox << " dB\n";
         EXPECT_GT(on, sox - 0.5) << rate;
-        if (rate == 8000) EXPECT_EQ(on, off);
+        if (rate == 8000) {
+            EXPECT_EQ(on, off);
+        } else {
+            EXPECT_LT(off, on - 1) << rate;
+        }
     }
 }
