@@ -49,16 +49,20 @@ public:
         p->save();
         p->setPen(o.palette.color(
             group, o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        // A dialog unit across is a quarter of the font's average character.
-        const int quarter = o.fontMetrics.averageCharWidth();
-        const int stops[] = {6 * quarter / 4, 72 * quarter / 4};
+        // A dialog unit across is a quarter of the font's average character. Fonts wider than
+        // the one the stops were made for still keep the status and a 16-character name apart.
+        const QFontMetrics& fm = o.fontMetrics;
+        const int quarter = fm.averageCharWidth();
+        const int first = std::max(6 * quarter / 4, fm.horizontalAdvance(QStringLiteral("+ ")));
+        const int stops[] = {first,
+                             std::max(72 * quarter / 4, first + fm.horizontalAdvance(QString(17, 'n')))};
         const int left = o.rect.left() + 2;
         int x = 0;
         const QStringList parts = text.split('\t');
         for (int i = 0; i < parts.size(); ++i) {
             p->drawText(QRect(left + x, o.rect.top(), 4000, o.rect.height()),
                         Qt::AlignLeft | Qt::AlignVCenter, parts[i]);
-            x += o.fontMetrics.horizontalAdvance(parts[i]);
+            x += fm.horizontalAdvance(parts[i]);
             if (i + 1 == parts.size()) break;
             int next = 0;
             for (int stop : stops)
@@ -66,7 +70,8 @@ public:
                     next = stop;
                     break;
                 }
-            x = next ? next : x + o.fontMetrics.horizontalAdvance(' ') * 4;
+            // Past the last stop, on at its spacing.
+            x = next ? next : (x / stops[1] + 1) * stops[1];
         }
         p->restore();
     }
@@ -175,15 +180,18 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
     top->addLayout(side);
 
     auto* mg = new QGridLayout(messages);
-    mg->addWidget(readUnit_, 0, 0);
-    mg->addWidget(writeUnit_, 0, 1);
+    auto* unitButtons = new QHBoxLayout;
+    unitButtons->addWidget(readUnit_);
+    unitButtons->addWidget(writeUnit_);
+    unitButtons->addStretch();
+    mg->addLayout(unitButtons, 0, 0, 1, 2);
     auto* portColumn = new QVBoxLayout;
     portColumn->setSpacing(2);
     portColumn->addWidget(portLabel);
     portColumn->addWidget(port_);
     mg->addLayout(portColumn, 0, 2, 1, 2);
     mg->addWidget(loadedLabel_, 1, 0);
-    mg->addWidget(loadedName_, 1, 1, 1, 1);
+    mg->addWidget(loadedName_, 1, 1);
     mg->addWidget(loadMsg_, 1, 2);
     mg->addWidget(saveMsg_, 1, 3);
     mg->addWidget(savedLabel_, 2, 0);
@@ -296,6 +304,8 @@ void VeditDialog::buildLists(QWidget* area) {
     }
     numbers->addStretch();
     grid->addLayout(numbers, 1, 0);
+    // The same room on every tab, so the window keeps its size.
+    grid->setColumnMinimumWidth(0, area->fontMetrics().horizontalAdvance("30") + 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
     area->setMinimumHeight(lists_[2]->height() + grid->itemAtPosition(0, 1)->sizeHint().height() + 4);
