@@ -12,7 +12,8 @@ void RegisterVoiceCommands(EditorHost& host) {
         dlg.exec();
     });
     host.setHandler(CM_WAVEEDIT, [&host] {
-        WaveDialog dlg(host.session(), host.dialogParent(), host.seams().files, host.seams().prompter);
+        // Its own message boxes and file dialogs, which belong to it rather than to the frame.
+        WaveDialog dlg(host.session(), host.dialogParent());
         dlg.exec();
     });
 }
