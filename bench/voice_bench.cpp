@@ -1,6 +1,8 @@
 // The wave converter against sox on 8-minute recordings (nearly the longest phrase the unit's
 // voice memory holds): time of a whole file-to-file conversion, as a ratio in one run
-// (target <= 0.5), and the quality of the coding at 8 kHz.
+// (target <= 0.5), and the quality of the coding at 8 kHz. Then the same with the filter before
+// resampling, per input rate: the time against sox's (target <= 0.5) and the SNR in the phone
+// band against sox's (target: within 0.5 dB), with the plain conversion's SNR beside them.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -101,6 +103,68 @@ BENCHMARK(BM_Wav2VoxAgainstSox)
     ->Arg(8000)
     ->Arg(44100)
     ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The filter before resampling, per input rate. Each SNR is taken in the phone band (300 to
+// 3400 Hz, by sox's sinc filter) against the recording's phone band resampled by sox at its
+// very high quality: ours decoded by our decoder, sox's coding decoded by sox.
+void BM_FilteredWav2VoxAgainstSox(benchmark::State& state) {
+    if (!HaveSox()) {
+        state.SkipWithError("sox is missing: run scripts/bootstrap.sh");
+        return;
+    }
+    const uint32_t rate = uint32_t(state.range(0));
+    const Recording& rec = recording(rate);
+    const fs::path ours = workDir() / "ours.vox", plain = workDir() / "plain.vox",
+                   theirs = workDir() / "sox.vox";
+    ConvertControl filtered;
+    filtered.lowPass = true;
+    double oursTotal = 0, soxTotal = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        ::sync();
+        const double t = secondsOf([&] { ok &= !ConvertWaveFile(rec.wav, ours, filtered); });
+        oursTotal += t;
+        ::sync();
+        soxTotal += secondsOf([&] {
+            ok &= Sox({"-D", rec.wav.string(), "-r", "8000", "-c", "1", "-t", "vox", theirs.string()}) == 0;
+        });
+        state.SetIterationTime(t);
+    }
+    ok &= !ConvertWaveFile(rec.wav, plain);
+    if (!ok) {
+        state.SkipWithError("a conversion failed");
+        return;
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = 1000 * oursTotal / n;
+    state.counters["sox_ms"] = 1000 * soxTotal / n;
+    state.counters["ratio"] = oursTotal / soxTotal;
+
+    const auto reference = SoxPhoneBandOf(workDir(), rec.wav);
+    auto snrOf = [&](const fs::path& vox) {
+        auto data = ReadBytes(vox);
+        data.resize(CodedSampleCount(rec.samples.size(), rate) / 2);
+        return PhoneBandSnrDb(reference, SoxPhoneBand(workDir(), OwnDecode(data)));
+    };
+    const double on = snrOf(ours);
+    const double sox =
+        PhoneBandSnrDb(reference, SoxPhoneBand(workDir(), SoxDecode(workDir(), ReadBytes(theirs))));
+    state.counters["snr_filtered_db"] = on;
+    state.counters["snr_plain_db"] = snrOf(plain);
+    state.counters["snr_sox_db"] = sox;
+    state.counters["snr_gap_db"] = on - sox;
+}
+BENCHMARK(BM_FilteredWav2VoxAgainstSox)
+    ->Arg(8000)
+    ->Arg(11025)
+    ->Arg(16000)
+    ->Arg(22050)
+    ->Arg(32000)
+    ->Arg(44100)
+    ->Arg(48000)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

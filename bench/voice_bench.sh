@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The wave converter against sox on 8-minute recordings (8 kHz and 44.1 kHz, 16-bit mono):
-# conversion time as a ratio (target <= 0.5) and the SNR of the coding at 8 kHz.
+# conversion time as a ratio (target <= 0.5) and the SNR of the coding at 8 kHz. Then with the
+# filter before resampling, at 8 to 48 kHz: the time against sox's (target <= 0.5) and the SNR in
+# the phone band against sox's (target: within 0.5 dB), the plain conversion's beside it.
 # Usage: bench/voice_bench.sh   (BUILD_DIR picks the build folder, default build-bench)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

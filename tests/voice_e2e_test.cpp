@@ -1,4 +1,5 @@
-// `mt6ctl wav2vox` as a user runs it: the phrase file, or the "File Error" text and no file.
+// `mt6ctl wav2vox` and `mt6ctl msg` as a user runs them: the files they make, or the "File
+// Error" text and no file.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +7,10 @@
 #include <filesystem>
 
 #include "fixtures/voice/make_wav.h"
+#include "fixtures/voice/msg_fixture.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "voice/message_file.h"
 #include "voice/wave_convert.h"
 
 using namespace mt6;
@@ -62,4 +65,99 @@ TEST(Wav2Vox, RefusalsExitWith1AndTheFileErrorText) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++entries;
     EXPECT_EQ(entries, 5u);
+}
+
+TEST(Wav2Vox, TheFilterOption) {
+    TempDir dir("mt6_voice_e2e");
+    const auto wav = Mono16(TestSignal(44100 * 2, 44100), 44100);
+    WriteBytes(dir / "in.wav", wav);
+    const RunResult r = mt6::test::Run(
+        {MT6CTL_PATH, "wav2vox", "--filter", (dir / "in.wav").string(), (dir / "out.vox").string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<uint8_t> filtered, plain;
+    ASSERT_FALSE(WaveToVox(wav, filtered, true));
+    ASSERT_FALSE(WaveToVox(wav, plain));
+    EXPECT_EQ(ReadBytes(dir / "out.vox"), filtered);
+    EXPECT_NE(filtered, plain);
+    const RunResult bad = mt6::test::Run({MT6CTL_PATH, "wav2vox", "--filtr", "a.wav", "b.vox"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("unknown option --filtr"), std::string::npos) << bad.err;
+}
+
+// ---- mt6ctl msg
+
+namespace {
+
+RunResult Msg(std::vector<std::string> args, const fs::path& cwd) {
+    args.insert(args.begin(), {MT6CTL_PATH, "msg"});
+    return mt6::test::Run(args, cwd);
+}
+
+}  // namespace
+
+TEST(MsgCommands, BuildThenExtractGivesThePhraseFilesBack) {
+    TempDir dir("mt6_voice_e2e");
+    const auto door = Phrase(PointLocation(3), 2), site = Phrase(kSiteLocation, 1);
+    std::vector<uint8_t> odd(5000);
+    for (std::size_t i = 0; i < odd.size(); ++i) odd[i] = uint8_t(i * 13);
+    WriteBytes(dir / "door.vox", door);
+    WriteBytes(dir / "site.vox", site);
+    WriteBytes(dir / "odd.vox", odd);
+    const RunResult built =
+        Msg({"build", "all.msg", "site=site.vox", "point3=door.vox", "group2=odd.vox"}, dir.path);
+    ASSERT_EQ(built.code, 0) << built.err;
+    EXPECT_EQ(ReadBytes(dir / "odd.vox"), odd);  // the input is not lengthened
+    // The header, then point 3, group 2 and the site in storage order.
+    const auto msg = ReadBytes(dir / "all.msg");
+    ASSERT_EQ(msg.size(), 4096u * (1 + 2 + 2 + 1));
+    EXPECT_EQ(Slice(msg, 4096, 8192), door);
+    EXPECT_EQ(Slice(msg, 5 * 4096, 4096), site);
+
+    const RunResult listed = Msg({"list", "all.msg"}, dir.path);
+    ASSERT_EQ(listed.code, 0) << listed.err;
+    std::string expected;
+    for (int i = 0; i < kLocations; ++i) {
+        const int count = i == PointLocation(3) ? 2 : i == GroupLocation(2) ? 2 : i == kSiteLocation ? 1 : 0;
+        expected += LocationName(i) + " " + std::to_string(count) + "\n";
+    }
+    EXPECT_EQ(listed.out, expected);
+
+    for (auto [location, file] : {std::pair{"point3", "door.vox"}, std::pair{"site", "site.vox"}}) {
+        const RunResult r = Msg({"extract", "all.msg", location, std::string("out-") + file}, dir.path);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(ReadBytes(dir / (std::string("out-") + file)), ReadBytes(dir / file)) << location;
+    }
+    ASSERT_EQ(Msg({"extract", "all.msg", "group2", "out-odd.vox"}, dir.path).code, 0);
+    auto padded = odd;
+    padded.resize(8192, 0xFF);
+    EXPECT_EQ(ReadBytes(dir / "out-odd.vox"), padded);
+}
+
+TEST(MsgCommands, RefusalsSayWhyAndWriteNothing) {
+    TempDir dir("mt6_voice_e2e");
+    WriteBytes(dir / "a.vox", std::vector<uint8_t>(4096, 1));
+    WriteBytes(dir / "one.msg", MessageBytes({{kSiteLocation, 1}}));
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* err;
+    } cases[] = {
+        {{"build", "x.msg", "point31=a.vox"}, 2, "unknown location \"point31\""},
+        {{"build", "x.msg", "site=a.vox", "site=a.vox"}, 2, "site is given twice"},
+        {{"build", "x.msg", "group7=a.vox"}, 2, "group7 is always empty"},
+        {{"build", "x.msg", "site"}, 2, "is not LOCATION=FILE.vox"},
+        {{"build", "x.msg", "site=missing.vox"}, 1, " CANNOT OPEN INDIVIDUAL VOICE FILE \nmissing.vox\n"},
+        {{"build", "no/x.msg", "site=a.vox"}, 1, " CANNOT OPEN MESSAGE FILE \n"},
+        {{"list", "missing.msg"}, 1, " CANNOT OPEN MESSAGE FILE \n"},
+        {{"extract", "one.msg", "point1", "x.vox"}, 1, "point1 holds no phrase\n"},
+        {{"extract", "missing.msg", "site", "x.vox"}, 1, " CANNOT OPEN MESSAGE FILE FOR READING\n"},
+        {{"extract", "one.msg", "town", "x.vox"}, 2, "unknown location \"town\""},
+        {{"extract", "one.msg", "site"}, 2, "msg takes list"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Msg(c.args, dir.path);
+        EXPECT_EQ(r.code, c.code) << c.args[0] << " " << c.args[1];
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "x.msg") || fs::exists(dir / "x.vox")) << c.args[1];
+    }
 }

@@ -64,3 +64,34 @@ TEST_F(SoxPeer, OurCodingIsAsGoodAsSoxsOwn) {
     std::cout << "SNR at 8 kHz, ours: " << ours << " dB; sox's own coding: " << sox << " dB\n";
     EXPECT_GT(ours, sox - 0.5);
 }
+
+// With the filter before resampling, the phrase in the phone band is as close to the
+// recording's as sox's own conversion at every rate; without it, what lies above 4 kHz folds
+// back into the band and costs several dB at the rates that have it.
+TEST_F(SoxPeer, FilteredConversionsMatchSoxInThePhoneBand) {
+    for (uint32_t rate : {8000u, 11025u, 16000u, 22050u, 32000u, 44100u, 48000u}) {
+        const auto input = TestSignal(8 * rate, rate, 5);
+        const fs::path wav = dir / "in.wav";
+        WriteBytes(wav, Mono16(input, rate));
+        const auto reference = SoxPhoneBandOf(dir, wav);
+        ASSERT_FALSE(reference.empty());
+        auto ours = [&](bool lowPass) {
+            std::vector<uint8_t> vox;
+            EXPECT_FALSE(WaveToVox(Mono16(input, rate), vox, lowPass));
+            vox.resize(CodedSampleCount(input.size(), rate) / 2);
+            return PhoneBandSnrDb(reference, SoxPhoneBand(dir, OwnDecode(vox)));
+        };
+        ASSERT_EQ(Sox({"-D", wav.string(), "-r", "8000", "-c", "1", "-t", "vox", (dir / "sox.vox").string()}),
+                  0);
+        const double sox =
+            PhoneBandSnrDb(reference, SoxPhoneBand(dir, SoxDecode(dir, ReadBytes(dir / "sox.vox"))));
+        const double on = ours(true), off = ours(false);
+        std::cout << rate << " Hz: filtered " << on << " dB, plain " << off << " dB, sox " << sox << " dB\n";
+        EXPECT_GT(on, sox - 0.5) << rate;
+        if (rate == 8000) {
+            EXPECT_EQ(on, off);
+        } else {
+            EXPECT_LT(off, on - 1) << rate;
+        }
+    }
+}

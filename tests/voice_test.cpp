@@ -11,6 +11,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "voice/adpcm.h"
+#include "voice/low_pass.h"
 #include "voice/wave_convert.h"
 #include "voice/wave_converter.h"
 #include "voice/wave_file.h"
@@ -653,6 +654,119 @@ TEST(ConvertWaveFile, WritesThePhraseFileOrSaysWhichFileFailed) {
     EXPECT_EQ(ConvertWaveFile(dir.path / "missing.wav", dir.path / "no" / "b.vox"),
               " CANNOT OPEN WAVE FILE ");
     EXPECT_FALSE(fs::exists(dir.path / "b.vox"));
+}
+
+// ---- the filter before resampling ----
+
+namespace {
+
+// The amplitude of the `hz` component of 8000 Hz samples (a single-bin Fourier transform).
+double Amplitude(const std::vector<int16_t>& x, double hz) {
+    double re = 0, im = 0;
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        const double w = 2 * 3.14159265358979323846 * hz * double(n) / 8000;
+        re += x[n] * std::cos(w);
+        im -= x[n] * std::sin(w);
+    }
+    return 2 * std::hypot(re, im) / double(x.size());
+}
+
+std::vector<int16_t> Tone(double hz, uint32_t rate, std::size_t n, double level = 16000) {
+    std::vector<int16_t> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = int16_t(std::lround(level * std::sin(2 * 3.14159265358979323846 * hz * double(i) / rate)));
+    return v;
+}
+
+std::vector<int16_t> Filtered(const std::vector<uint8_t>& wav) {
+    WaveFormat f;
+    std::string problem;
+    EXPECT_TRUE(ParseWave(wav, f, problem)) << problem;
+    return CoderInput(WaveSamples(wav, f), true);
+}
+
+}  // namespace
+
+TEST(LowPass, AFiveKilohertzToneNoLongerFoldsIntoTheBand) {
+    // 5000 Hz at 8000 samples a second comes out at 3000 Hz.
+    for (uint32_t rate : {11025u, 22050u, 44100u, 48000u}) {
+        const auto wav = Mono16(Tone(5000, rate, rate), rate);
+        const double plain = Amplitude(CoderInputOf(wav), 3000);
+        const double filtered = Amplitude(Filtered(wav), 3000);
+        // Full level is 1000 on the 12-bit scale; at 11025 Hz the interpolation dulls it a little.
+        EXPECT_GT(plain, 400) << rate;
+        EXPECT_LT(filtered, 1000 * 1e-3) << rate;  // more than 60 dB down
+    }
+}
+
+TEST(LowPass, ThePhoneBandPassesUnchanged) {
+    for (uint32_t rate : {4000u, 11025u, 16000u, 44100u, 44101u, 192000u}) {
+        for (double hz : {300.0, 1000.0, 3400.0}) {
+            if (hz >= rate / 2 * 0.85) continue;
+            const auto wav = Mono16(Tone(hz, rate, rate), rate);
+            EXPECT_NEAR(Amplitude(Filtered(wav), hz), 1000, 1000 * 0.01) << rate << " Hz, tone " << hz;
+        }
+    }
+}
+
+TEST(LowPass, EveryPhaseStopsWhatWouldFoldBack) {
+    for (uint32_t rate : {11025u, 22050u, 32000u, 44100u, 44101u, 48000u, 96000u}) {
+        const LowPassResampler f(rate);
+        ASSERT_TRUE(f.needed());
+        for (double fraction : {0.0, 0.25, 0.5, 0.9}) {
+            EXPECT_NEAR(f.response(fraction, 0), 1, 1e-6) << rate;
+            EXPECT_NEAR(f.response(fraction, 3400), 1, 2e-3) << rate << " at " << fraction;
+            for (double hz = 4600; hz < rate / 2.0; hz += 97)
+                ASSERT_LT(f.response(fraction, hz), 4e-4) << rate << ": " << hz << " Hz at " << fraction;
+        }
+    }
+    // At 8000 Hz nothing lies above the band: the plain conversion stands.
+    EXPECT_FALSE(LowPassResampler(8000).needed());
+    const auto wav = Mono16(TestSignal(20000, 8000), 8000);
+    EXPECT_EQ(Filtered(wav), CoderInputOf(wav));
+}
+
+TEST(LowPass, FromAFileAsFromMemoryWithProgressAndCancel) {
+    TempDir dir;
+    std::vector<uint8_t> stereo8;
+    for (int16_t v : TestSignal(400000, 22050, 3))
+        stereo8.insert(stereo8.end(), {uint8_t((v >> 8) + 128), 90});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> wav;
+    } cases[] = {
+        {"16-bit at 44100 Hz, several stretches", Mono16(TestSignal(44100 * 10, 44100), 44100)},
+        {"8-bit stereo at 22050 Hz", MakeWav({.channels = 2, .rate = 22050, .bits = 8}, stereo8)},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(dir.path / "in.wav", c.wav);
+        std::vector<int> seen;
+        ConvertControl control;
+        control.lowPass = true;
+        control.progress = [&](int percent) { seen.push_back(percent); };
+        ASSERT_EQ(ConvertWaveFile(dir.path / "in.wav", dir.path / "out.vox", control), std::nullopt)
+            << c.name;
+        std::vector<uint8_t> vox;
+        ASSERT_FALSE(WaveToVox(c.wav, vox, true));
+        EXPECT_EQ(ReadBytes(dir.path / "out.vox"), vox) << c.name;
+        EXPECT_NE(vox, VoxOf(c.wav)) << c.name;
+        EXPECT_EQ(seen.back(), 100);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    }
+    // The 8-bit values are centred before filtering: silence stays silence to the very edges.
+    const auto quiet = Filtered(MakeWav({.rate = 11025, .bits = 8}, std::vector<uint8_t>(20000, 128)));
+    EXPECT_TRUE(std::all_of(quiet.begin(), quiet.end(), [](int16_t v) { return v == 0; }));
+
+    fs::remove(dir.path / "out.vox");
+    std::atomic<bool> cancel{false};
+    ConvertControl control;
+    control.lowPass = true;
+    control.cancel = &cancel;
+    control.progress = [&](int percent) {
+        if (percent >= 30) cancel = true;
+    };
+    EXPECT_EQ(ConvertWaveFile(dir.path / "in.wav", dir.path / "out.vox", control), kConversionCancelled);
+    EXPECT_FALSE(fs::exists(dir.path / "out.vox"));
 }
 
 // ---- the converter window's decisions ----

@@ -6,10 +6,12 @@
 
 #include <sys/stat.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -100,6 +102,46 @@ TEST_F(WaveDialogTest, ControlsAsTheUserFirstSeesThem) {
     EXPECT_TRUE(find<QProgressBar>(d, "progress")->isHidden());
 }
 
+TEST_F(WaveDialogTest, TheFilterOptionIsRememberedInMt6IniAndGoesWithTheConversion) {
+    session.programDir = dir.string();
+    ScriptedPrompter prompter;
+    bool lowPass = false;
+    int conversions = 0;
+    auto convert = [&](const std::string&, const std::string&, const ConvertControl& control) {
+        lowPass = control.lowPass;
+        ++conversions;
+        return std::optional<std::string>();
+    };
+    {
+        WaveDialog d(session, nullptr, &chooser, &prompter);
+        auto* filter = find<QCheckBox>(d, "filter");
+        EXPECT_EQ(filter->text(), "Filter before resampling");
+        EXPECT_FALSE(filter->isChecked());  // off unless chosen: the plain conversion
+        d.setConvertFunction(convert);
+        d.show();
+        choose(d, dir / "a.wav", dir / "a.vox");
+        click(d, "703");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status(d) == "Conversion Complete"; }, 5000));
+        EXPECT_EQ(conversions, 1);
+        EXPECT_FALSE(lowPass);
+        filter->setFocus();
+        QTest::keyClick(filter, Qt::Key_Space);
+        EXPECT_TRUE(filter->isChecked());
+    }
+    EXPECT_TRUE(QSettings(QString::fromStdString((dir / "mt6.ini").string()), QSettings::IniFormat)
+                    .value("WaveConverter/FilterBeforeResampling")
+                    .toBool());
+    WaveDialog again(session, nullptr, &chooser, &prompter);
+    EXPECT_TRUE(find<QCheckBox>(again, "filter")->isChecked());
+    again.setConvertFunction(convert);
+    again.show();
+    choose(again, dir / "a.wav", dir / "a.vox");
+    click(again, "703");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status(again) == "Conversion Complete"; }, 5000));
+    EXPECT_EQ(conversions, 2);
+    EXPECT_TRUE(lowPass);
+}
+
 TEST_F(WaveDialogTest, ConvertsThroughTheButtons) {
     const auto wav = Mono16(TestSignal(12000, 11025), 11025);
     const fs::path source = dir / "greeting.take1.wav";
@@ -149,6 +191,7 @@ TEST_F(WaveDialogTest, TheWindowAnswersWhileItConvertsWithItsButtonsDisabled) {
     click(d, "703");
     EXPECT_EQ(status(d), "Converting");
     EXPECT_EQ(enabled(d), kNoneEnabled);
+    EXPECT_FALSE(find<QCheckBox>(d, "filter")->isEnabled());
     auto* progress = find<QProgressBar>(d, "progress");
     EXPECT_FALSE(progress->isHidden());
     // Events are handled meanwhile: the progress report arrives, a timer fires, Enter and a

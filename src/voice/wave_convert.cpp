@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -16,6 +17,7 @@
 
 #include "database/safe_file.h"
 #include "voice/adpcm.h"
+#include "voice/low_pass.h"
 
 namespace mt6 {
 
@@ -142,9 +144,20 @@ std::optional<std::string> PhraseTooLong(const WaveFormat& format) {
                            " bytes, and the unit's voice memory holds " + std::to_string(kVoiceMemoryBytes));
 }
 
-std::vector<int16_t> CoderInput(const WaveSamples& samples) {
+std::vector<int16_t> CoderInput(const WaveSamples& samples, bool lowPass) {
     const std::size_t count = CodedSampleCount(samples.size(), samples.format().sampleRate);
     std::vector<int16_t> out;
+    const WaveFormat& f = samples.format();
+    if (lowPass && LowPassResampler(f.sampleRate).needed()) {
+        LowPassCoderInput(
+            samples.size(), f.sampleRate, f.eightBit(), count,
+            [&samples](std::size_t first, std::size_t n, int32_t* values) {
+                for (std::size_t k = 0; k < n; ++k) values[k] = samples[first + k];
+                return true;
+            },
+            out);
+        return out;
+    }
     out.reserve(count);
     forEachCoderInput(samples, 0, count, [&out](int v) {
         out.push_back(int16_t(v));
@@ -231,12 +244,13 @@ void AppendVoxFill(std::vector<uint8_t>& vox) {
     vox.resize(vox.size() + kVoxPage * (16 - pages % 16), kVoxEnd);
 }
 
-std::optional<std::string> WaveToVox(std::span<const uint8_t> wav, std::vector<uint8_t>& vox) {
+std::optional<std::string> WaveToVox(std::span<const uint8_t> wav, std::vector<uint8_t>& vox, bool lowPass) {
     WaveFormat format;
     std::string problem;
     if (!ParseWave(wav, format, problem)) return WaveProblemText(problem);
     if (auto tooLong = PhraseTooLong(format)) return tooLong;
-    vox = EncodeVoxData(WaveSamples(wav, format));
+    const std::vector<int16_t> input = CoderInput(WaveSamples(wav, format), lowPass);
+    vox = EncodeVoxData(std::span<const int16_t>(input));
     AppendVoxFill(vox);
     return std::nullopt;
 }
@@ -266,19 +280,22 @@ public:
     }
     std::size_t size() const { return size_; }
     // Why the last read failed.
-    const std::string& problem() const { return problem_; }
+    std::string problem() const {
+        std::lock_guard lock(problemMutex_);
+        return problem_;
+    }
 
-    // Exactly `n` bytes at `offset`.
+    // Exactly `n` bytes at `offset`. Safe from several threads at once.
     bool read(std::size_t offset, std::size_t n, uint8_t* out) {
         while (n > 0) {
             const ssize_t got = ::pread(fd_, out, n, off_t(offset));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
-                problem_ = std::string("it cannot be read (") + std::strerror(errno) + ")";
+                setProblem(std::string("it cannot be read (") + std::strerror(errno) + ")");
                 return false;
             }
             if (got == 0) {
-                problem_ = "the file was cut short while it was read";
+                setProblem("the file was cut short while it was read");
                 return false;
             }
             out += got;
@@ -308,10 +325,38 @@ private:
 
     int fd_ = -1;
     std::size_t size_ = 0;
+    void setProblem(std::string p) {
+        std::lock_guard lock(problemMutex_);
+        problem_ = std::move(p);
+    }
+
+    mutable std::mutex problemMutex_;
     std::string problem_;
     std::vector<uint8_t> cache_;
     std::size_t cacheAt_ = 0;
 };
+
+// Frames [first, first + n) of the data chunk as one value each, into `values`.
+bool ReadFrames(WaveInput& in, const WaveFormat& format, std::size_t first, std::size_t n,
+                std::vector<uint8_t>& bytes, int32_t* values) {
+    const std::size_t frameBytes = format.frameBytes();
+    bytes.resize(n * frameBytes);
+    if (!in.read(format.dataOffset + first * frameBytes, bytes.size(), bytes.data())) return false;
+    const uint8_t* d = bytes.data();
+    const bool mono = format.channels == 1 && format.formatTag == kWaveFormatPcm;
+    if (mono && frameBytes == 1) {
+        for (std::size_t k = 0; k < n; ++k) values[k] = d[k];
+    } else if (mono && frameBytes == 2) {
+        for (std::size_t k = 0; k < n; ++k) values[k] = int16_t(le16(d + 2 * k));
+    } else {
+        WaveFormat window = format;
+        window.dataOffset = 0;
+        window.dataSize = bytes.size();
+        const WaveSamples samples(bytes, window);
+        for (std::size_t k = 0; k < n; ++k) values[k] = samples[k];
+    }
+    return true;
+}
 
 // The frames of the data chunk as the resampler asks for them, each at or after the one
 // before (or the one before that): read a window at a time and brought to one value per
@@ -355,25 +400,7 @@ private:
             cancelled_ = true;
             return;
         }
-        const std::size_t frameBytes = format_.frameBytes();
-        bytes_.resize(n * frameBytes);
-        if (!in_.read(format_.dataOffset + i * frameBytes, bytes_.size(), bytes_.data())) {
-            failed_ = true;
-            return;
-        }
-        const uint8_t* d = bytes_.data();
-        const bool mono = format_.channels == 1 && format_.formatTag == kWaveFormatPcm;
-        if (mono && frameBytes == 1) {
-            for (std::size_t k = 0; k < n; ++k) values_[k] = d[k];
-        } else if (mono && frameBytes == 2) {
-            for (std::size_t k = 0; k < n; ++k) values_[k] = int16_t(le16(d + 2 * k));
-        } else {
-            WaveFormat window = format_;
-            window.dataOffset = 0;
-            window.dataSize = bytes_.size();
-            const WaveSamples samples(bytes_, window);
-            for (std::size_t k = 0; k < n; ++k) values_[k] = samples[k];
-        }
+        if (!ReadFrames(in_, format_, i, n, bytes_, values_.data())) failed_ = true;
     }
 
     WaveInput& in_;
@@ -428,17 +455,37 @@ std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
     // recording's format.
     const std::size_t count = CodedSampleCount(format.frames(), format.sampleRate);
     std::vector<int16_t> input;
-    input.reserve(count);
-    FrameReader frames(in, format, control);
-    resample([&frames](std::size_t i) { return frames(i); }, format.frames(), format.sampleRate,
-             format.eightBit(), 0, count,
-             [&](int v) {
-                 input.push_back(int16_t(v));
-                 return !frames.stopped();
-             });
-    if (frames.cancelled() || cancelled(control)) return std::string(kConversionCancelled);
-    if (frames.failed()) return WaveProblemText(in.problem());
-    frames.report(100);
+    if (control.lowPass && LowPassResampler(format.sampleRate).needed()) {
+        int percent = -1;
+        const bool read = LowPassCoderInput(
+            format.frames(), format.sampleRate, format.eightBit(), count,
+            [&in, &format](std::size_t first, std::size_t n, int32_t* values) {
+                std::vector<uint8_t> bytes;
+                return ReadFrames(in, format, first, n, bytes, values);
+            },
+            input,
+            [&](std::size_t done) {
+                const int now = count ? int(uint64_t(done) * 100 / count) : 0;
+                if (now > percent && control.progress) control.progress(now);
+                percent = std::max(percent, now);
+                return cancelled(control);
+            });
+        if (cancelled(control)) return std::string(kConversionCancelled);
+        if (!read) return WaveProblemText(in.problem());
+        if (control.progress) control.progress(100);
+    } else {
+        input.reserve(count);
+        FrameReader frames(in, format, control);
+        resample([&frames](std::size_t i) { return frames(i); }, format.frames(), format.sampleRate,
+                 format.eightBit(), 0, count,
+                 [&](int v) {
+                     input.push_back(int16_t(v));
+                     return !frames.stopped();
+                 });
+        if (frames.cancelled() || cancelled(control)) return std::string(kConversionCancelled);
+        if (frames.failed()) return WaveProblemText(in.problem());
+        frames.report(100);
+    }
 
     std::vector<uint8_t> vox = EncodeVoxData(std::span<const int16_t>(input));
     AppendVoxFill(vox);

@@ -47,8 +47,9 @@ std::size_t VoxFileSize(std::size_t codedSamples);
 // unit's voice memory. Known from the header alone, before any sample is read.
 std::optional<std::string> PhraseTooLong(const WaveFormat& format);
 
-// The 12-bit values handed to the coder, in order.
-std::vector<int16_t> CoderInput(const WaveSamples& samples);
+// The 12-bit values handed to the coder, in order. With `lowPass`, through the filter before
+// resampling (low_pass.h) instead of plain decimation and interpolation.
+std::vector<int16_t> CoderInput(const WaveSamples& samples, bool lowPass = false);
 
 // The voice data: one byte per pair of codes, the earlier in bits 0-3; an odd last code is
 // dropped.
@@ -69,10 +70,13 @@ std::vector<uint8_t> EncodeVoxData(const WaveSamples& samples, unsigned parts = 
 void AppendVoxFill(std::vector<uint8_t>& vox);
 
 // The whole phrase file made from the bytes of a WAV file, or the "File Error" text.
-std::optional<std::string> WaveToVox(std::span<const uint8_t> wav, std::vector<uint8_t>& vox);
+std::optional<std::string> WaveToVox(std::span<const uint8_t> wav, std::vector<uint8_t>& vox,
+                                     bool lowPass = false);
 
-// How a conversion that runs on another thread is followed and stopped.
+// How a conversion is made, and how one that runs on another thread is followed and stopped.
 struct ConvertControl {
+    // "Filter before resampling": off, the recording is resampled as the unit's own tools do.
+    bool lowPass = false;
     // Set from any thread to stop the conversion; nothing is written then.
     const std::atomic<bool>* cancel = nullptr;
     // The share of the recording read so far, 0 to 100, called on the converting thread

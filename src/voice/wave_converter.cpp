@@ -44,14 +44,16 @@ void WaveConverter::CmSelectDestination(FileChooser& chooser) {
 bool WaveConverter::CmConvert(Prompter& prompter) {
     auto job = beginConvert();
     if (!job) return false;
-    return endConvert(ConvertWaveFile(job->source, job->destination), prompter);
+    ConvertControl control;
+    control.lowPass = job->lowPass;
+    return endConvert(ConvertWaveFile(job->source, job->destination, control), prompter);
 }
 
 std::optional<WaveConverter::Job> WaveConverter::beginConvert() {
     if (!convertEnabled()) return std::nullopt;
     converting_ = true;
     setStatus(kStatusConverting);
-    return Job{source, destination};
+    return Job{source, destination, lowPass};
 }
 
 bool WaveConverter::endConvert(const std::optional<std::string>& error, Prompter& prompter) {

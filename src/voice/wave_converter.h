@@ -28,6 +28,8 @@ public:
     std::string proposedDestination;
     bool sourceChosen = false;
     bool destinationChosen = false;
+    // "Filter before resampling"; off, the recording is resampled by plain decimation and interpolation.
+    bool lowPass = false;
 
     // Called whenever the status line changes, so a view can show "Converting" at once.
     std::function<void(const std::string&)> statusChanged;
@@ -44,6 +46,7 @@ public:
     // nothing can be chosen or converted.
     struct Job {
         std::string source, destination;
+        bool lowPass = false;
     };
     std::optional<Job> beginConvert();
     bool endConvert(const std::optional<std::string>& error, Prompter& prompter);

@@ -14,7 +14,7 @@
 #include "shell/ui/main_window.h"
 #include "summary/ui/printout_win.h"
 #include "summary/ui/summary_commands.h"
-#include "voice/ui/wave_dialog.h"
+#include "voice/ui/voice_commands.h"
 
 namespace mt6 {
 
@@ -44,10 +44,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
     RegisterGroupGeneralCommands(main);
     RegisterDirectoryCommands(main);
     RegisterBasicCommands(main);
-    main.setHandler(CM_WAVEEDIT, [&main, &s] {
-        WaveDialog dlg(s, main.frame());
-        dlg.exec();
-    });
+    RegisterVoiceCommands(main);
 }
 
 }  // namespace mt6

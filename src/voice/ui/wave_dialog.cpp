@@ -1,17 +1,28 @@
 #include "voice/ui/wave_dialog.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 #include <system_error>
 
 #include "database/ui/qt_prompter.h"
 
 namespace mt6 {
+
+namespace {
+constexpr const char* kFilterKey = "WaveConverter/FilterBeforeResampling";
+}
+
+QString WaveDialog::settingsFile(const Session& session) {
+    return QDir(qs(session.programDir.empty() ? "." : session.programDir)).filePath("mt6.ini");
+}
 
 WaveDialog::WaveDialog(Session& session, QWidget* parent, FileChooser* chooser, Prompter* prompter)
     : QDialog(parent), session_(session) {
@@ -40,6 +51,14 @@ WaveDialog::WaveDialog(Session& session, QWidget* parent, FileChooser* chooser, 
     destinationButton_->setObjectName("702");
     destinationEdit_ = new QLineEdit(this);
     destinationEdit_->setObjectName("502");
+    filter_ = new QCheckBox("Filter before resampling", this);
+    filter_->setObjectName("filter");
+    filter_->setToolTip(
+        "A low-pass filter before resampling, so that nothing above 4 kHz folds back into "
+        "the voice band");
+    converter_.lowPass =
+        QSettings(settingsFile(session_), QSettings::IniFormat).value(kFilterKey, false).toBool();
+    filter_->setChecked(converter_.lowPass);
     convertButton_ = new QPushButton("&Convert", this);
     convertButton_->setObjectName("703");
     statusLine_ = new QLabel(this);
@@ -67,9 +86,10 @@ WaveDialog::WaveDialog(Session& session, QWidget* parent, FileChooser* chooser, 
     grid->addWidget(sourceEdit_, 0, 1);
     grid->addWidget(destinationButton_, 1, 0);
     grid->addWidget(destinationEdit_, 1, 1);
-    grid->addWidget(convertButton_, 2, 0);
-    grid->addWidget(statusLine_, 2, 1);
-    grid->addWidget(progress_, 3, 1);
+    grid->addWidget(filter_, 2, 1);
+    grid->addWidget(convertButton_, 3, 0);
+    grid->addWidget(statusLine_, 3, 1);
+    grid->addWidget(progress_, 4, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(exitButton_);
@@ -80,6 +100,11 @@ WaveDialog::WaveDialog(Session& session, QWidget* parent, FileChooser* chooser, 
 
     connect(sourceButton_, &QPushButton::clicked, this, &WaveDialog::CmSelectSource);
     connect(destinationButton_, &QPushButton::clicked, this, &WaveDialog::CmSelectDestination);
+    connect(filter_, &QCheckBox::toggled, this, [this](bool on) {
+        converter_.lowPass = on;
+        QSettings ini(settingsFile(session_), QSettings::IniFormat);
+        ini.setValue(kFilterKey, on);
+    });
     connect(convertButton_, &QPushButton::clicked, this, &WaveDialog::CmConvert);
     connect(exitButton_, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -116,6 +141,7 @@ void WaveDialog::CmConvert() {
     // calls to a destroyed object are dropped.
     auto work = [this, id, job = *job, convert = convert_] {
         ConvertControl control;
+        control.lowPass = job.lowPass;
         control.cancel = &cancel_;
         control.progress = [this, id](int percent) {
             QMetaObject::invokeMethod(
@@ -167,6 +193,7 @@ void WaveDialog::refresh() {
     statusLine_->setText(qs(converter_.status));
     sourceButton_->setEnabled(idle);
     destinationButton_->setEnabled(idle);
+    filter_->setEnabled(idle);
     convertButton_->setEnabled(converter_.convertEnabled());
     exitButton_->setEnabled(idle);
 }

@@ -16,6 +16,7 @@
 #include "voice/wave_convert.h"
 #include "voice/wave_converter.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -36,6 +37,8 @@ public:
     ~WaveDialog() override;
 
     const WaveConverter& converter() const { return converter_; }
+    // Where "Filter before resampling" is remembered: [WaveConverter] FilterBeforeResampling.
+    static QString settingsFile(const Session& session);
     void setConvertFunction(ConvertFunction convert) { convert_ = std::move(convert); }
 
 public slots:
@@ -51,7 +54,7 @@ private:
     void stopWorker();
     void refresh();
 
-    [[maybe_unused]] Session& session_;
+    Session& session_;
     WaveConverter converter_;
     std::unique_ptr<FileChooser> ownChooser_;
     std::unique_ptr<Prompter> ownPrompter_;
@@ -67,6 +70,7 @@ private:
     QLineEdit* sourceEdit_;
     QPushButton* destinationButton_;
     QLineEdit* destinationEdit_;
+    QCheckBox* filter_;
     QPushButton* convertButton_;
     QLabel* statusLine_;
     QProgressBar* progress_;

@@ -1,0 +1,126 @@
+#include "voice/message_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+namespace mt6 {
+
+std::string LocationName(int location) {
+    if (location >= 0 && location < kPhrasePoints) return "point" + std::to_string(location + 1);
+    if (location >= kPhrasePoints && location < kSiteLocation)
+        return "group" + std::to_string(location - kPhrasePoints + 1);
+    if (location == kSiteLocation) return "site";
+    return {};
+}
+
+std::optional<int> ParseLocation(std::string_view name) {
+    if (name == "site") return kSiteLocation;
+    auto numbered = [&](std::string_view prefix, int last) -> std::optional<int> {
+        if (!name.starts_with(prefix)) return std::nullopt;
+        const std::string_view digits = name.substr(prefix.size());
+        int n = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (digits.empty() || digits[0] == '0' || ec != std::errc() || end != digits.data() + digits.size() ||
+            n < 1 || n > last)
+            return std::nullopt;
+        return n;
+    };
+    if (auto n = numbered("point", kPhrasePoints)) return PointLocation(*n);
+    if (auto n = numbered("group", kPhraseGroups)) return GroupLocation(*n);
+    return std::nullopt;
+}
+
+BlockCounts DecodeHeader(std::span<const uint8_t, kMessageHeaderBytes> header) {
+    BlockCounts counts{};
+    for (int i = 0; i < kLocations; ++i)
+        counts[size_t(i)] =
+            IsUnusedGroup(i) ? 0 : uint16_t(header[size_t(2 * i)] << 8 | header[size_t(2 * i + 1)]);
+    return counts;
+}
+
+std::array<uint8_t, kMessageHeaderBytes> EncodeHeader(const BlockCounts& counts) {
+    std::array<uint8_t, kMessageHeaderBytes> header{};
+    for (int i = 0; i < kLocations; ++i) {
+        const uint16_t c = IsUnusedGroup(i) ? 0 : counts[size_t(i)];
+        header[size_t(2 * i)] = uint8_t(c >> 8);
+        header[size_t(2 * i + 1)] = uint8_t(c & 0xFF);
+    }
+    return header;
+}
+
+uint64_t FindInputFileLocation(const BlockCounts& counts, int location) {
+    uint64_t blocks = 1;
+    for (int i = 0; i < location && i < kLocations; ++i) blocks += counts[size_t(i)];
+    return blocks * kPhraseBlock;
+}
+
+uint64_t MessageFileSize(const BlockCounts& counts) {
+    return FindInputFileLocation(counts, kLocations);
+}
+
+bool MessageFile::open(const std::filesystem::path& path) {
+    counts_ = {};
+    if (!in_.open(path)) return false;
+    std::array<uint8_t, kMessageHeaderBytes> header{};
+    if (in_.readAt(0, header.size(), header.data()) != (long long)header.size()) {
+        in_.close();
+        return false;
+    }
+    counts_ = DecodeHeader(header);
+    return true;
+}
+
+bool CopyBlocks(BlockInput& from, uint64_t offset, uint64_t blocks, SafeOutput& to) {
+    std::vector<uint8_t> block(kPhraseBlock);
+    for (uint64_t b = 0; b < blocks; ++b) {
+        if (!from.readBlock(offset + b * kPhraseBlock, block.data())) return false;
+        if (!to.write(block.data(), block.size())) return false;
+    }
+    return true;
+}
+
+MessageWrite WriteMessageFile(const std::filesystem::path& target, const PhraseSources& sources) {
+    MessageWrite w;
+    for (int i = 0; i < kLocations; ++i) {
+        const PhraseSource& s = sources[size_t(i)];
+        w.counts[size_t(i)] = s.file && !IsUnusedGroup(i) ? s.blocks : 0;
+    }
+    SafeOutput out;
+    if (!out.open(target)) {
+        w.result = MessageWrite::CannotCreate;
+        w.problem = out.problem();
+        return w;
+    }
+    std::vector<uint8_t> first(kPhraseBlock, 0);
+    const auto header = EncodeHeader(w.counts);
+    std::copy(header.begin(), header.end(), first.begin());
+    if (!out.write(first.data(), first.size())) {
+        w.result = MessageWrite::CannotWrite;
+        w.problem = out.problem();
+        return w;
+    }
+    std::vector<uint8_t> block(kPhraseBlock);
+    for (int i = 0; i < kLocations; ++i) {
+        const PhraseSource& s = sources[size_t(i)];
+        for (uint64_t b = 0; b < w.counts[size_t(i)]; ++b) {
+            if (!s.file->readBlock(s.offset + b * kPhraseBlock, block.data())) {
+                w.result = MessageWrite::CannotRead;
+                w.location = i;
+                return w;
+            }
+            if (!out.write(block.data(), block.size())) {
+                w.result = MessageWrite::CannotWrite;
+                w.problem = out.problem();
+                return w;
+            }
+        }
+    }
+    if (!out.commit()) {
+        w.result = MessageWrite::CannotWrite;
+        w.problem = out.problem();
+    }
+    return w;
+}
+
+}  // namespace mt6
