@@ -133,3 +133,24 @@ TEST(SettingsFile, FilesThatAreNoIniGiveTheDefaultsAndAWarning) {
               Lines{"mt6.ini cannot be read (" + (dir / "mt6.ini").string() +
                     " is not a regular file); the defaults are used."});
 }
+
+TEST(SettingsText, SettingOneKeyKeepsEveryOtherLine) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"", "[WaveConverter]\nFilterBeforeResampling=true\n"},
+        {"; mine\n[Ports]\nCOM1=/dev/ttyUSB0", "; mine\n[Ports]\nCOM1=/dev/ttyUSB0\n[WaveConverter]\nFilterBeforeResampling=true\n"},
+        {"[waveconverter]\n; on\nfilterbeforeresampling = false ; was off\n[Link]\nTransferDigit=7\n",
+         "[waveconverter]\n; on\nFilterBeforeResampling=true\n[Link]\nTransferDigit=7\n"},
+        {"[WaveConverter]\nOther=1\n\n[Link]\n", "[WaveConverter]\nOther=1\nFilterBeforeResampling=true\n\n[Link]\n"},
+        {"[WaveConverter]\r\nOther=1\r\n", "[WaveConverter]\r\nOther=1\r\nFilterBeforeResampling=true\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string out = WithSettingsValue(c.before, "WaveConverter", "FilterBeforeResampling", "true");
+        EXPECT_EQ(out, c.after) << c.before;
+        EXPECT_TRUE(ParseSettings(out).waveFilter) << c.before;
+    }
+    EXPECT_EQ(ParseSettings("[WaveConverter]\nFilterBeforeResampling=maybe\n").warnings,
+              Lines{"mt6.ini: [WaveConverter] FilterBeforeResampling is not true or false; the default false is used."});
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <sys/stat.h>
 
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "database/settings.h"
 #include "voice/ui/wave_dialog.h"
 #include "voice/wave_convert.h"
 
@@ -112,6 +115,7 @@ TEST_F(WaveDialogTest, TheFilterOptionIsRememberedInMt6IniAndGoesWithTheConversi
         ++conversions;
         return std::optional<std::string>();
     };
+    std::ofstream(dir / "mt6.ini") << "; the adapter on the left\n[Ports]\nCOM1=/dev/ttyUSB0\n";
     {
         WaveDialog d(session, nullptr, &chooser, &prompter);
         auto* filter = find<QCheckBox>(d, "filter");
@@ -128,9 +132,14 @@ TEST_F(WaveDialogTest, TheFilterOptionIsRememberedInMt6IniAndGoesWithTheConversi
         QTest::keyClick(filter, Qt::Key_Space);
         EXPECT_TRUE(filter->isChecked());
     }
-    EXPECT_TRUE(QSettings(QString::fromStdString((dir / "mt6.ini").string()), QSettings::IniFormat)
-                    .value("WaveConverter/FilterBeforeResampling")
-                    .toBool());
+    EXPECT_TRUE(LoadSettings(session.programDir).waveFilter);
+    {
+        // Only the one key was written: the user's comment and ports stay.
+        std::ifstream in(dir / "mt6.ini");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text,
+                  "; the adapter on the left\n[Ports]\nCOM1=/dev/ttyUSB0\n[WaveConverter]\nFilterBeforeResampling=true\n");
+    }
     WaveDialog again(session, nullptr, &chooser, &prompter);
     EXPECT_TRUE(find<QCheckBox>(again, "filter")->isChecked());
     again.setConvertFunction(convert);

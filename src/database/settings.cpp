@@ -142,6 +142,12 @@ Settings ParseSettings(std::string_view text) {
     take(ini, w, "Modem", "Device", s.modemPort, [](const std::string& v) { return deviceProblem(v, true); });
     take(ini, w, "Modem", "Port", s.modemPort, [](const std::string& v) { return deviceProblem(v, true); });
     take(ini, w, "Modem", "Init", s.modemInit, [](const std::string& v) { return deviceProblem(v, true); });
+    std::string filter = s.waveFilter ? "true" : "false";
+    take(ini, w, "WaveConverter", "FilterBeforeResampling", filter, [](const std::string& v) {
+        const std::string l = lower(v);
+        return l == "true" || l == "false" || l == "1" || l == "0" ? "" : "is not true or false";
+    });
+    s.waveFilter = lower(filter) == "true" || filter == "1";
     take(ini, w, "Location", "CountryCode", s.countryCode, [](const std::string& v) {
         return v.size() >= 1 && v.size() <= 3 && digits(v, v.size()) ? "" : "is not a country code of 1 to 3 digits";
     });
@@ -169,6 +175,76 @@ Settings LoadSettings(const std::string& dir) {
         return s;
     }
     return ParseSettings(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace mt6
+
+namespace mt6 {
+
+std::string WithSettingsValue(std::string_view text, std::string_view section, std::string_view key,
+                              std::string_view value) {
+    // Lines with their endings, as written.
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto nl = text.find('\n');
+        const std::size_t n = nl == std::string_view::npos ? text.size() : nl + 1;
+        lines.push_back(text.substr(0, n));
+        text.remove_prefix(n);
+    }
+    const std::string wantSection = lower(section), wantKey = lower(key);
+    const std::string eol = !lines.empty() && lines.front().find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    const std::string entry = std::string(key) + "=" + std::string(value);
+    std::string current;
+    long keyLine = -1, sectionEnd = -1;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view raw = lines[i];
+        while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.remove_suffix(1);
+        const std::string_view line = trim(raw);
+        if (!line.empty() && line.front() == '[') {
+            const auto close = line.find(']');
+            current = lower(trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
+            if (current == wantSection) sectionEnd = long(i);
+            continue;
+        }
+        if (current != wantSection) continue;
+        if (!line.empty() && line.front() != ';' && line.front() != '#') sectionEnd = long(i);
+        const auto eq = line.find('=');
+        if (eq != std::string_view::npos && lower(trim(line.substr(0, eq))) == wantKey) keyLine = long(i);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (long(i) == keyLine) {
+            out += entry + eol;
+            continue;
+        }
+        out += lines[i];
+        if (keyLine < 0 && long(i) == sectionEnd) {
+            if (out.empty() || out.back() != '\n') out += eol;
+            out += entry + eol;
+        }
+    }
+    if (keyLine < 0 && sectionEnd < 0) {
+        if (!out.empty() && out.back() != '\n') out += eol;
+        out += "[" + std::string(section) + "]" + eol + entry + eol;
+    }
+    return out;
+}
+
+bool SaveSettingsValue(const std::string& dir, std::string_view section, std::string_view key,
+                       std::string_view value, std::string* error) {
+    const std::filesystem::path path = std::filesystem::path(dir.empty() ? "." : dir) / "mt6.ini";
+    std::vector<uint8_t> bytes;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)) &&
+        !ReadWholeFile(path, bytes, error, kSettingsFileLimit + 1))
+        return false;
+    if (bytes.size() > kSettingsFileLimit) {
+        if (error) *error = "mt6.ini is larger than " + std::to_string(kSettingsFileLimit) + " bytes";
+        return false;
+    }
+    const std::string text =
+        WithSettingsValue(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), section, key, value);
+    return WriteFileSafely(path, text.data(), text.size(), error);
 }
 
 }  // namespace mt6

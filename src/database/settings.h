@@ -31,6 +31,8 @@ struct Settings {
     // [Location] CountryCode, AreaCode: where the computer dials from, for the dialable string.
     std::string countryCode = "1";
     std::string areaCode;
+    // [WaveConverter] FilterBeforeResampling: the converter's low-pass filter, as last chosen.
+    bool waveFilter = false;
 
     // What mt6.ini held that could not be used, one line each (the key and the default taken
     // instead), for the start-up report and mt6ctl's standard error.
@@ -63,5 +65,14 @@ Settings ParseSettings(std::string_view text);
 // <dir>/mt6.ini read with the bounded reader. A missing file gives the defaults silently; one
 // that cannot be read (a folder, a FIFO, too big) gives the defaults and a warning.
 Settings LoadSettings(const std::string& dir);
+
+// The text of an mt6.ini with one key set: its last line in the section is replaced, or a line
+// is added at the end of the section (the section at the end of the file), so that comments
+// and every other line stay as the user wrote them.
+std::string WithSettingsValue(std::string_view text, std::string_view section, std::string_view key,
+                              std::string_view value);
+// Sets one key in dir/mt6.ini, written safely. False with a reason when it cannot be.
+bool SaveSettingsValue(const std::string& dir, std::string_view section, std::string_view key,
+                       std::string_view value, std::string* error = nullptr);
 
 }  // namespace mt6

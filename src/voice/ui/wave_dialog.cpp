@@ -8,21 +8,13 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QVBoxLayout>
 #include <system_error>
 
+#include "database/settings.h"
 #include "database/ui/qt_prompter.h"
 
 namespace mt6 {
-
-namespace {
-constexpr const char* kFilterKey = "WaveConverter/FilterBeforeResampling";
-}
-
-QString WaveDialog::settingsFile(const Session& session) {
-    return QDir(qs(session.programDir.empty() ? "." : session.programDir)).filePath("mt6.ini");
-}
 
 WaveDialog::WaveDialog(Session& session, QWidget* parent, FileChooser* chooser, Prompter* prompter)
     : QDialog(parent), session_(session) {
@@ -56,8 +48,7 @@ WaveDialog::WaveDialog(Session& session, QWidget* parent, FileChooser* chooser, 
     filter_->setToolTip(
         "A low-pass filter before resampling, so that nothing above 4 kHz folds back into "
         "the voice band");
-    converter_.lowPass =
-        QSettings(settingsFile(session_), QSettings::IniFormat).value(kFilterKey, false).toBool();
+    converter_.lowPass = LoadSettings(session_.programDir).waveFilter;
     filter_->setChecked(converter_.lowPass);
     convertButton_ = new QPushButton("&Convert", this);
     convertButton_->setObjectName("703");
@@ -102,8 +93,8 @@ WaveDialog::WaveDialog(Session& session, QWidget* parent, FileChooser* chooser, 
     connect(destinationButton_, &QPushButton::clicked, this, &WaveDialog::CmSelectDestination);
     connect(filter_, &QCheckBox::toggled, this, [this](bool on) {
         converter_.lowPass = on;
-        QSettings ini(settingsFile(session_), QSettings::IniFormat);
-        ini.setValue(kFilterKey, on);
+        // Only this key changes; the user's comments and other lines stay as they are.
+        SaveSettingsValue(session_.programDir, "WaveConverter", "FilterBeforeResampling", on ? "true" : "false");
     });
     connect(convertButton_, &QPushButton::clicked, this, &WaveDialog::CmConvert);
     connect(exitButton_, &QPushButton::clicked, this, &QDialog::accept);

@@ -37,8 +37,6 @@ public:
     ~WaveDialog() override;
 
     const WaveConverter& converter() const { return converter_; }
-    // Where "Filter before resampling" is remembered: [WaveConverter] FilterBeforeResampling.
-    static QString settingsFile(const Session& session);
     void setConvertFunction(ConvertFunction convert) { convert_ = std::move(convert); }
 
 public slots:
