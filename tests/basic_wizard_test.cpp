@@ -334,3 +334,296 @@ TEST_F(WizardFixture, TwentiethNumberAndRoom) {
     EXPECT_EQ(d.size(), 255u) << "the record is full to its last byte, terminator included";
     EXPECT_EQ(d.substr(d.size() - 2), "&&");
 }
+
+TEST_F(WizardFixture, CodeChecks) {
+    WizardCore w(s, true);
+    sel(w, 2);
+    yes(w);
+    next(w);  // alarm 1 stays on A
+    yes(w);   // alarm 2 on B
+    sel(w, 0);
+    next(w);
+    next(w);
+    sel(w, 0);
+    ASSERT_EQ(w.state(), S::AskCycleTimer);
+    text(w, "4");
+    error("Invalid digit found in the Acknowledge code, use 0-9, *, #, A, B, C and D only.");
+    EXPECT_EQ(text(w, "12!"), Step::Refused);
+    const char* emptyAck =
+        "The Acknowledge code is empty.  You will not be able to stop the alarm sequence.  Do you want to "
+        "change it?";
+    warn(emptyAck, Answer::Yes);
+    EXPECT_EQ(text(w, ""), Step::Refused);
+    warn(emptyAck, Answer::Cancel);
+    EXPECT_EQ(text(w, ""), Step::Refused) << "Escape backs out to the question";
+    text(w, "12");
+    warn(
+        "The Interrogate Code [12] for Directory A is the same as the Acknowledge Code for Directory A.  "
+        "Both "
+        "actions will occur with this code. Is this what you want?",
+        Answer::No);
+    EXPECT_EQ(text(w, "12"), Step::Refused);
+    text(w, "34");
+    ASSERT_EQ(w.state(), S::AskCycleTimer);
+    ASSERT_EQ(w.directory(), 1);
+    EXPECT_EQ(w.question().question,
+              "How many minutes would you like between callout cycles for Directory B?");
+    text(w, "5");
+    const std::string same =
+        "The Acknowledge Code [12] for Directory B is the same as the Acknowledge Code for Directory A.  "
+        "Both "
+        "Directories will be acknowledged with the same code.  Is this what you want?";
+    warn(same, Answer::No);
+    EXPECT_EQ(text(w, "12"), Step::Refused);
+    EXPECT_EQ(w.state(), S::AskAckCode);
+    warn(same, Answer::Yes);
+    EXPECT_EQ(text(w, "12"), Step::Moved);
+    warn(
+        "The Interrogate Code [34] for Directory B is the same as the Interrogate Code for Directory A.  "
+        "Both "
+        "Directories will be interrogated with the same code.  Is this what you want?",
+        Answer::Yes);
+    text(w, "34");
+    ASSERT_EQ(w.state(), S::AskRings);
+    sel(w, 0);
+    next(w);
+    error(
+        "The Access Code [34] is the same as the Interrogate Code for Directory A.  These codes cannot be "
+        "the same.");
+    EXPECT_EQ(text(w, "34"), Step::Refused);
+    error(
+        "The Access Code [12] is the same as the Acknowledge Code for Directory A.  These codes cannot be "
+        "the same.");
+    EXPECT_EQ(text(w, "12"), Step::Refused);
+    text(w, "777");
+    error("The Modem Enable Code [777] is the same as the Access Code.  These codes cannot be the same.");
+    EXPECT_EQ(text(w, "777"), Step::Refused);
+    EXPECT_EQ(w.state(), S::AskModemEnableCode);
+    warn(
+        "The Modem Enable code is empty.  Remote data transfer will not be possible.  Do you want to change "
+        "it?",
+        Answer::No);
+    EXPECT_EQ(text(w, ""), Step::Moved) << "No takes the empty code";
+    EXPECT_EQ(w.state(), S::AskModemTimer);
+}
+
+TEST_F(WizardFixture, ModemTimerBoundsAndModemCode) {
+    for (auto [typed, stored] : {std::pair{"60", 2400}, std::pair{"1638", 65520}}) {
+        s.db = cleared;
+        WizardCore w(s, true);
+        toDirectories(w);
+        codesOf(w, "1", "2");
+        sel(w, 0);
+        next(w);
+        text(w, "3");
+        text(w, "4");
+        EXPECT_EQ(w.question().question, "What Modem Timer value (seconds) would you like for the unit?");
+        EXPECT_EQ(w.question().text, "60");
+        error("The Modem Timer cannot be less than 60 seconds.");
+        EXPECT_EQ(text(w, "59"), Step::Refused);
+        error("The Modem Timer cannot be greater than 1638 seconds.");
+        EXPECT_EQ(text(w, "1639"), Step::Refused);
+        p.expect("COMPLETE", kComplete, Buttons::Ok, Icon::Information);
+        EXPECT_EQ(text(w, typed), Step::Finished);
+        EXPECT_TRUE(w.canClose(p));
+        EXPECT_EQ(s.db.hardware[11].timer, stored);
+        EXPECT_EQ(CodeText(s.db.alm[11].code), "4") << "the modem enable code is point 12's ON code";
+        EXPECT_EQ(CodeText(s.db.gen.modemEnableCode), "4");
+    }
+}
+
+TEST_F(WizardFixture, ExitFirstAndAtModemTimer) {
+    {
+        WizardCore w(s, false);
+        p.expect("Exit the Basic Wizard", kExitQ, Buttons::YesNo, Icon::Question, Answer::No);
+        EXPECT_FALSE(w.canClose(p));
+        p.expect("Exit the Basic Wizard", kExitQ, Buttons::YesNo, Icon::Question, Answer::Cancel);
+        EXPECT_FALSE(w.canClose(p));
+        sel(w, 3);
+        p.expect("Exit the Basic Wizard", kExitQ, Buttons::YesNo, Icon::Question, Answer::Yes);
+        EXPECT_TRUE(w.canClose(p));
+        EXPECT_EQ(std::memcmp(&s.db, &cleared, sizeof cleared), 0) << "the cleared Basic database stays";
+        EXPECT_FALSE(s.DatabaseChanged);
+    }
+    WizardCore w(s, false);
+    toDirectories(w, 2);
+    text(w, "5551234");
+    next(w);
+    codesOf(w, "1", "2");
+    sel(w, 4);
+    yes(w);  // call progress on
+    text(w, "3");
+    text(w, "4");
+    ASSERT_EQ(w.state(), S::AskModemTimer);
+    EXPECT_TRUE(w.canClose(p)) << "no question at the last one";
+    EXPECT_EQ(Dir(s.db, 0), "P5551234V&&");
+    EXPECT_EQ(s.db.gen.ringsBeforeAnswer, 5);
+    EXPECT_EQ(s.db.gen.callProgress, 1);
+    EXPECT_EQ(CodeText(s.db.gen.accessCode), "3");
+    EXPECT_EQ(s.db.hardware[11].timer, 2400) << "the modem timer keeps its value";
+    EXPECT_EQ(s.db.alm[2].disabled, 1);
+}
+
+TEST_F(WizardFixture, BackWithoutPhoneNumbers) {
+    WizardCore w(s, true);
+    sel(w, 2);
+    yes(w);
+    next(w);
+    yes(w);  // alarm 2 on B
+    sel(w, 0);
+    next(w);
+    next(w);
+    sel(w, 1);
+    next(w);
+    text(w, "1");
+    text(w, "2");  // output 1: ON/OFF, last question AskOffCode
+    ASSERT_EQ(w.state(), S::AskCycleTimer);
+    w.back();
+    EXPECT_EQ(w.state(), S::AskOffCode) << "the question before directory A";
+    text(w, "2");
+    codesOf(w, "3", "4");
+    ASSERT_EQ(w.state(), S::AskCycleTimer);
+    ASSERT_EQ(w.directory(), 1);
+    w.back();
+    EXPECT_EQ(w.state(), S::AskInterrogateCode);
+    EXPECT_EQ(w.directory(), 0);
+    text(w, "4");
+    codesOf(w, "5", "6");
+    ASSERT_EQ(w.state(), S::AskRings);
+    w.back();
+    EXPECT_EQ(w.state(), S::AskOffCode)
+        << "with skipPhoneNumbers the rings question leads back to the outputs";
+}
+
+TEST_F(WizardFixture, BackThroughThePhoneNumbers) {
+    WizardCore w(s, false);
+    sel(w, 2);
+    yes(w);
+    next(w);
+    yes(w);  // alarm 2 on B
+    sel(w, 0);
+    next(w);
+    next(w);
+    sel(w, 0);
+    w.back();
+    EXPECT_EQ(w.state(), S::AskOutputCount) << "first entry of A without outputs";
+    sel(w, 0);
+    text(w, "5551111");
+    yes(w);
+    text(w, "5552222");
+    next(w);
+    codesOf(w, "1", "2");
+    ASSERT_EQ(w.state(), S::AskPhoneNumber);
+    ASSERT_EQ(w.directory(), 1);
+    w.back();
+    EXPECT_EQ(w.state(), S::AskAnotherNumber);
+    EXPECT_EQ(w.directory(), 0);
+    EXPECT_EQ(w.entry(), 1) << "on A's last number";
+    next(w);
+    codesOf(w, "1", "2");
+    warn("The phone number has less than 7 digits.  Do you want to change it?", Answer::No);
+    text(w, "");
+    ASSERT_EQ(w.state(), S::AskAnotherNumber);
+    w.back();
+    EXPECT_EQ(w.directory(), 0) << "B's first entry empty: back to A";
+    next(w);
+    codesOf(w, "1", "2");
+    text(w, "5553333");
+    next(w);
+    codesOf(w, "7", "8");
+    w.back();
+    EXPECT_EQ(w.state(), S::AskInterrogateCode);
+    EXPECT_EQ(w.directory(), 1) << "of the last directory asked";
+}
+
+// Every question once, and the database left field by field.
+TEST_F(WizardFixture, WalkThroughEveryQuestion) {
+    WizardCore w(s, false);
+    sel(w, 3);
+    yes(w);     // ask each alarm
+    next(w);    // 1 on A
+    yes(w);     // 2 on B
+    next(w);    // 3 on A
+    sel(w, 1);  // Normally Low
+    yes(w);     // debounce in minutes
+    text(w, "3");
+    sel(w, 2);  // two outputs
+    yes(w);     // output 1 Timed
+    text(w, "11");
+    EXPECT_EQ(w.state(), S::AskOutputScale);
+    yes(w);  // minutes
+    EXPECT_EQ(w.question().question, "Enter the number of minutes that Output 1 will be on");
+    text(w, "7");
+    EXPECT_EQ(w.question().top, "Output 2 is set as an ON/OFF type.");
+    next(w);
+    text(w, "21");
+    text(w, "20");
+    text(w, "5551234");
+    next(w);
+    text(w, "9");
+    text(w, "1A");
+    text(w, "2b");
+    ASSERT_EQ(w.directory(), 1);
+    text(w, "5559876");
+    yes(w);
+    text(w, "5550000");
+    next(w);
+    text(w, "30");
+    text(w, "3");
+    text(w, "4");
+    sel(w, 1);
+    next(w);
+    text(w, "#55");
+    text(w, "*66");
+    p.expect("COMPLETE", kComplete, Buttons::Ok, Icon::Information);
+    EXPECT_EQ(text(w, "120"), Step::Finished);
+    EXPECT_EQ(seen.size(), 22u) << "every question";
+    EXPECT_TRUE(w.canClose(p));
+
+    const Database& db = s.db;
+    EXPECT_EQ(Dir(db, 0), "P5551234V&&");
+    EXPECT_EQ(Dir(db, 1), "P5559876V&P555::::V&&");
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(db.alm[i].disabled, i < 3 ? 0 : 1);
+        EXPECT_EQ(db.alm[i].latched, 0);
+        EXPECT_EQ(db.hardware[i].kind & kInputPolarityBit, kInputPolarityBit);
+        EXPECT_EQ(db.hardware[i].flags & kFlagDebounceMinutes, kFlagDebounceMinutes);
+        EXPECT_EQ(db.hardware[i].debounce, 3);
+    }
+    EXPECT_EQ(db.alm[1].groupMask, 2);
+    EXPECT_EQ(db.alm[0].groupMask, 1);
+    EXPECT_EQ(db.alm[2].groupMask, 1);
+    EXPECT_EQ(db.alm[8].pointType, kPointTimerOut);
+    EXPECT_EQ(Stored(db.alm[8].code), "11");
+    EXPECT_EQ(db.alm[8].disabled, 0) << "a configured output with an ON code is enabled";
+    EXPECT_EQ(db.hardware[8].kind, 1);
+    EXPECT_EQ(db.hardware[8].flags & kFlagTimerMinutes, kFlagTimerMinutes);
+    EXPECT_EQ(db.hardware[8].timer, 7);
+    EXPECT_EQ(db.alm[9].pointType, kPointOnOffOut);
+    EXPECT_EQ(Stored(db.alm[9].code), "21");
+    EXPECT_EQ(Stored(db.alm[9].offCode), "2:") << "stored DTMF form";
+    EXPECT_EQ(db.hardware[9].kind, 0);
+    EXPECT_EQ(db.alm[10].disabled, 1) << "an output not asked keeps the cleared state";
+    EXPECT_EQ(db.group[0].shortTimer, 9);
+    EXPECT_EQ(db.group[0].longTimer, 9);
+    EXPECT_EQ(Stored(db.group[0].ackCode), "1=");
+    EXPECT_EQ(Stored(db.group[0].interrogateCode), "2>");
+    EXPECT_EQ(db.group[1].shortTimer, 30);
+    EXPECT_EQ(db.group[1].shortCycles, 5);
+    EXPECT_EQ(Stored(db.group[1].ackCode), "3");
+    EXPECT_EQ(Stored(db.group[1].interrogateCode), "4");
+    EXPECT_EQ(db.gen.ringsBeforeAnswer, 2);
+    EXPECT_EQ(db.gen.callProgress, 0);
+    EXPECT_EQ(Stored(db.gen.accessCode), "<55");
+    EXPECT_EQ(Stored(db.gen.modemEnableCode), ";66");
+    EXPECT_EQ(Stored(db.alm[11].code), ";66");
+    EXPECT_EQ(db.hardware[11].timer, 4800);
+    EXPECT_EQ(db.hardware[11].kind, 1);
+    EXPECT_EQ(db.gen.mode, 1);
+    EXPECT_TRUE(s.DatabaseChanged);
+    // What the wizard does not ask stays as the clearing left it.
+    EXPECT_EQ(std::memcmp(&db.group[2], &cleared.group[2], sizeof(GroupRecord) * 6), 0);
+    EXPECT_EQ(std::memcmp(&db.alm[12], &cleared.alm[12], sizeof(PointRecord) * 18), 0);
+    EXPECT_EQ(std::memcmp(db.dir[2].data, cleared.dir[2].data, 256 * 4), 0);
+}
