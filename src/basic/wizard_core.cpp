@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "basic/basic_check.h"
 #include "basic/basic_time.h"
 #include "basic/phone_numbers.h"
+#include "database/defaults.h"
 #include "database/encodings.h"
 #include "editors/groups_general_directories/dir_dialog_core.h"
 
@@ -809,6 +811,41 @@ void WizardCore::writeBack() {
     std::memcpy(db.hardware, w.hardware, sizeof db.hardware);
     // The answers must not be lost by closing the program unasked.
     s_.markChanged();
+}
+
+void CmRunWizard(Session& s, Prompter& p, const WizardHook& wizard) {
+    const uint32_t mask = CheckForSimpleDir(s.db);
+    const bool advA = (mask & kDirACommands) != 0, advB = (mask & kDirBFCommands) != 0;
+    const bool usedA = IsDirectoryUsed(s.db, 0), usedB = IsDirectoryUsed(s.db, 1);
+    auto which = [](bool a, bool b) {
+        return std::string(a && b ? "Directories A and B." : a ? "Directory A." : "Directory B.");
+    };
+    std::string line;
+    if (advA || advB)
+        line = "\nThere are Advanced commands in " + which(advA, advB);
+    else if (usedA || usedB)
+        line = "\nThere are Basic commands in " + which(usedA, usedB);
+    bool skip = false;
+    if (!line.empty()) {
+        const Answer a = p.ask("Warning",
+                               "Running the Basic Wizard will erase all current entries" + line +
+                                   "\nDo you want the wizard to leave the Directories unchanged?",
+                               Buttons::YesNoCancel, Icon::Exclamation);
+        if (a != Answer::Yes && a != Answer::No) return;
+        skip = a == Answer::Yes;
+    } else if (p.ask("Warning", "Running the Basic Wizard will erase all current entries.  Proceed?",
+                     Buttons::YesNo, Icon::Exclamation) != Answer::Yes) {
+        return;
+    }
+    ClearDatabase(s, skip);
+    if (skip)
+        p.ask("Information",
+              "The wizard will not ask you to enter any telephone numbers.\nUse the Directory editor to "
+              "change the "
+              "numbers.",
+              Buttons::Ok, Icon::Information);
+    s.notify(SessionEvent::DataChanged);
+    if (wizard) wizard(s, skip);
 }
 
 }  // namespace mt6

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "basic/basic_mode.h"
 #include "database/prompter.h"
 #include "database/session.h"
 
@@ -123,5 +124,8 @@ private:
     int entry_ = 0;
     bool finished_ = false;
 };
+
+// "Run Basic Wizard" (menu command 51679): asks, clears the database and runs the wizard.
+void CmRunWizard(Session& s, Prompter& p, const WizardHook& wizard);
 
 }  // namespace mt6

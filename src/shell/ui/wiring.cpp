@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "basic/ui/basic_commands.h"
+#include "basic/ui/wizard_dialog.h"
 #include "cellphone/ui/cellphone_commands.h"
 #include "editors/groups_general_directories/ui/dir_win.h"
 #include "editors/groups_general_directories/ui/group_general_commands.h"
@@ -31,18 +32,17 @@ void WireCommands(Main& main, const QStringList& arguments) {
     };
     RegisterLinkCommands(
         main,
-        {main.programmingDialog,
-         main.modemDialog,
-         [&main] { main.CmProgram(); },
+        {main.programmingDialog, main.modemDialog, [&main] { main.CmProgram(); },
          [&main] { QCoreApplication::postEvent(main.frame(), new QEvent(Main::ProgramCommandEvent())); },
-         GeneralOpener(main),
-         openSummary});
+         GeneralOpener(main), openSummary});
     RegisterCellphoneCommands(main);
     RegisterHardwareCommands(main);
     RegisterPointsCommands(main);
     RegisterGroupGeneralCommands(main);
     RegisterDirectoryCommands(main);
-    RegisterBasicCommands(main);
+    const WizardHook wizard = BasicWizard(main);
+    main.basicWizard = [wizard, &s] { wizard(s, false); };
+    RegisterBasicCommands(main, {wizard, {}});
     main.setHandler(CM_WAVEEDIT, [&main, &s] {
         WaveDialog dlg(s, main.frame());
         dlg.exec();
