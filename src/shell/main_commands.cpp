@@ -6,14 +6,13 @@
 namespace mt6 {
 
 bool CmClearData(Session& s, Prompter& p, const std::function<void()>& runWizard) {
-    if (p.ask("Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo, Icon::Question) !=
-        Answer::Yes)
+    if (p.ask("Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo, Icon::Question) != Answer::Yes)
         return false;
     ClearDatabase(s, false);
     s.notify(SessionEvent::DataChanged);
     if (s.basicMode() && runWizard &&
-        p.ask("Query", "Do you want to use the Basic Wizard for configuration?", Buttons::YesNo,
-              Icon::Question) == Answer::Yes)
+        p.ask("Query", "Do you want to use the Basic Wizard for configuration?", Buttons::YesNo, Icon::Question) ==
+            Answer::Yes)
         runWizard();
     return true;
 }
@@ -21,8 +20,8 @@ bool CmClearData(Session& s, Prompter& p, const std::function<void()>& runWizard
 bool SaveBeforeClosing(Session& s, Prompter& p, FileChooser& files, bool* backedOut) {
     if (backedOut) *backedOut = false;
     if (!s.DatabaseChanged) return false;
-    const Answer a = p.ask("Query", "Do you want to save changed data before closing application?",
-                           Buttons::YesNo, Icon::Question);
+    const Answer a =
+        p.ask("Query", "Do you want to save changed data before closing application?", Buttons::YesNo, Icon::Question);
     if (a == Answer::Cancel && backedOut) *backedOut = true;
     if (a != Answer::Yes) return false;
     return CmFileSave(s, p) || CmFileSaveAs(s, p, files);

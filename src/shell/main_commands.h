@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "database/availability.h"
 #include "database/prompter.h"
 #include "database/session.h"
+#include "database/availability.h"
 
 namespace mt6 {
 

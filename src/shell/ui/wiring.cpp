@@ -32,9 +32,12 @@ void WireCommands(Main& main, const QStringList& arguments) {
     };
     RegisterLinkCommands(
         main,
-        {main.programmingDialog, main.modemDialog, [&main] { main.CmProgram(); },
+        {main.programmingDialog,
+         main.modemDialog,
+         [&main] { main.CmProgram(); },
          [&main] { QCoreApplication::postEvent(main.frame(), new QEvent(Main::ProgramCommandEvent())); },
-         GeneralOpener(main), openSummary});
+         GeneralOpener(main),
+         openSummary});
     RegisterCellphoneCommands(main);
     RegisterHardwareCommands(main);
     RegisterPointsCommands(main);
