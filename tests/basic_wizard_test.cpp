@@ -627,3 +627,56 @@ TEST_F(WizardFixture, WalkThroughEveryQuestion) {
     EXPECT_EQ(std::memcmp(&db.alm[12], &cleared.alm[12], sizeof(PointRecord) * 18), 0);
     EXPECT_EQ(std::memcmp(db.dir[2].data, cleared.dir[2].data, 256 * 4), 0);
 }
+
+TEST_F(WizardFixture, RunBasicWizardQuestions) {
+    const std::string head = "Running the Basic Wizard will erase all current entries";
+    const std::string tail = "\nDo you want the wizard to leave the Directories unchanged?";
+    struct Case {
+        const char *a, *b;
+        std::string line;
+        Answer answer;
+        int runs;
+        bool skip;
+    };
+    const Case cases[] = {
+        {"P5551234VG&", "&", "\nThere are Advanced commands in Directory A.", Answer::Yes, 1, true},
+        {"P5551234VG&", "GN&", "\nThere are Advanced commands in Directories A and B.", Answer::No, 1, false},
+        {"&", "GN&", "\nThere are Advanced commands in Directory B.", Answer::Cancel, 0, false},
+        {"P5551234V&", "P5551234V&", "\nThere are Basic commands in Directories A and B.", Answer::Yes, 1,
+         true},
+        {"&", "P5551234V&", "\nThere are Basic commands in Directory B.", Answer::No, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        s.db = cleared;
+        std::strcpy(s.db.dir[0].data, c.a);
+        std::strcpy(s.db.dir[1].data, c.b);
+        s.db.group[0].shortTimer = 77;
+        const std::string dirA = c.a;
+        ScriptedPrompter q;
+        q.expect("Warning", head + c.line + tail, Buttons::YesNoCancel, Icon::Exclamation, c.answer);
+        if (c.skip)
+            q.expect("Information",
+                     "The wizard will not ask you to enter any telephone numbers.\nUse the Directory editor "
+                     "to change "
+                     "the numbers.",
+                     Buttons::Ok, Icon::Information);
+        int runs = 0;
+        bool skipped = false;
+        CmRunWizard(s, q, [&](Session& ss, bool skip) {
+            ++runs;
+            skipped = skip;
+            EXPECT_EQ(ss.db.group[0].shortTimer, cleared.group[0].shortTimer) << "cleared before the wizard";
+        });
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(skipped, c.skip);
+        if (c.runs) EXPECT_EQ(Dir(s.db, 0), c.skip ? dirA : "&");
+    }
+    s.db = cleared;
+    ScriptedPrompter q;
+    q.expect("Warning", "Running the Basic Wizard will erase all current entries.  Proceed?", Buttons::YesNo,
+             Icon::Exclamation, Answer::No);
+    int runs = 0;
+    CmRunWizard(s, q, [&](Session&, bool) { ++runs; });
+    EXPECT_EQ(runs, 0);
+}
