@@ -11,7 +11,9 @@
 #include <QTest>
 #include <cstring>
 
+#include "basic/ui/basic_commands.h"
 #include "basic/ui/sim_dir_dialog.h"
+#include "database/command_ids.h"
 #include "database/defaults.h"
 #include "database/encodings.h"
 #include "support/fake_host.h"
@@ -108,4 +110,19 @@ TEST_F(SimDirUi, RefusedCycleTimerFocusesAndSelects) {
     prompter.expect(mt6::test::ExpectedPrompt::discard(" Directories", Answer::Yes));
     QTest::keyClick(cycle, Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
+}
+
+TEST_F(SimDirUi, TheDirectoryCommandOpensTheEditor) {
+    BasicOptions o;
+    std::vector<std::string> opened;
+    o.runDialog = [&](QDialog& d) {
+        opened.push_back(d.objectName().toStdString());
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Escape);
+    };
+    RegisterBasicCommands(host, o);
+    ASSERT_TRUE(host.handlers.count(CM_SIMDIR));
+    EXPECT_FALSE(host.handlers.count(CM_RUNWIZARD)) << "without a wizard the command stays greyed";
+    host.handlers[CM_SIMDIR]();
+    EXPECT_EQ(opened, std::vector<std::string>{"SimDirDialog"});
 }
