@@ -670,7 +670,9 @@ TEST_F(WizardFixture, RunBasicWizardQuestions) {
         });
         EXPECT_EQ(runs, c.runs);
         EXPECT_EQ(skipped, c.skip);
-        if (c.runs) EXPECT_EQ(Dir(s.db, 0), c.skip ? dirA : "&");
+        if (c.runs) {
+            EXPECT_EQ(Dir(s.db, 0), c.skip ? dirA : "&");
+        }
     }
     s.db = cleared;
     ScriptedPrompter q;

@@ -32,7 +32,9 @@ TEST(ClearData, OffersTheWizardInBasicModeOnly) {
             clearedFirst = s.db.alm[3].disabled != 7;
         }));
         EXPECT_EQ(runs, c.runs);
-        if (runs) EXPECT_TRUE(clearedFirst) << "the wizard starts on the cleared database";
+        if (runs) {
+            EXPECT_TRUE(clearedFirst) << "the wizard starts on the cleared database";
+        }
         EXPECT_FALSE(s.DatabaseChanged);
     }
 }
