@@ -5,12 +5,15 @@
 
 namespace mt6 {
 
-bool CmClearData(Session& s, Prompter& p) {
+bool CmClearData(Session& s, Prompter& p, const std::function<void()>& runWizard) {
     if (p.ask("Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo, Icon::Question) != Answer::Yes)
         return false;
     ClearDatabase(s, false);
-    // The Basic wizard offer joins here once the wizard exists.
     s.notify(SessionEvent::DataChanged);
+    if (s.basicMode() && runWizard &&
+        p.ask("Query", "Do you want to use the Basic Wizard for configuration?", Buttons::YesNo, Icon::Question) ==
+            Answer::Yes)
+        runWizard();
     return true;
 }
 

@@ -2,6 +2,8 @@
 // The main window's commands that decide something: Clear Data and the Program routing
 // between the serial programming dialog and the modem dialog.
 
+#include <functional>
+
 #include "database/prompter.h"
 #include "database/session.h"
 #include "database/availability.h"
@@ -9,8 +11,9 @@
 namespace mt6 {
 
 // Asks, then clears the image in its current mode (directories too). DatabaseChanged is
-// left as it was. Returns true when the data were cleared.
-bool CmClearData(Session& s, Prompter& p);
+// left as it was. In Basic mode, with a `runWizard`, offers the Basic setup wizard. Returns
+// true when the data were cleared.
+bool CmClearData(Session& s, Prompter& p, const std::function<void()>& runWizard = {});
 
 // The closing question: with unsaved changes, "Do you want to save changed data before closing
 // application?"; Yes saves. When that save fails (no file chosen yet, or the write failed) the

@@ -4,6 +4,8 @@
 
 #include "basic/ui/basic_dialogs.h"
 #include "basic/ui/mode_dialogs.h"
+#include "basic/ui/sim_dir_dialog.h"
+#include "basic/wizard_core.h"
 #include "database/command_ids.h"
 #include "database/ui/qt_prompter.h"
 
@@ -45,6 +47,12 @@ struct BasicCommands {
         mt6::CmMode(host.session(), p, problems, dialogs);
     }
 
+    void CmSimDir() {
+        SimDirDialog dlg(host, host.dialogParent());
+        if (options.runDialog) dlg.runDialog = options.runDialog;
+        run(dlg);
+    }
+
     template <typename Dialog>
     void edit() {
         Dialog dlg(host.session(), host.seams(), host.dialogParent());
@@ -59,6 +67,13 @@ void RegisterBasicCommands(EditorHost& host, BasicOptions options) {
     host.setHandler(CM_MODE, [commands] { commands->CmMode(); });
     host.setHandler(CM_ALARMS, [commands] { commands->edit<AlarmsDialog>(); });
     host.setHandler(CM_SIMOUT, [commands] { commands->edit<SimoutDialog>(); });
+    if (commands->options.wizard)
+        host.setHandler(CM_RUNWIZARD, [commands] {
+            QtPrompter boxes(commands->host.dialogParent());
+            Prompter& p = commands->host.seams().prompter ? *commands->host.seams().prompter : boxes;
+            CmRunWizard(commands->host.session(), p, commands->options.wizard);
+        });
+    host.setHandler(CM_SIMDIR, [commands] { commands->CmSimDir(); });
     host.setHandler(CM_SIMGEN, [commands] { commands->edit<SimGenDialog>(); });
 }
 

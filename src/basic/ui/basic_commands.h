@@ -11,7 +11,8 @@
 namespace mt6 {
 
 struct BasicOptions {
-    // The Basic setup wizard. Empty until it exists: its questions are then not asked.
+    // The Basic setup wizard (BasicWizard(host) in the program). Empty: its questions are not
+    // asked and "Run Basic Wizard" stays without a handler.
     WizardHook wizard;
     // Runs each modal dialog of these commands; empty: exec(). Tests drive the dialogs here.
     std::function<void(QDialog&)> runDialog;

@@ -37,6 +37,12 @@ const char* const kN11[] = {
 
 }  // namespace
 
+bool RefuseServiceCode(std::string_view v, Prompter& p) {
+    if (v.size() < 3 || v[0] == '1' || v[0] == '0' || v[1] != '1' || v[2] != '1') return false;
+    if (v[0] >= '2' && v[0] <= '9') error(p, kN11[v[0] - '2']);
+    return true;
+}
+
 DirDialogCore::DirDialogCore(EditLine& caller, int directory, int line, bool callProgress, Session& s)
     : caller_(caller),
       received_(caller),
@@ -223,11 +229,7 @@ CloseResult DirDialogCore::checks(DirDialogForm& f, Prompter& p) const {
             return CloseResult::Refuse(field);
         }
         const bool invalid = CheckPhone(v);
-        if (v.size() >= 3 && v[0] != '1' && v[0] != '0' && v[1] == '1' && v[2] == '1') {
-            // Other first characters are refused too, only without a text of their own.
-            if (v[0] >= '2' && v[0] <= '9') error(p, kN11[v[0] - '2']);
-            return CloseResult::Refuse(field);
-        }
+        if (RefuseServiceCode(v, p)) return CloseResult::Refuse(field);
         if (v.size() == 3) {
             error(p, "Not a valid phone number -  Three digit numbers are not allowed.");
             return CloseResult::Refuse(field);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "database/editor.h"
 
@@ -30,6 +31,11 @@ struct DirDialogForm {
     std::array<std::string, kDirRows> values{};
     int current = 0;  // the row with the "->" marker
 };
+
+// A number starting with a three-digit service code N11 (N neither '0' nor '1'): refused,
+// with its "Error" text for N = 2 to 9 and silently otherwise. True when refused. Shared by
+// every phone number entry so the texts stay the same everywhere.
+bool RefuseServiceCode(std::string_view number, Prompter& p);
 
 class DirDialogCore {
 public:

@@ -373,7 +373,7 @@ bool Main::CanClose() {
 void Main::CmFileOpen() { mt6::CmFileOpen(session_, *prompter_, *files_); }
 void Main::CmFileSave() { mt6::CmFileSave(session_, *prompter_); }
 void Main::CmFileSaveAs() { mt6::CmFileSaveAs(session_, *prompter_, *files_); }
-void Main::CmClearData() { mt6::CmClearData(session_, *prompter_); }
+void Main::CmClearData() { mt6::CmClearData(session_, *prompter_, basicWizard); }
 
 void Main::CmProgram() { mt6::CmProgram(registry_, *this); }
 

@@ -101,6 +101,8 @@ public:
     // Hooks for the dialogs the Program command routes between.
     std::function<bool(QWidget* parent)> programmingDialog;  // true: the user asked for the modem
     std::function<QWidget*(QWidget* parent)> modemDialog;
+    // The Basic setup wizard that Clear Data offers in Basic mode; empty: not offered.
+    std::function<void()> basicWizard;
 
     bool CanClose();
     void CmFileOpen();

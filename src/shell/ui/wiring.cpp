@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "basic/ui/basic_commands.h"
+#include "basic/ui/wizard_dialog.h"
 #include "cellphone/ui/cellphone_commands.h"
 #include "editors/groups_general_directories/ui/dir_win.h"
 #include "editors/groups_general_directories/ui/group_general_commands.h"
@@ -43,7 +44,9 @@ void WireCommands(Main& main, const QStringList& arguments) {
     RegisterPointsCommands(main, AnalogPlugins());
     RegisterGroupGeneralCommands(main);
     RegisterDirectoryCommands(main);
-    RegisterBasicCommands(main);
+    const WizardHook wizard = BasicWizard(main);
+    main.basicWizard = [wizard, &s] { wizard(s, false); };
+    RegisterBasicCommands(main, {wizard, {}});
     RegisterVoiceCommands(main);
 }
 
