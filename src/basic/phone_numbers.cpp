@@ -33,7 +33,7 @@ void WriteBasicNumbers(DirectoryRecord& rec, const std::vector<std::string>& num
         s += 'P' + d + "V&";
     }
     if (numbers.empty())
-        s = "&";
+        s.assign(1, '&');  // (= "&" trips a false -Wrestrict in GCC 12)
     else if (endMark && int(numbers.size()) < kBasicNumbers)
         s += '&';
     if (s.size() >= sizeof rec.data) s.resize(sizeof rec.data - 1);  // the room rule keeps us short of this
