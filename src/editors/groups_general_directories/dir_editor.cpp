@@ -83,9 +83,8 @@ std::vector<TextLine> DirEditor::lines() const {
     const int shown = std::min(kDirLines, used + 1);
     for (int i = 0; i < shown; ++i) {
         TextLine t;
-        char num[8];
-        std::snprintf(num, sizeof num, "%3d", i + 1);
-        t.text = std::string(num) + "  ";
+        std::string num = std::to_string(i + 1);
+        t.text = std::string(num.size() < 3 ? 3 - num.size() : 0, ' ') + num + "  ";
         for (const auto& c : table_[std::size_t(i)]) {
             const std::string name = nameOf(c.letter);
             t.spans.push_back({int(t.text.size()), int(name.size()), kNameColour});
