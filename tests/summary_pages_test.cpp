@@ -445,6 +445,13 @@ TEST(PageText, RunsAtTheirColumnsAndOverprintKeptReadable) {
     p.lines = 6;
     const PageMetrics m{7, 700};
     EXPECT_EQ(PageAsText(p, m), " Head\n\n  Left    Col\n   A long run Next\n");
+    // The same lines as the list windows' TextLines: coloured runs become spans there.
+    p.runs.push_back({70, 6, "Red\x0c", 0xFF0000});
+    const auto lines = PageLines(p, m);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[5].text, "          Red^L");
+    EXPECT_EQ(lines[5].spans, (std::vector<ColourSpan>{{10, 5, 0xFF0000}}));
+    EXPECT_TRUE(lines[2].spans.empty());
 }
 
 TEST(SharedTexts, GroupsAndTimes) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "database/text_line.h"
+
 namespace mt6 {
 
 inline constexpr uint32_t kTextColour = 0x000000;
@@ -48,8 +50,11 @@ struct PageMetrics {
     int pageWidth = 700;  // the window's client width; the rules end 10 units short of it
 };
 
-// A page in plain text: each run at the column of its x (runs that would overlap move right),
-// trailing blank lines dropped.
+// A page as fixed-pitch lines, the list windows' line type: each run at the column of its x
+// (runs that would overlap move right), coloured runs as spans, control characters in a visible
+// form, trailing blanks and blank lines dropped.
+std::vector<TextLine> PageLines(const SummaryPage& page, const PageMetrics& m);
+// The same lines as plain text, one a line.
 std::string PageAsText(const SummaryPage& page, const PageMetrics& m);
 
 }  // namespace mt6
