@@ -128,6 +128,7 @@ Simulator::Simulator(const std::string& role, const std::vector<std::string>& op
           return argv;
       }(),
               cwd),
-      device(process.readLine()) {}
+      // Generous: under the sanitizers, with every test running at once, a start can be slow.
+      device(process.readLine(30000)) {}
 
 }  // namespace mt6::test
