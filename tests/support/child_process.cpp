@@ -1,5 +1,6 @@
 #include "support/child_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,19 +12,27 @@ namespace mt6::test {
 
 namespace {
 
+// Tests start programs from several threads at once: everything the child needs is made before
+// the fork, because between fork and exec it may only make plain system calls (an allocation
+// there can deadlock on a lock another thread held, as the sanitizers' allocator does).
 pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path& cwd, int outFd, int errFd) {
-    pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    if (outFd >= 0) ::dup2(outFd, 1);
-    if (errFd >= 0) ::dup2(errFd, 2);
-    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(127);
     std::vector<std::string> copy = argv;
     std::vector<char*> args;
     for (auto& a : copy) args.push_back(a.data());
     args.push_back(nullptr);
+    const std::string dir = cwd.string();
+    pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    if (outFd >= 0) ::dup2(outFd, 1);
+    if (errFd >= 0) ::dup2(errFd, 2);
+    if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(127);
     ::execv(args[0], args.data());
     ::_exit(127);
 }
+
+// A pipe whose ends no other child inherits, so that its reader sees the end when its own
+// child ends.
+bool makePipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0; }
 
 int decode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
@@ -32,8 +41,8 @@ int decode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 RunResult Run(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
     RunResult r;
     int out[2], err[2];
-    if (::pipe(out) != 0) return r;
-    if (::pipe(err) != 0) {
+    if (!makePipe(out)) return r;
+    if (!makePipe(err)) {
         ::close(out[0]);
         ::close(out[1]);
         return r;
@@ -65,7 +74,7 @@ RunResult Run(const std::vector<std::string>& argv, const std::filesystem::path&
 
 Background::Background(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
     int out[2];
-    if (::pipe(out) != 0) return;
+    if (!makePipe(out)) return;
     pid_ = spawn(argv, cwd, out[1], -1);
     ::close(out[1]);
     out_ = out[0];
