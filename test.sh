@@ -17,7 +17,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   options+=(-DMT6_SANITIZE=ON)
 fi
 if [ -n "${MT6_WERROR:-}" ]; then options+=(-DMT6_WERROR="$MT6_WERROR"); fi
-if [ ! -f "$build/build.ninja" ] || [ -n "${MT6_WERROR:-}" ]; then
+# Configured again when a build folder made by ./run.sh (no test tools then) lacks the tests.
+if [ ! -f "$build/build.ninja" ] || [ -n "${MT6_WERROR:-}" ] ||
+  ! grep -q '^GTest_DIR:PATH=/' "$build/CMakeCache.txt" 2>/dev/null; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
     ${options[@]+"${options[@]}"} >/dev/null
 fi

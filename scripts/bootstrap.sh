@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build, test and take screenshots.
-# Quiet and quick when everything is already there. --package adds what checking the Debian
-# package needs (lintian), for .ci/run.
+# Quiet and quick when everything is already there. --run installs only what building and
+# running the program needs; --package adds what checking the Debian package needs (lintian,
+# appstream), for .ci/run.
 set -euo pipefail
 
+# What building and running the program needs (./run.sh passes --run and stops there).
 packages=(
   g++ cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev
-  libqt6svg6 qt6-qpa-plugins libgl-dev libx11-dev
-  fonts-liberation xvfb xauth x11-apps x11-utils imagemagick
-  poppler-utils sox xdotool openbox
+  libqt6svg6 qt6-qpa-plugins libgl-dev libx11-dev fonts-liberation
 )
-if [ "${1:-}" = "--package" ]; then packages+=(dpkg-dev lintian); fi
+# What the tests, benchmarks and screenshots need besides.
+if [ "${1:-}" != "--run" ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth x11-apps x11-utils imagemagick poppler-utils sox xdotool openbox
+  )
+fi
+if [ "${1:-}" = "--package" ]; then packages+=(dpkg-dev lintian appstream); fi
 
 missing=()
 for p in "${packages[@]}"; do
