@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libyaml-cpp-dev
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev
   libqt6svg6 qt6-qpa-plugins libgl-dev libx11-dev
   fonts-liberation xvfb xauth x11-apps x11-utils imagemagick
