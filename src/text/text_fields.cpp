@@ -817,25 +817,43 @@ std::vector<std::vector<std::string>> DirectoryLines(const DirectoryRecord& rec)
     return out;
 }
 
+std::string ParseDirectoryCommand(const std::string& c, DirCommand& out) {
+    const std::size_t close = c.find(']');
+    if (c.empty() || c[0] != '[' || close == std::string::npos)
+        return "\"" + c + "\" is not a command such as \"[DIAL] 5551234\"";
+    const std::string name = c.substr(0, close + 1);
+    char letter = ShrinkCommand(" " + name);
+    if (letter == 0 && name.size() == 3 && IsCommandLetter(name[1])) letter = name[1];
+    if (letter == 0) return "\"" + name + "\" is not a directory command";
+    std::string value = c.substr(close + 1);
+    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+    out = {letter, value};
+    return {};
+}
+
 std::string SetDirectoryLines(DirectoryRecord& rec, const std::vector<std::vector<std::string>>& lines) {
     std::vector<DirLine> table;
     for (const auto& line : lines) {
         DirLine l;
         for (const std::string& c : line) {
-            const std::size_t close = c.find(']');
-            if (c.empty() || c[0] != '[' || close == std::string::npos)
-                return "\"" + c + "\" is not a command such as \"[DIAL] 5551234\"";
-            const std::string name = c.substr(0, close + 1);
-            char letter = ShrinkCommand(" " + name);
-            if (letter == 0 && name.size() == 3 && IsCommandLetter(name[1])) letter = name[1];
-            if (letter == 0) return "\"" + name + "\" is not a directory command";
-            std::string value = c.substr(close + 1);
-            if (!value.empty() && value[0] == ' ') value.erase(0, 1);
-            l.push_back({letter, value});
+            DirCommand command;
+            if (auto m = ParseDirectoryCommand(c, command); !m.empty()) return m;
+            l.push_back(command);
         }
         table.push_back(l);
     }
+    // Empty lines at the end are the end mark the Basic wizard writes ("&&"); the writer
+    // leaves empty lines out, so they are put back after it.
+    std::size_t marks = 0;
+    while (marks < table.size() && table[table.size() - 1 - marks].empty()) ++marks;
+    if (marks == table.size()) marks = 0;
     if (!WriteDirectory(rec, table)) return "This directory is too long to be stored";
+    std::size_t t = terminator(rec);
+    if (t + marks >= sizeof rec.data) return "This directory is too long to be stored";
+    for (; marks > 0; --marks) {
+        rec.data[t++] = '&';
+        rec.data[t] = 0;
+    }
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "database/directory_codec.h"
 #include "database/records.h"
 
 namespace mt6::text {
@@ -63,6 +64,8 @@ int RecordCount(Record r);
 
 // Directory lines as the directory dialog shows them: each command "[DIAL] 5551234".
 std::vector<std::vector<std::string>> DirectoryLines(const DirectoryRecord& rec);
+// One command as the text writes it ("[DIAL] 5551234", "[VOICE]"); the reason when it is none.
+std::string ParseDirectoryCommand(const std::string& text, DirCommand& out);
 // Stores lines; the reason when a command is not known or the lines do not fit.
 std::string SetDirectoryLines(DirectoryRecord& rec, const std::vector<std::vector<std::string>>& lines);
 // The bytes after a directory's terminator, as hex ("" when all zero), and back.
@@ -72,12 +75,5 @@ std::string SetDirectoryRest(DirectoryRecord& rec, const std::string& hex);
 // Bytes as hex pairs, trailing zero bytes left out; and back into a field of `size` bytes.
 std::string HexBytes(const uint8_t* data, std::size_t size);
 std::string SetHexBytes(uint8_t* data, std::size_t size, const std::string& hex);
-
-// Stores the calibration texts of point `index` through the calibration dialog's checks.
-// Returns false after a refusal, which the prompter has seen.
-struct CalibrationResult {
-    bool ok = true;
-    std::string field;  // the key of the refused value
-};
 
 }  // namespace mt6::text

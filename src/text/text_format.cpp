@@ -333,12 +333,10 @@ private:
                 return Refusal{path + ".type", FieldsOf(Record::Point)[2].rule};
         }
         // A point put on another port than it had goes through the port list's checks, against
-        // the claims the groups and the general record had before the text.
+        // the claims of the database as it was before the text.
         const PointRecord& before = base_.alm[i];
         if (PortLineOf(before) != line || before.pointType != p.pointType) {
-            Database claims = db;
-            std::memcpy(claims.group, base_.group, sizeof claims.group);
-            claims.gen = base_.gen;
+            const Database& claims = base_;
             std::array<PointRecord, kPoints> copies;
             std::memcpy(copies.data(), db.alm, sizeof db.alm);
             MakeUnusedPoint(copies[std::size_t(i)]);
@@ -437,7 +435,6 @@ private:
         const std::string path = recordPath(Record::Directory, d);
         auto lines = reader_.lines.find(d);
         if (lines == reader_.lines.end()) return std::nullopt;
-        const DirectoryRecord stored = s_.db.dir[d];
         DirEditor ed(d);
         ed.open(s_, prompter);
         if (auto x = refused(path)) return x;
@@ -447,31 +444,41 @@ private:
         if (text.size() > std::size_t(kDirLines))
             return Refusal{path + ".lines",
                            "A directory holds at most " + std::to_string(kDirLines) + " lines"};
+        int row = 0;
         for (std::size_t l = 0; l < text.size(); ++l) {
+            if (text[l].empty()) continue;
             const std::string lp = path + ".lines[" + std::to_string(l) + "]";
             if (text[l].size() > std::size_t(kDirRows))
                 return Refusal{lp, "A line holds at most " + std::to_string(kDirRows) + " commands"};
-            ed.select(int(l));
             EditLine typed;
-            const DirLine& read = ReadDirectory(stored)[l];
-            for (std::size_t k = 0; k < read.size() && k < std::size_t(kDirRows); ++k) {
-                const char* name = CommandName(read[k].letter);
-                typed.names[k] = name ? name : std::string(1, read[k].letter);
-                typed.values[k] = read[k].value;
+            for (std::size_t k = 0; k < text[l].size(); ++k) {
+                DirCommand c;
+                ParseDirectoryCommand(text[l][k], c);
+                const char* name = CommandName(c.letter);
+                typed.names[k] = name ? name : std::string(1, c.letter);
+                typed.values[k] = c.value;
             }
+            ed.select(row);
             ed.editLine(prompter, [&](EditLine& e) {
                 e.names = typed.names;
                 e.values = typed.values;
-                DirDialogCore dlg(e, d, int(l), s_.db.gen.callProgress == 1, s_);
+                DirDialogCore dlg(e, d, row, s_.db.gen.callProgress == 1, s_);
                 DirDialogForm f = dlg.load();
                 dlg.close(f, CloseKind::Ok, prompter);
             });
             if (auto x = refused(lp)) return x;
+            ++row;
         }
-        ed.close(CloseKind::Ok, s_, prompter);
-        if (auto x = refused(path)) return x;
-        if (std::memcmp(&s_.db.dir[d], &stored, sizeof stored) != 0)
-            return Refusal{path + ".lines", "the directory editor stores these lines otherwise"};
+        // The record keeps the stored form the text gave (the Basic end mark included); what the
+        // window made of the lines must be those lines.
+        std::size_t l = 0;
+        for (const auto& line : text) {
+            if (line.empty()) continue;
+            if (l >= ed.table().size() || ed.table()[l].size() != line.size())
+                return Refusal{path + ".lines[" + std::to_string(l) + "]",
+                               "the directory editor does not keep this line"};
+            ++l;
+        }
         return std::nullopt;
     }
 
