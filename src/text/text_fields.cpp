@@ -1,5 +1,6 @@
 #include "text/text_fields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <type_traits>
@@ -173,9 +174,8 @@ std::string setTime(Le16& count, uint8_t& flags, uint8_t bit, const std::string&
     if (!w || !f || *w < 0 || whole[0] == '+' || frac[0] == '+')
         return "must be seconds with up to three decimals";
     const long ms = *w * 1000 + *f;
-    const long steps = ms / 25;
-    if (steps > 65535) return "must be at most 1638.375 seconds";
-    count = uint16_t(steps);
+    // Longer than a count holds: the dialog's range check refuses the typed text.
+    count = uint16_t(std::min(ms / 25, 65535L));
     return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+
 #include <optional>
 
 #include "basic/alarms_editor.h"
@@ -205,6 +206,14 @@ struct Reader {
             }
             if (auto m = f.set(ctx, i, value); !m.empty()) return fail(fp, m);
             v[f.key] = value;
+            // A point put on a port without its type takes the type of the port's hardware.
+            if (r == Record::Point && std::strcmp(f.key, "port") == 0 && !node["type"]) {
+                PointRecord& p = db.alm[i];
+                if (value == "UNUSED")
+                    p.pointType = kPointUnused;
+                else if (p.port < 8 && p.isOutput < 2)
+                    p.pointType = BindingOfLine(db, (p.isOutput ? kInputs : 0) + int(p.port)).pointType;
+            }
         }
         return true;
     }
@@ -253,6 +262,15 @@ public:
 
     std::optional<Refusal> run() {
         const bool basic = s_.db.gen.mode != 0;
+        // The groups and the general record first: their claims force the claimed outputs'
+        // types, and the hardware dialogs may then set those outputs' times.
+        if (!basic) {
+            for (int i = 0; i < kGroups; ++i)
+                if (named(Record::Group, i))
+                    if (auto r = group(i)) return r;
+            if (named(Record::General, 0))
+                if (auto r = general()) return r;
+        }
         for (auto& [key, values] : reader_.given) {
             (void)values;
             if (key.first == Record::Input || key.first == Record::Output)
@@ -261,13 +279,6 @@ public:
         for (int i = 0; i < kPoints; ++i)
             if (named(Record::Point, i))
                 if (auto r = point(i)) return r;
-        if (!basic) {
-            for (int i = 0; i < kGroups; ++i)
-                if (named(Record::Group, i))
-                    if (auto r = group(i)) return r;
-            if (named(Record::General, 0))
-                if (auto r = general()) return r;
-        }
         for (int d = 0; d < kDirectories; ++d)
             if (named(Record::Directory, d))
                 if (auto r = directory(d)) return r;
@@ -299,6 +310,9 @@ private:
     std::optional<Refusal> slot(Record r, int i) {
         const bool outputs = r == Record::Output;
         const std::string path = recordPath(r, i);
+        // The slot as the text gave it, whatever a claim made of it before.
+        const int index = outputs ? kInputs + i : i;
+        s_.db.hardware[index] = reader_.db.hardware[index];
         HardwareEditor ed(outputs);
         ed.open(s_, prompter);
         if (auto x = refused(path)) return x;
@@ -325,23 +339,33 @@ private:
     std::optional<Refusal> point(int i) {
         const std::string path = recordPath(Record::Point, i);
         Database& db = s_.db;
+        // The point as the text gave it, whatever a claim made of it before; the claims are
+        // checked here again.
+        db.alm[i] = reader_.db.alm[i];
         PointRecord& p = db.alm[i];
-        const int line = PortLineOf(p);
+        const bool unused = p.pointType == kPointUnused && p.port == 0 && !p.isOutput;
+        const int line = unused ? kUnusedLine : (p.isOutput ? kInputs : 0) + int(p.port);
         if (p.pointType != kPointUnused || p.port != 0 || p.isOutput) {
             if (p.port > 7 || p.isOutput > 1) return Refusal{path + ".port", FieldsOf(Record::Point)[1].rule};
             if (BindingOfLine(db, line).pointType != p.pointType)
                 return Refusal{path + ".type", FieldsOf(Record::Point)[2].rule};
         }
-        // A point put on another port than it had goes through the port list's checks, against
-        // the claims of the database as it was before the text.
+        // A point put on another port than it had goes through the port list's checks.
         const PointRecord& before = base_.alm[i];
         if (PortLineOf(before) != line || before.pointType != p.pointType) {
-            const Database& claims = base_;
+            // The claims of the groups and the general record as they are now; the totalizer
+            // resets of the hardware as they were, since a point may stay on an input that
+            // became a reset input after it.
+            Database claims = db;
+            std::memcpy(claims.hardware, base_.hardware, sizeof claims.hardware);
             std::array<PointRecord, kPoints> copies;
             std::memcpy(copies.data(), db.alm, sizeof db.alm);
             MakeUnusedPoint(copies[std::size_t(i)]);
             if (!MayMoveToPort(RulesOf(PointDialogKind::NewPoint), i, line, copies, claims, prompter))
-                return Refusal{path + ".port", prompter.refusal.value_or("the port is not available")};
+                return Refusal{path + ".port",
+                               prompter.refusal.value_or("The port list shows \"" +
+                                                         PortLineText(claims, line, kAllMarkers) +
+                                                         "\", a port that cannot take a new point")};
         }
         if (line == kUnusedLine) return std::nullopt;
 
@@ -369,6 +393,8 @@ private:
             res = dlg.close(f, CloseKind::Ok, s_, prompter);
         }
         if (!res.close) return Refusal{path + "." + key(res.focus), prompter.refusal.value_or("refused")};
+        // A point bound to a port whose dialog was never closed with OK has no group yet.
+        if (p.groupMask == 0) pe.edit.groupMask = 0;
         db.alm[i] = pe.edit;
         return std::nullopt;
     }
@@ -388,7 +414,6 @@ private:
         } typed[] = {{"ackCode", &f.ackCode},
                      {"interrogateCode", &f.interrogateCode},
                      {"shortTimer", &f.shortTimer},
-                     {"shortCycles", &f.shortCycles},
                      {"longTimer", &f.longTimer}};
         for (const auto& t : typed)
             if (auto v = value(Record::Group, i, t.key)) *t.text = *v;
@@ -690,6 +715,7 @@ ImportResult ImportText(std::string_view text, Database& db, const Settings& set
     s.db = work;
     Apply apply(s, base, reader);
     if (auto r = storeCalibrations(reader, s, apply.prompter)) return refuse(r->path, r->message);
+    work = s.db;  // the text as read, with its calibrations stored
     if (auto r = apply.run()) return refuse(r->path, r->message);
     // What no dialog shows is kept as the text gives it.
     for (auto& [key, values] : reader.given) {
