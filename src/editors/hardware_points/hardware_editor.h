@@ -131,6 +131,19 @@ public:
     HardwareSlot edit{};
     ExtraUse extra{};
 
+    // Around each slot dialog: a type change clears points and group fields in the image at
+    // once; what it cleared is noted, so that discarding the window's edits puts it back.
+    void beforeDialog(const Database& db);
+    void afterDialog(const Database& db);
+    // What the type changes cleared, in the image as they left it: one record each.
+    struct Cleared {
+        int index = 0;  // a point 0-29, or a group 0-7 (its local acknowledge input)
+        bool group = false;
+        PointRecord before{}, after{};
+        uint8_t ackBefore = 0, ackAfter = 0;
+    };
+    const std::vector<Cleared>& cleared() const { return cleared_; }
+
     // "E&xit and Save" (Ok), "&Cancel", the close box.
     CloseResult close(CloseKind kind, Session& s, Prompter& p);
 
@@ -140,8 +153,14 @@ private:
     void repairForDisplay();
     int slot(int i) const { return outputs_ ? kInputs + i : i; }
 
+    // Puts back what the type changes cleared, where the image still holds what they left.
+    void putBackCleared(Session& s) const;
+
     bool outputs_;
     HardwareSlot before_{};
+    std::array<PointRecord, kPoints> pointsSeen_{};
+    std::array<uint8_t, kGroups> acksSeen_{};
+    std::vector<Cleared> cleared_;
 };
 
 // Whether a slot has the bit that is never set (the window clears such a block).
