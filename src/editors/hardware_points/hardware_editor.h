@@ -135,19 +135,21 @@ public:
     // once; what it cleared is noted, so that discarding the window's edits puts it back.
     void beforeDialog(const Database& db);
     void afterDialog(const Database& db);
-    // What the type changes cleared, in the image as they left it: one record each.
+
+    // "E&xit and Save" (Ok), "&Cancel", the close box. Leaving without saving puts back what
+    // the type changes cleared.
+    CloseResult close(CloseKind kind, Session& s, Prompter& p);
+
+private:
+    // What the type changes cleared: a point record or a group's acknowledge input, as it was
+    // before and as they left it.
     struct Cleared {
         int index = 0;  // a point 0-29, or a group 0-7 (its local acknowledge input)
         bool group = false;
         PointRecord before{}, after{};
         uint8_t ackBefore = 0, ackAfter = 0;
     };
-    const std::vector<Cleared>& cleared() const { return cleared_; }
 
-    // "E&xit and Save" (Ok), "&Cancel", the close box.
-    CloseResult close(CloseKind kind, Session& s, Prompter& p);
-
-private:
     void fillExtra();
     // The type repair and the 60 s default of a timed output, as the window shows them.
     void repairForDisplay();
