@@ -40,19 +40,22 @@ void Write(const std::filesystem::path& p, const Database& db) {
 TEST(CtlBasic, CheckListsTheRowsAndExitsByTheMask) {
     const auto full = ctl({"check-basic", kFullAdvanced});
     EXPECT_EQ(full.code, 1) << full.err;
-    EXPECT_EQ(full.out,
-              "Inputs 2, 3, 4, 5 and 7 are not digital types.\n"
-              "Inputs 2, 3, 4, 5, 6, 7 and 8 have a debounce setting that is different than input 1.\n"
-              "Inputs 2, 4, 5, 6, 7 and 8 are set for Normally Open but input 1 is set for Normally Closed.\n"
-              "Points 2, 3, 4 and 5 are not set for digital operation.\n"
-              "Points 4 and 6 are using groups other than 1 or 2.\n"
-              "Points 17, 18, 19, 20, 21, 22, 23 and 24 are being used.\n"
-              "Points 17, 18, 19, 20, 23 and 24 are enabled.\n"
-              "Points 2 and 5 are set for Latched but point 1 is set for Momentary.\n"
-              "Point 9 is not set up as an output.\n"
-              "Group 4 is enabled and should not be.\n"
-              "Directories other than A or B have entries in them.\n"
-              "Directory A or B have commands present (Warning only - These can be left unchanged).\n");
+    EXPECT_EQ(
+        full.out,
+        "Inputs 2, 3, 4, 5 and 7 are not digital types.\n"
+        "Inputs 2, 3, 4, 5, 6, 7 and 8 have a debounce setting that is different than input 1.\n"
+        "Inputs 2, 4, 5, 6, 7 and 8 are set for Normally Open but input 1 is set for Normally Closed.\n"
+        "Points 2, 3, 4 and 5 are not set for digital operation.\n"
+        "Points 4 and 6 are using groups other than 1 or 2.\n"
+        "Points 17, 18, 19, 20, 21, 22, 23 and 24 are being used.\n"
+        "Points 17, 18, 19, 20, 23 and 24 are enabled.\n"
+        "Points 2 and 5 are set for Latched but point 1 is set for Momentary.\n"
+        "Point 9 is not set up as an output.\n"
+        "Group 4 is enabled and should not be.\n"
+        "Directories other than A or B have entries in them.\n"
+        "Directories A, B, C, D and F have commands other than Dial or Voice (ALERT, WAIT, SIGNAL, DTMF, "
+        "ANSWER and AUTO ACK).\n"
+        "Directory A or B have commands present (Warning only - These can be left unchanged).\n");
 
     test::TempDir dir("mt6-basic");
     Database db{};
@@ -69,6 +72,20 @@ TEST(CtlBasic, CheckListsTheRowsAndExitsByTheMask) {
     EXPECT_EQ(phones.code, 0);
     EXPECT_EQ(phones.out,
               "Directory A or B have commands present (Warning only - These can be left unchanged).\n");
+    // A wait beside them does not fit, whatever the warning row says; so does one in D alone.
+    std::memcpy(db.dir[0].data, "P1234567&W5&", 13);
+    Write(dir / "wait.dat", db);
+    const auto wait = ctl({"check-basic", (dir / "wait.dat").string()});
+    EXPECT_EQ(wait.code, 1);
+    EXPECT_EQ(wait.out,
+              "Directory A has a command other than Dial or Voice (WAIT).\n"
+              "Directory A or B have commands present (Warning only - These can be left unchanged).\n");
+    std::memcpy(db.dir[0].data, "&\0", 2);
+    std::memcpy(db.dir[3].data, "W5&", 4);
+    Write(dir / "waitD.dat", db);
+    const auto waitD = ctl({"check-basic", (dir / "waitD.dat").string()});
+    EXPECT_EQ(waitD.code, 1);
+    EXPECT_EQ(waitD.out, "Directory D has a command other than Dial or Voice (WAIT).\n");
 
     EXPECT_EQ(ctl({"check-basic"}).code, 2);
     EXPECT_EQ(ctl({"check-basic", "a.dat", "b.dat"}).code, 2);

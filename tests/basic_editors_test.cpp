@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "basic/alarms_editor.h"
 #include "basic/basic_time.h"
@@ -237,7 +238,8 @@ TEST_F(EditorFixture, AlarmsDisabledKeepsItsMaskAndTheFormatReachesAllEight) {
 }
 
 TEST_F(EditorFixture, AlarmsClosing) {
-    // Unchanged: OK and Cancel write the shown values back (rounded) without a change mark.
+    // Unchanged: OK writes the shown values back (rounded) without a change mark; Cancel and
+    // the close box write nothing.
     for (CloseKind k : {CloseKind::Ok, CloseKind::Cancel, CloseKind::CloseBox}) {
         s.db = FreshBasic();
         for (int i = 0; i < 8; ++i) s.db.hardware[i].debounce = 41;
@@ -245,7 +247,7 @@ TEST_F(EditorFixture, AlarmsClosing) {
         AlarmsEditor e(s.db);
         AlarmsForm f = e.shown();
         EXPECT_TRUE(e.close(f, k, s, p).close);
-        EXPECT_EQ(s.db.hardware[3].debounce.get(), 40);
+        EXPECT_EQ(s.db.hardware[3].debounce.get(), k == CloseKind::Ok ? 40 : 41);
         EXPECT_FALSE(s.DatabaseChanged);
     }
     // Changed: Cancel asks; No stays, Yes closes without writing.
@@ -474,13 +476,63 @@ TEST_F(EditorFixture, ControlsResolutionSwitchAndClosing) {
     EXPECT_TRUE(e.close(f, CloseKind::CloseBox, s, p).close);
     EXPECT_EQ(std::memcmp(&s.db, &before, sizeof before), 0);
 
-    // Unchanged Cancel writes back the rounded times, unmarked.
+    // Unchanged Cancel writes nothing; unchanged OK writes the rounded times, unmarked.
     s.db.hardware[8].timer = 401;
     SimoutEditor round(s);
     f = round.shown();
     EXPECT_TRUE(round.close(f, CloseKind::Cancel, s, p).close);
+    EXPECT_EQ(s.db.hardware[8].timer.get(), 401);
+    EXPECT_TRUE(round.close(f, CloseKind::Ok, s, p).close);
     EXPECT_EQ(s.db.hardware[8].timer.get(), 400);
     EXPECT_FALSE(s.DatabaseChanged);
+}
+
+TEST_F(EditorFixture, CancelWithNothingChangedLeavesTheDatabaseAsItWas) {
+    // Times the editors show rounded: a debounce of 50 steps (1.25 s shown as 1 s), output
+    // timers of 450 steps, the hidden ones of outputs 6 and 7 too.
+    Database file = FreshBasic();
+    for (int i = 0; i < 8; ++i) file.hardware[i].debounce = 50;
+    for (int i = 8; i < 16; ++i) file.hardware[i].timer = 450;
+    for (int k = 8; k < 13; ++k) file.alm[k].isOutput = 1;  // as Controls arranges them
+    struct Case {
+        const char* what;
+        std::function<bool(Session&, Prompter&, CloseKind)> run;
+    } cases[] = {
+        {"Alarms",
+         [](Session& s, Prompter& p, CloseKind k) {
+             AlarmsEditor e(s.db);
+             AlarmsForm f = e.shown();
+             return e.close(f, k, s, p).close;
+         }},
+        {"Controls",
+         [](Session& s, Prompter& p, CloseKind k) {
+             SimoutEditor e(s);
+             SimoutForm f = e.shown();
+             return e.close(f, k, s, p).close;
+         }},
+    };
+    for (const auto& c : cases) {
+        for (bool changed : {false, true}) {
+            for (CloseKind k : {CloseKind::Cancel, CloseKind::CloseBox}) {
+                SCOPED_TRACE(std::string(c.what) + (changed ? ", changed before" : "") +
+                             (k == CloseKind::Cancel ? ", Cancel" : ", close box"));
+                s.db = file;
+                s.DatabaseChanged = changed;
+                int events = 0;
+                const int id = s.addListener([&](SessionEvent) { ++events; });
+                EXPECT_TRUE(c.run(s, p, k));
+                s.removeListener(id);
+                EXPECT_EQ(std::memcmp(&s.db, &file, sizeof file), 0);
+                EXPECT_EQ(s.DatabaseChanged, changed);
+                EXPECT_EQ(events, 0) << "nothing to repaint";
+            }
+        }
+    }
+    // Opening Controls still marks points 12 and 13 as outputs where a file lacks it.
+    s.db = FreshBasic();
+    s.db.alm[12].isOutput = 0;
+    SimoutEditor controls(s);
+    EXPECT_EQ(s.db.alm[12].isOutput, 1);
 }
 
 // ---- General -------------------------------------------------------------------------------

@@ -238,16 +238,26 @@ TEST(CheckForSimple, EveryKindAndItsRowTexts) {
          0x10000,
          {16},
          {"Directories other than A or B have entries in them."}},
-        {"a wait in directory D lists nothing",
+        {"a wait in directory D alone is named",
          [](Database& db) { SetDir(db, 3, "W5&"); },
          0x20000,
          {17},
-         {}},
+         {"Directory D has a command other than Dial or Voice (WAIT)."}},
         {"a wait in directory A",
          [](Database& db) { SetDir(db, 0, "P123&W5&"); },
          0x20000,
          {17},
-         {"Directory A or B have commands present (Warning only - These can be left unchanged)."}},
+         {"Directory A has a command other than Dial or Voice (WAIT).",
+          "Directory A or B have commands present (Warning only - These can be left unchanged)."}},
+        {"several commands in two directories, each named once in one row",
+         [](Database& db) {
+             SetDir(db, 1, "Q1W5&N&W9&");
+             SetDir(db, 4, "X&");
+         },
+         0x20000,
+         {17},
+         {"Directories B and E have commands other than Dial or Voice (DTMF, WAIT, ALERT and AUTO ACK).",
+          "Directory A or B have commands present (Warning only - These can be left unchanged)."}},
         {"phone numbers only in directory A",
          [](Database& db) { SetDir(db, 0, "P1234567V&P89&"); },
          0,
@@ -557,7 +567,7 @@ TEST_F(ModeFixture, AMisfitGoesThroughTheDialogAndItsButtons) {
     EXPECT_TRUE(s.uiBasic());
     EXPECT_TRUE(s.DatabaseChanged);
     EXPECT_TRUE(modeChanged());
-    EXPECT_EQ(s.problems.size(), 12u);
+    EXPECT_EQ(s.problems.size(), 13u);
 }
 
 TEST_F(ModeFixture, ClosingTheDialogWithoutAConversionChangesNothing) {

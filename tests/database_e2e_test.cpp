@@ -15,6 +15,7 @@
 #include "database/defaults.h"
 #include "database/directory_codec.h"
 #include "database/encodings.h"
+#include "fixtures/summary/full_fixture.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -187,9 +188,49 @@ TEST_F(MtctlTest, DiffExitsOneWhenAnyFieldDiffers) {
     EXPECT_EQ(differ.out, "gen.ringsBeforeAnswer: 2 -> 7\n");
 }
 
+TEST_F(MtctlTest, EveryReadingVerbReadsAFileAsOpenDoes) {
+    // A full configuration with the holes that Open's repair fills: zero times in every slot
+    // and group, an out-of-range unit name, an empty directory's first byte.
+    Database holes = fixture::Advanced();
+    for (auto& slot : holes.hardware) {
+        slot.debounce = 0;
+        slot.timer = 0;
+    }
+    for (auto& g : holes.group) {
+        g.shortCycles = 0;
+        g.shortTimer = 0;
+        g.longTimer = 0;
+    }
+    holes.alm[3].unitName = 21;
+    std::memset(holes.dir[5].data, 0, sizeof holes.dir[5].data);
+    writeImage("holes.dat", holes);
+    ASSERT_EQ(ctl("repair holes.dat fixed.dat").code, 0);
+    writeImage("other.dat", fixture::Basic());
+    ASSERT_NE(readBytes("holes.dat"), readBytes("fixed.dat"));
+
+    for (const char* verb : {"lines inputs", "lines outputs", "lines points", "lines groups",
+                             "lines directory A", "lines directory F", "show", "show --json",
+                             "diff other.dat", "summary", "warnings", "check-basic"}) {
+        SCOPED_TRACE(verb);
+        const auto asStored = ctl(std::string(verb) + " holes.dat");
+        const auto repaired = ctl(std::string(verb) + " fixed.dat");
+        EXPECT_EQ(asStored.code, repaired.code) << asStored.err;
+        EXPECT_EQ(asStored.err, repaired.err);
+        EXPECT_EQ(asStored.out, repaired.out);
+        EXPECT_FALSE(asStored.out.empty());
+    }
+    // The bytes as stored are still to be seen.
+    const auto raw = ctl("show --raw holes.dat");
+    ASSERT_EQ(raw.code, 0) << raw.err;
+    EXPECT_NE(raw.out.find("\ngroup[1].shortCycles = 0\n"), std::string::npos) << raw.out.substr(0, 400);
+    EXPECT_NE(raw.out, ctl("show --raw fixed.dat").out);
+    EXPECT_EQ(ctl("diff --raw holes.dat fixed.dat").code, 1);
+    EXPECT_EQ(ctl("diff --raw fixed.dat fixed.dat").code, 0);
+}
+
 TEST_F(MtctlTest, UsageErrorsExitTwo) {
     for (const char* args : {"new", "new --bogus x.dat", "new a.dat b.dat", "repair a.dat", "show",
-                             "show --xml a.dat", "diff a.dat"}) {
+                             "show --xml a.dat", "diff a.dat", "diff --json a.dat b.dat"}) {
         const auto r = ctl(args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_FALSE(r.err.empty()) << args;

@@ -151,8 +151,45 @@ TEST_F(DataFileTest, BasicFileAtStartupSwitchesToBasic) {
     EXPECT_TRUE(has(events, SessionEvent::ModeChanged));
     EXPECT_FALSE(s.DatabaseChanged);
     EXPECT_EQ(s.StartupFailures, 1u);  // only the settings file was missing
-    // Start-up repairs whatever the mode.
-    EXPECT_EQ(s.db.group[5].shortCycles, 5);
+    // Taken as it is, as Open takes it: the Advanced repair would break the Basic arrangement.
+    EXPECT_EQ(imageBytes(s.db), imageBytes(file));
+}
+
+TEST_F(DataFileTest, StartUpAndOpenReadTheSameFileTheSameWay) {
+    Database basic{};
+    basic.gen.mode = 1;
+    ClearDatabase(basic, Settings{}, false);
+    SetCode(basic.gen.modemEnableCode, "99");
+    struct Case {
+        const char* what;
+        Database file;
+    } cases[] = {{"Basic", basic}, {"Advanced with holes", advancedImage("HOLES")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path startDir = dir / (std::string(c.what) + " start");
+        const fs::path openDir = dir / (std::string(c.what) + " open");
+        fs::create_directories(startDir);
+        fs::create_directories(openDir);
+        writeBytes(startDir / "Mt6.dat", c.file.bytes(), dbasesize);
+        writeBytes(openDir / "plant.dat", c.file.bytes(), dbasesize);
+
+        Session started, opened;
+        ScriptedPrompter quiet;
+        InitFile(started, quiet, startDir);
+        ScriptedChooser chooser;
+        chooser.answers = {(openDir / "plant.dat").string()};
+        CmFileOpen(opened, quiet, chooser);
+        EXPECT_EQ(imageBytes(started.db), imageBytes(opened.db));
+        EXPECT_EQ(started.DatabaseChanged, opened.DatabaseChanged);
+        EXPECT_EQ(started.uiBasic(), opened.uiBasic());
+
+        // File, Save straight away writes the same bytes; a Basic file comes back unchanged.
+        ASSERT_TRUE(CmFileSave(started, quiet));
+        ASSERT_TRUE(CmFileSave(opened, quiet));
+        const auto fromStart = readBytes(startDir / "Mt6.dat");
+        EXPECT_EQ(fromStart, readBytes(openDir / "plant.dat"));
+        EXPECT_EQ(fromStart, imageBytes(c.file.gen.mode ? c.file : repaired(c.file)));
+    }
 }
 
 TEST_F(DataFileTest, WrongSizedDataFileAtStartupIsTakenAsFarAsItGoes) {

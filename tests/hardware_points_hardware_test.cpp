@@ -473,3 +473,143 @@ TEST(HardwareEditor, ClosingSavesOrAsksBeforeDroppingChanges) {
         EXPECT_TRUE(e.close(CloseKind::Cancel, s, p).close);
     }
 }
+
+namespace {
+
+// Input 2 with its point and groups 1 to 3 acknowledging on it; output 3 with its point.
+Session typeChangeFixture() {
+    Session s;
+    for (int i = 0; i < kInputs; ++i) s.db.hardware[i] = digital();
+    auto point = [&](int k, uint8_t type, bool output, int port) {
+        PointRecord& p = s.db.alm[k];
+        std::memcpy(p.name, "KEPT            ", 16);
+        p.pointType = type;
+        p.isOutput = output ? 1 : 0;
+        p.port = uint8_t(port);
+        p.groupMask = 1;
+    };
+    point(1, kPointDigital, false, 1);
+    point(6, kPointOnOffOut, true, 2);
+    for (int g = 0; g < 3; ++g) s.db.group[g].localAckInput = 2;
+    return s;
+}
+
+// One Edit Line whose dialog changes the type (yes to the question), and whose next dialog,
+// of the new type, is cancelled.
+void changeTypeThenCancel(HardwareEditor& e, Session& s, int index) {
+    e.selected = index;
+    e.beginEdit();
+    e.beforeDialog(s.db);
+    HardwareDialog d(e.dialogKind(), index, e.edit, e.extra, s.db);
+    HardwareForm f = d.load();
+    ScriptedPrompter p;
+    if (e.outputs()) {
+        p.expect("Warning", "Changing output type will delete existing settings - Continue?", Buttons::YesNo,
+                 Icon::Exclamation, Answer::Yes);
+        ASSERT_TRUE(d.changeOutputType(f, s, p));
+    } else {
+        p.expect("Warning", "Changing input type will delete existing settings - Continue?", Buttons::YesNo,
+                 Icon::Exclamation, Answer::Yes);
+        p.expect(warning(
+            "Groups 1, 2 and 3 are using this input for local Acknowledge - this function will be deleted."));
+        ASSERT_TRUE(d.changeInputType(f, 1, s, p));
+    }
+    e.afterDialog(s.db);
+    ASSERT_TRUE(e.endEdit(d.typeChanged()));
+    e.beforeDialog(s.db);
+    HardwareDialog next(e.dialogKind(), index, e.edit, e.extra, s.db);
+    HardwareForm nf = next.load();
+    EXPECT_TRUE(next.close(nf, CloseKind::Cancel, p).close);
+    e.afterDialog(s.db);
+    EXPECT_FALSE(e.endEdit(false));
+}
+
+}  // namespace
+
+TEST(HardwareEditor, DiscardingTheWindowPutsBackWhatItsTypeChangesCleared) {
+    struct Case {
+        const char* what;
+        bool outputs;
+        int index;
+        int point;  // the point the type change clears
+        bool groups;
+    } cases[] = {
+        {"input 2 to watchdog", false, 1, 1, true},
+        {"output 3 to timed", true, 2, 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CloseKind kind : {CloseKind::Cancel, CloseKind::CloseBox}) {
+            Session s = typeChangeFixture();
+            const Database before = s.db;
+            HardwareEditor e(c.outputs);
+            ScriptedPrompter none;
+            e.open(s, none);
+            changeTypeThenCancel(e, s, c.index);
+            ASSERT_EQ(s.db.alm[c.point].pointType, kPointUnused) << "cleared at once";
+            if (c.groups) {
+                ASSERT_EQ(s.db.group[0].localAckInput, 0);
+            }
+            const std::string subject = c.outputs ? "the hardware outputs" : "the hardware inputs";
+            // No keeps the window with the type change; Yes drops it and puts everything back.
+            ScriptedPrompter p{ExpectedPrompt::discard(subject, Answer::No),
+                               ExpectedPrompt::discard(subject, Answer::Yes)};
+            EXPECT_FALSE(e.close(kind, s, p).close);
+            EXPECT_EQ(s.db.alm[c.point].pointType, kPointUnused);
+            EXPECT_TRUE(e.close(kind, s, p).close);
+            EXPECT_EQ(std::memcmp(&s.db, &before, sizeof before), 0) << "the image as it was";
+            EXPECT_FALSE(s.DatabaseChanged);
+        }
+        {  // Exit and Save keeps the clearing and marks it.
+            Session s = typeChangeFixture();
+            HardwareEditor e(c.outputs);
+            ScriptedPrompter none;
+            e.open(s, none);
+            changeTypeThenCancel(e, s, c.index);
+            EXPECT_TRUE(e.close(CloseKind::Ok, s, none).close);
+            EXPECT_EQ(s.db.alm[c.point].pointType, kPointUnused);
+            EXPECT_EQ(s.db.group[0].localAckInput, c.groups ? 0 : 2);
+            EXPECT_TRUE(s.DatabaseChanged);
+        }
+    }
+}
+
+TEST(HardwareEditor, ATypeChangeThatChangesNoSlotStillMarksItsClearingWhenSaved) {
+    // Watchdog and back to digital: the slot ends as the defaults it had, the point is gone.
+    Session s = typeChangeFixture();
+    s.db.hardware[1] = HardwareSlot{};
+    s.db.hardware[1].debounce = 2;
+    s.db.hardware[1].timer = 10;
+    s.db.hardware[1].flags = kFlagTimerMinutes;
+    HardwareEditor e(false);
+    ScriptedPrompter none;
+    e.open(s, none);
+    changeTypeThenCancel(e, s, 1);
+    e.copies[1] = s.db.hardware[1];
+    EXPECT_TRUE(e.close(CloseKind::Ok, s, none).close);
+    EXPECT_EQ(s.db.alm[1].pointType, kPointUnused);
+    EXPECT_TRUE(s.DatabaseChanged) << "the cleared point must reach the file";
+}
+
+TEST(HardwareEditor, WhatWasSetAgainSinceIsNotPutBack) {
+    Session s = typeChangeFixture();
+    HardwareEditor e(true);
+    ScriptedPrompter none;
+    e.open(s, none);
+    changeTypeThenCancel(e, s, 2);
+    // Meanwhile the general settings claimed output 3 for the ring.
+    s.db.gen.ringOutput = 3;
+    ScriptedPrompter p{ExpectedPrompt::discard("the hardware outputs", Answer::Yes)};
+    EXPECT_TRUE(e.close(CloseKind::Cancel, s, p).close);
+    EXPECT_EQ(s.db.alm[6].pointType, kPointUnused) << "the ring output keeps no points";
+
+    Session t = typeChangeFixture();
+    HardwareEditor f(false);
+    f.open(t, none);
+    changeTypeThenCancel(f, t, 1);
+    t.db.alm[1].pointType = kPointWatchdog;  // bound again since
+    ScriptedPrompter q{ExpectedPrompt::discard("the hardware inputs", Answer::Yes)};
+    EXPECT_TRUE(f.close(CloseKind::Cancel, t, q).close);
+    EXPECT_EQ(t.db.alm[1].pointType, kPointWatchdog);
+    EXPECT_EQ(t.db.group[2].localAckInput, 2) << "the groups come back all the same";
+}

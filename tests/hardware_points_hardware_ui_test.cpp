@@ -308,10 +308,17 @@ TEST_F(WindowFixture, EditLineByEnterThenSaveOrCancel) {
     EXPECT_TRUE(host.session().DatabaseChanged);
 }
 
-TEST_F(WindowFixture, TheProgramsEndAsksLikeTheCloseBoxAndClosesWhatever) {
+TEST_F(WindowFixture, TheProgramsEndAsksLikeTheCloseBoxAndNoKeepsTheWindow) {
     open(true);
     win->editor().copies[8].kind = 1;
     prompter.expect(ExpectedPrompt::discard("the hardware outputs", Answer::No));
+    EXPECT_FALSE(win->mayExit());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(win.isNull());
+    EXPECT_EQ(win->editor().copies[8].kind, 1) << "the edit is still there";
+    prompter.expect(ExpectedPrompt::discard("the hardware outputs", Answer::Yes));
+    EXPECT_TRUE(win->mayExit());
+    EXPECT_FALSE(win.isNull()) << "asking does not close";
     win->closeForExit();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(win.isNull());

@@ -570,9 +570,14 @@ TEST_F(WindowFixture, UnusedByKeysThenTheNewPointDialogThenSave) {
     EXPECT_EQ(host.registry().flags.pointson, 1);
 }
 
-TEST_F(WindowFixture, TheEndOfTheProgramDropsTheCopiesWithoutAsking) {
+TEST_F(WindowFixture, TheEndOfTheProgramAsksBeforeDroppingTheCopies) {
     open();
     SetName(win->editor().copies[0].name, "Edited");
+    prompter.expect(ExpectedPrompt::discard("Points", Answer::No));
+    EXPECT_FALSE(win->mayExit());
+    EXPECT_EQ(NameText(win->editor().copies[0].name), "Edited");
+    prompter.expect(ExpectedPrompt::discard("Points", Answer::Yes));
+    EXPECT_TRUE(win->mayExit());
     win->closeForExit();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(win.isNull());

@@ -5,32 +5,38 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
-#include <QWhatsThis>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWhatsThis>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "database/defaults.h"
 #include "database/encodings.h"
+#include "database/point_types.h"
+#include "editors/groups_general_directories/ui/dir_win.h"
 #include "editors/hardware_points/ui/hardware_win.h"
 #include "editors/hardware_points/ui/points_win.h"
 #include "shell/command_table.h"
-#include "summary/ui/printout_win.h"
-#include "summary/ui/summary_commands.h"
 #include "shell/ui/help_window.h"
 #include "shell/ui/main_window.h"
+#include "summary/ui/printout_win.h"
+#include "summary/ui/summary_commands.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 using namespace mt6;
+using mt6::test::ExpectedPrompt;
 namespace fs = std::filesystem;
 
 namespace {
@@ -181,14 +187,174 @@ TEST_F(Fixture, ThePointsCommandOpensThePointsWindowAndTheFlagsFollowIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (int id : {CM_FILEOPEN, CM_FILESAVE, CM_PROGRAM}) EXPECT_TRUE(buttonEnabled(id)) << id;
 
-    // The program's end drops the window's copies without asking.
+    // The program's end asks before dropping the window's copies.
     main->dispatch(CM_POINTS);
     w = main->client()->findChild<PointsWin*>();
     ASSERT_NE(w, nullptr);
     SetName(w->editor().copies[0].name, "Dropped");
+    prompter.expect(test::ExpectedPrompt::discard("Points", Answer::Yes));
     EXPECT_TRUE(main->CanClose());
     EXPECT_EQ(main->client()->findChild<PointsWin*>(), nullptr);
     EXPECT_NE(NameText(session.db.alm[0].name), "Dropped");
+}
+
+namespace {
+
+// A modeless window kind at the program's end: how to open it, its own question (none for the
+// windows that show the open database), and an edit of its working copy.
+struct ExitCase {
+    const char* what;
+    std::function<QWidget*(Main&)> open;
+    const char* subject = nullptr;
+    std::function<void(QWidget*)> edit = [](QWidget*) {};
+    std::function<bool(QWidget*)> edited = [](QWidget*) { return true; };
+};
+
+template <class W>
+W* opened(Main& m, int id) {
+    m.dispatch(id);
+    return m.client()->findChild<W*>();
+}
+
+std::vector<ExitCase> exitCases() {
+    auto hardware = [](bool outputs) {
+        return ExitCase{
+            outputs ? "outputs" : "inputs",
+            [outputs](Main& m) { return opened<HardwareWin>(m, outputs ? CM_OUTPUTS : CM_INPUTS); },
+            outputs ? "the hardware outputs" : "the hardware inputs",
+            [](QWidget* w) { static_cast<HardwareWin*>(w)->editor().copies[10].debounce = 7; },
+            [](QWidget* w) { return static_cast<HardwareWin*>(w)->editor().copies[10].debounce == 7; }};
+    };
+    std::vector<ExitCase> cases = {
+        hardware(false),
+        hardware(true),
+        {"points", [](Main& m) { return opened<PointsWin>(m, CM_POINTS); }, "Points",
+         [](QWidget* w) {
+             PointRecord& p = static_cast<PointsWin*>(w)->editor().copies[0];
+             p.pointType = kPointDigital;  // an unused point would be realigned to its blank form
+             SetName(p.name, "Edited");
+         },
+         [](QWidget* w) {
+             return NameText(static_cast<PointsWin*>(w)->editor().copies[0].name) == "Edited";
+         }},
+        {"summary", [](Main& m) { return opened<PrintoutWin>(m, CM_PRINTDATA); }},
+        {"modem dialog",
+         [](Main& m) {
+             auto* d = new QDialog(m.client());
+             m.registerWindow(d, WindowKind::Modem);
+             return d;
+         }},
+    };
+    for (int d : {0, 5}) {
+        cases.push_back(
+            {d == 0 ? "directory A" : "directory F",
+             [d](Main& m) {
+                 m.dispatch(kDirCommands[d]);
+                 for (auto* w : m.client()->findChildren<DirWin*>())
+                     if (w->editor().directory() == d) return static_cast<QWidget*>(w);
+                 return static_cast<QWidget*>(nullptr);
+             },
+             "this Directory",
+             [](QWidget* w) {
+                 static_cast<DirWin*>(w)->editor().table()[0] = {{'P', "123"}};
+             },
+             [](QWidget* w) { return static_cast<DirWin*>(w)->editor().table()[0].size() == 1; }});
+    }
+    return cases;
+}
+
+}  // namespace
+
+TEST_F(Fixture, TheProgramsEndAsksEveryWindowAndANoOrCancelKeepsEverything) {
+    const ExpectedPrompt saveQuestion{"Query", "Do you want to save changed data before closing application?",
+                                      Buttons::YesNo, Icon::Question};
+    for (const auto& c : exitCases()) {
+        SCOPED_TRACE(c.what);
+        start();
+        RegisterHardwareCommands(*main);
+        RegisterPointsCommands(*main);
+        RegisterDirectoryCommands(*main);
+        RegisterSummaryCommands(*main);
+        const Database before = session.db;
+        QPointer<QWidget> w = c.open(*main);
+        ASSERT_FALSE(w.isNull());
+        c.edit(w);
+        session.DatabaseChanged = true;  // and the open database has unsaved changes too
+        auto stillThere = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(w.isNull());
+            EXPECT_TRUE(c.edited(w)) << "the window keeps its edits";
+            EXPECT_TRUE(session.DatabaseChanged);
+            EXPECT_EQ(std::memcmp(&session.db, &before, sizeof before), 0);
+        };
+        auto answers = [&](Answer own, std::optional<Answer> save) {
+            if (c.subject) prompter.expect(ExpectedPrompt::discard(c.subject, own));
+            if (save)
+                prompter.expect(saveQuestion.title, saveQuestion.text, saveQuestion.buttons,
+                                saveQuestion.icon, *save);
+        };
+        if (c.subject) {
+            // File, Exit: the window's own No keeps the program; no save question follows.
+            answers(Answer::No, std::nullopt);
+            EXPECT_FALSE(main->CanClose());
+            stillThere();
+        }
+        // The close box: Cancel on the save question keeps the window that agreed to go.
+        answers(Answer::Yes, Answer::Cancel);
+        QCloseEvent box;
+        QCoreApplication::sendEvent(main->frame(), &box);
+        EXPECT_FALSE(box.isAccepted());
+        stillThere();
+        // Then discard and no save: the program ends, the window goes and drops its copy.
+        answers(Answer::Yes, Answer::No);
+        EXPECT_TRUE(main->CanClose());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+        EXPECT_TRUE(main->registry().open().empty());
+        EXPECT_EQ(std::memcmp(&session.db, &before, sizeof before), 0);
+        EXPECT_TRUE(prompter.done());
+    }
+}
+
+TEST_F(Fixture, TheProgramsEndSavesWhatADiscardedTypeChangePutBack) {
+    writeFile("Mt6.cfg", std::vector<uint8_t>(16, 0));
+    Database db{};
+    ClearDatabase(db, Settings{}, false);
+    db.alm[1].pointType = kPointDigital;
+    db.alm[1].port = 1;
+    db.group[0].localAckInput = 2;
+    writeFile("Mt6.dat", std::vector<uint8_t>(db.bytes(), db.bytes() + dbasesize));
+    start();
+    RegisterHardwareCommands(*main);
+    auto* w = opened<HardwareWin>(*main, CM_INPUTS);
+    ASSERT_NE(w, nullptr);
+    // Input 2's type changed in a slot dialog: its point and the group's input went at once.
+    w->editor().beforeDialog(session.db);
+    ClearPoints(session.db, 1, false);
+    session.db.group[0].localAckInput = 0;
+    w->editor().afterDialog(session.db);
+    w->editor().copies[1].kind = InputWatchdog;
+    session.DatabaseChanged = true;
+    const Database cleared = session.db;
+
+    // Cancel on the save question leaves the image as the window had it.
+    prompter.expect(ExpectedPrompt::discard("the hardware inputs", Answer::Yes));
+    prompter.expect("Query", "Do you want to save changed data before closing application?", Buttons::YesNo,
+                    Icon::Question, Answer::Cancel);
+    EXPECT_FALSE(main->CanClose());
+    EXPECT_EQ(std::memcmp(&session.db, &cleared, sizeof cleared), 0);
+
+    prompter.expect(ExpectedPrompt::discard("the hardware inputs", Answer::Yes));
+    prompter.expect("Query", "Do you want to save changed data before closing application?", Buttons::YesNo,
+                    Icon::Question, Answer::Yes);
+    EXPECT_TRUE(main->CanClose());
+    const auto saved = readFile("Mt6.dat");
+    ASSERT_EQ(saved.size(), dbasesize);
+    Database back{};
+    std::memcpy(back.bytes(), saved.data(), dbasesize);
+    EXPECT_EQ(back.alm[1].pointType, kPointDigital);
+    EXPECT_EQ(back.group[0].localAckInput, 2);
+    EXPECT_EQ(back.hardware[1].kind, 0);
 }
 
 TEST_F(Fixture, EachNewSummaryWindowCascadesOverTheOpenOnes) {

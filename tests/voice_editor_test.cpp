@@ -180,6 +180,16 @@ TEST(VoiceConfigFormat, EntriesWithAndWithoutNamesAndTheFixedOffsets) {
     EXPECT_EQ(EntryPath(read.entry(kSite), false).size(), 258u);
     EXPECT_EQ(MessagePath(read).size(), 259u);
     EXPECT_EQ(EntryStatus(read.entry(kSite)), kPhraseEmpty);
+    // Groups 7 and 8 hold no phrase, whatever a file says; group 6 keeps its own.
+    VoiceConfig held = c;
+    for (int g : {6, 7, 8}) SetEntry(held.entry(GroupLocation(g)), kPhraseHeld, nullptr, "/v/group.vox");
+    const VoiceConfig back = VoiceConfigFromBytes(reinterpret_cast<const uint8_t*>(&held), sizeof held);
+    EXPECT_EQ(EntryStatus(back.entry(GroupLocation(6))), kPhraseHeld);
+    EXPECT_EQ(EntryPath(back.entry(GroupLocation(6)), false), "/v/group.vox");
+    for (int g : {7, 8}) {
+        EXPECT_EQ(EntryStatus(back.entry(GroupLocation(g))), kPhraseEmpty) << g;
+        EXPECT_EQ(EntryText(back.entry(GroupLocation(g))), "") << g;
+    }
     // A short file leaves the rest zero.
     const VoiceConfig shortOne = VoiceConfigFromBytes(junk.data(), 5);
     EXPECT_EQ(EntryPath(shortOne.entry(kSite), false), "xxxx");

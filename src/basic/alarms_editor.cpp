@@ -70,10 +70,9 @@ void AlarmsEditor::Write(const AlarmsForm& f, Database& db) {
 
 CloseResult AlarmsEditor::close(AlarmsForm& f, CloseKind kind, Session& s, Prompter& p) const {
     if (kind != CloseKind::Ok) {
-        if (f != shown_) return WarningDialog(s, p, kSubject) ? CloseResult::Close() : CloseResult::Stay();
-        // Unchanged: the shown values go back as OK would write them (times rounded).
-        StoreBasicEdit(s, false, [&](Database& db) { Write(f, db); });
-        return CloseResult::Close();
+        // Unchanged, nothing is written: writing the shown values back would round stored times.
+        if (f == shown_) return CloseResult::Close();
+        return WarningDialog(s, p, kSubject) ? CloseResult::Close() : CloseResult::Stay();
     }
     if (!CheckBasicTime(f.debounce, f.resolution == 1, kDebounceTexts, p)) return CloseResult::Refuse("509");
     StoreBasicEdit(s, f != shown_, [&](Database& db) { Write(f, db); });

@@ -38,7 +38,7 @@ public:
     void resolutionChanged(AlarmsForm& f, Prompter& p) const;
 
     // OK checks and writes; Cancel and the close box ask before losing changes, and without
-    // changes write the shown values back.
+    // changes write nothing.
     CloseResult close(AlarmsForm& f, CloseKind kind, Session& s, Prompter& p) const;
 
     // The form into the points 1-8 and inputs 1-8.

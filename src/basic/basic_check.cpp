@@ -1,6 +1,8 @@
 #include "basic/basic_check.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "database/encodings.h"
 
@@ -12,6 +14,7 @@ namespace {
 struct DirContents {
     bool dialOrVoice = false;
     bool otherCommand = false;
+    std::string others;  // the letters of the other commands, in the order found
 };
 
 DirContents scanDirectory(const DirectoryRecord& d) {
@@ -20,12 +23,24 @@ DirContents scanDirectory(const DirectoryRecord& d) {
         const char c = d.data[i];
         if (c == 0) break;
         if (c == '&' && (i + 1 >= int(sizeof d.data) || d.data[i + 1] == 0)) break;
-        if (c == 'P' || c == 'V')
+        if (c == 'P' || c == 'V') {
             out.dialOrVoice = true;
-        else if (IsCommandLetter(c))
+        } else if (IsCommandLetter(c)) {
             out.otherCommand = true;
+            if (out.others.find(c) == std::string::npos) out.others += c;
+        }
     }
     return out;
+}
+
+// "WAIT" for " [WAIT]".
+std::string shortCommandName(char letter) {
+    std::string name = CommandName(letter) ? CommandName(letter) : std::string(1, letter);
+    const auto open = name.find('[');
+    const auto close = name.find(']');
+    if (open != std::string::npos && close != std::string::npos && close > open)
+        name = name.substr(open + 1, close - open - 1);
+    return name;
 }
 
 bool latchedOf(const PointRecord& p) {
@@ -197,6 +212,38 @@ std::vector<ProblemRow> IncompatibleRows(const Database& db, Problems& pr, Warni
         " are set for outputs instead of inputs.");
     if (pr.mask & KindBit(kKindOtherDirectories))
         rows.push_back({kKindOtherDirectories, "Directories other than A or B have entries in them."});
+    // The commands that keep directories from Basic, named in one row, so that directories
+    // whose only misfit they are are listed too.
+    if (pr.mask & KindBit(kKindDirCommands)) {
+        std::vector<int> dirs;
+        std::string letters;
+        for (int d = 0; d < kDirectories; ++d) {
+            const std::string others = scanDirectory(db.dir[d]).others;
+            if (others.empty()) continue;
+            dirs.push_back(d);
+            for (char c : others)
+                if (letters.find(c) == std::string::npos) letters += c;
+        }
+        auto joined = [](const std::vector<std::string>& parts) {
+            std::string out;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
+                out += parts[i];
+            }
+            return out;
+        };
+        if (!dirs.empty()) {
+            std::vector<std::string> dirNames, commandNames;
+            for (int d : dirs) dirNames.emplace_back(1, char('A' + d));
+            for (char c : letters) commandNames.push_back(shortCommandName(c));
+            const bool one = dirs.size() == 1;
+            rows.push_back({kKindDirCommands, (one ? "Directory " : "Directories ") + joined(dirNames) +
+                                                  (one ? " has " : " have ") +
+                                                  (letters.size() == 1 ? "a command" : "commands") +
+                                                  " other than Dial or Voice (" + joined(commandNames) +
+                                                  ")."});
+        }
+    }
     if (caller == WarningCaller::ModeCommand && (IsDirectoryUsed(db, 0) || IsDirectoryUsed(db, 1))) {
         rows.push_back(
             {kKindDirCommands,

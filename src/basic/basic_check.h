@@ -62,8 +62,9 @@ struct ProblemRow {
 // "Point 3", "Points 2, 5 and 7": the word, then the 1-based numbers of the flagged items.
 std::string ItemList(const char* word, const std::vector<int>& numbers);
 
-// The dialog's rows for the stored mask, in their fixed order. For the mode command a last row
-// warns about commands in directory A or B, and showing it adds its bit to problems.mask.
+// The dialog's rows for the stored mask, in their fixed order; commands other than Dial and
+// Voice get a row per directory that names them. For the mode command a last row warns about
+// commands in directory A or B, and showing it adds its bit to problems.mask.
 std::vector<ProblemRow> IncompatibleRows(const Database& db, Problems& problems, WarningCaller caller);
 
 // The detail text of a row's kind ("Show Detail for Selected Item").

@@ -104,9 +104,9 @@ void SimoutEditor::Write(const SimoutForm& f, Database& db) {
 
 CloseResult SimoutEditor::close(SimoutForm& f, CloseKind kind, Session& s, Prompter& p) const {
     if (kind != CloseKind::Ok) {
-        if (f != shown_) return WarningDialog(s, p, kSubject) ? CloseResult::Close() : CloseResult::Stay();
-        StoreBasicEdit(s, false, [&](Database& db) { Write(f, db); });
-        return CloseResult::Close();
+        // Unchanged, nothing is written: writing the shown values back would round stored times.
+        if (f == shown_) return CloseResult::Close();
+        return WarningDialog(s, p, kSubject) ? CloseResult::Close() : CloseResult::Stay();
     }
     auto error = [&](const std::string& text) { p.ask("Error", text, Buttons::Ok, Icon::Stop); };
     for (int r = 0; r < 5; ++r) {

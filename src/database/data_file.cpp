@@ -72,6 +72,11 @@ std::string FileErrorText(std::string_view message, const fs::path& path, const 
     return text;
 }
 
+void TakeImage(Database& db, const std::vector<uint8_t>& bytes, const Settings& settings) {
+    copyInto(db.bytes(), dbasesize, bytes);
+    if (db.gen.mode == 0) DefaultValues(db, settings);
+}
+
 bool LoadImage(const fs::path& path, Database& db, const Settings& settings, std::string& message) {
     std::vector<uint8_t> bytes;
     std::string reason;
@@ -83,8 +88,7 @@ bool LoadImage(const fs::path& path, Database& db, const Settings& settings, std
         message = kWrongSize;
         return false;
     }
-    std::memcpy(db.bytes(), bytes.data(), dbasesize);
-    if (db.gen.mode == 0) DefaultValues(db, settings);
+    TakeImage(db, bytes, settings);
     return true;
 }
 
@@ -147,8 +151,7 @@ void InitFile(Session& s, Prompter& p, const fs::path& dir) {
     if (present(datPath) && ReadWholeFile(datPath, bytes, &reason, dbasesize + 1)) {
         // Taken even when short or long, as far as it goes; the user is told.
         if (bytes.size() != dbasesize) fileError(p, std::string(kWrongSize) + "\n" + datPath.string());
-        copyInto(s.db.bytes(), dbasesize, bytes);
-        DefaultValues(s);
+        TakeImage(s.db, bytes, s.settings);
         s.workingFile = datPath.string();
         s.DatabaseChanged = false;
         followLoadedMode(s);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/prompter.h"
 #include "database/session.h"
@@ -29,8 +30,13 @@ bool CheckFileExt(std::string_view name);
 std::string FileErrorText(std::string_view message, const std::filesystem::path& path,
                           const std::string& reason);
 
-// Reads a data file as Open does: exactly dbasesize bytes, repaired when its mode is Advanced.
-// On failure `db` is untouched and `message` holds the File Error text.
+// What every reader makes of a data file's bytes (Open, the start-up load, mt6ctl): the image
+// filled as far as they go, then repaired when its mode is Advanced. A Basic image is taken as
+// it is, since the repair's Advanced defaults would break its arrangement.
+void TakeImage(Database& db, const std::vector<uint8_t>& bytes, const Settings& settings);
+
+// Reads a data file as Open does: exactly dbasesize bytes, then TakeImage. On failure `db` is
+// untouched and `message` holds the File Error text.
 bool LoadImage(const std::filesystem::path& path, Database& db, const Settings& settings,
                std::string& message);
 // Writes as Save does: the .dat check, Advanced images repaired first, then a safe write. On

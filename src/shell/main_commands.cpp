@@ -17,14 +17,22 @@ bool CmClearData(Session& s, Prompter& p, const std::function<void()>& runWizard
     return true;
 }
 
+Answer AskSaveBeforeClosing(Session& s, Prompter& p) {
+    if (!s.DatabaseChanged) return Answer::No;
+    return p.ask("Query", "Do you want to save changed data before closing application?", Buttons::YesNo,
+                 Icon::Question);
+}
+
+bool SaveForClosing(Session& s, Prompter& p, FileChooser& files) {
+    return CmFileSave(s, p) || CmFileSaveAs(s, p, files);
+}
+
 bool SaveBeforeClosing(Session& s, Prompter& p, FileChooser& files, bool* backedOut) {
     if (backedOut) *backedOut = false;
-    if (!s.DatabaseChanged) return false;
-    const Answer a =
-        p.ask("Query", "Do you want to save changed data before closing application?", Buttons::YesNo, Icon::Question);
+    const Answer a = AskSaveBeforeClosing(s, p);
     if (a == Answer::Cancel && backedOut) *backedOut = true;
     if (a != Answer::Yes) return false;
-    return CmFileSave(s, p) || CmFileSaveAs(s, p, files);
+    return SaveForClosing(s, p, files);
 }
 
 void CmProgram(WindowRegistry& reg, ProgramHost& host) {

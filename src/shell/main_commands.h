@@ -21,6 +21,10 @@ bool CmClearData(Session& s, Prompter& p, const std::function<void()>& runWizard
 // lets the program end. Returns true when the data were written. A question closed without an
 // answer (Escape, its close box) backs out of closing: `backedOut` is set and nothing is saved.
 bool SaveBeforeClosing(Session& s, Prompter& p, FileChooser& files, bool* backedOut = nullptr);
+// Its two halves, for a caller that closes windows in between: the question (No without
+// unsaved changes, Cancel when closed without an answer), then the save that Yes asks for.
+Answer AskSaveBeforeClosing(Session& s, Prompter& p);
+bool SaveForClosing(Session& s, Prompter& p, FileChooser& files);
 
 // The dialogs the Program command chooses between.
 struct ProgramHost {

@@ -89,6 +89,9 @@ VoiceConfig VoiceConfigFromBytes(const uint8_t* data, std::size_t size) {
     VoiceConfig c{};
     if (size > 0) std::memcpy(&c, data, std::min(size, sizeof c));
     for (int i = 0; i < kLocations; ++i) Terminate(c.entry(i).bytes, kPhraseEntryBytes);
+    // Groups 7 and 8 can hold no phrase (the message reader counts them as empty too).
+    for (int i = 0; i < kLocations; ++i)
+        if (IsUnusedGroup(i)) SetEntry(c.entry(i), kPhraseEmpty, nullptr, "");
     Terminate(c.messageFile, sizeof c.messageFile);
     return c;
 }

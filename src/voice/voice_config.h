@@ -72,8 +72,8 @@ std::string MessagePath(const VoiceConfig& c);
 void SetMessagePath(VoiceConfig& c, std::string_view path);
 
 // A configuration file read the way the editor loads one: zero-filled, then as many of the
-// 10402 bytes as the file holds. Every text is cut at its field's end. False when it cannot
-// be opened or read.
+// 10402 bytes as the file holds. Every text is cut at its field's end; the entries of groups 7
+// and 8 are read as empty. False when it cannot be opened or read.
 bool ReadVoiceConfig(const std::filesystem::path& path, VoiceConfig& c);
 // The same from bytes in memory.
 VoiceConfig VoiceConfigFromBytes(const uint8_t* data, std::size_t size);

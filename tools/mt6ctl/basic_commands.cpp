@@ -61,8 +61,10 @@ int cmdConvertBasic(const std::vector<std::string>& args) {
 
 const CtlRegistrar regCheck(
     {"check-basic",
-     "  check-basic FILE.dat        list what does not fit Basic mode (exit 1 when anything does\n"
-     "                              not; a warning-only directory row alone still fits)",
+     "  check-basic FILE.dat        list what does not fit Basic mode: exit 1 when anything does\n"
+     "                              not, a command other than Dial or Voice in any directory\n"
+     "                              included (even in A or B); the warning row about A or B\n"
+     "                              holding phone numbers alone leaves the exit status 0",
      cmdCheckBasic});
 const CtlRegistrar regConvert(
     {"convert-basic",

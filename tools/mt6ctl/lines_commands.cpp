@@ -8,7 +8,6 @@
 
 #include "command.h"
 #include "database/data_file.h"
-#include "database/safe_file.h"
 #include "editors/hardware_points/hardware_editor.h"
 #include "lines.h"
 
@@ -41,18 +40,13 @@ int runLines(const std::vector<std::string>& args) {
     }
     if (args.size() != file + 1) return usageError("lines: usage: " + usage());
 
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!mt6::ReadWholeFile(args[file], bytes, &reason, mt6::dbasesize + 1)) {
-        std::cerr << mt6::FileErrorText(mt6::kCannotOpenFile, args[file], reason) << "\n";
+    // As Open reads it, so that the lines are those the window shows for this file.
+    mt6::Database db{};
+    std::string message;
+    if (!mt6::LoadImage(args[file], db, folderSettings(), message)) {
+        std::cerr << message << "\n";
         return 1;
     }
-    if (bytes.size() != mt6::dbasesize) {
-        std::cerr << mt6::kWrongSize << "\n";
-        return 1;
-    }
-    mt6::Database db;
-    std::copy(bytes.begin(), bytes.end(), db.bytes());
     std::vector<std::string> lines;
     std::string error;
     if (!kind->build(db, letter, lines, error)) {

@@ -524,6 +524,65 @@ bool HardwareEditor::endEdit(bool typeChanged) {
     return typeChanged;
 }
 
+void HardwareEditor::beforeDialog(const Database& db) {
+    std::memcpy(pointsSeen_.data(), db.alm, sizeof db.alm);
+    for (int g = 0; g < kGroups; ++g) acksSeen_[std::size_t(g)] = db.group[g].localAckInput;
+}
+
+void HardwareEditor::afterDialog(const Database& db) {
+    // Nothing else runs while a slot dialog is open: what differs, its type change did. The
+    // first value seen is the one to put back.
+    auto find = [&](bool group, int index) -> Cleared* {
+        for (auto& c : cleared_)
+            if (c.group == group && c.index == index) return &c;
+        return nullptr;
+    };
+    for (int i = 0; i < kPoints; ++i) {
+        if (std::memcmp(&pointsSeen_[std::size_t(i)], &db.alm[i], sizeof(PointRecord)) == 0) continue;
+        Cleared* c = find(false, i);
+        if (!c) {
+            c = &cleared_.emplace_back();
+            c->index = i;
+            c->before = pointsSeen_[std::size_t(i)];
+        }
+        c->after = db.alm[i];
+    }
+    for (int g = 0; g < kGroups; ++g) {
+        if (acksSeen_[std::size_t(g)] == db.group[g].localAckInput) continue;
+        Cleared* c = find(true, g);
+        if (!c) {
+            c = &cleared_.emplace_back();
+            c->group = true;
+            c->index = g;
+            c->ackBefore = acksSeen_[std::size_t(g)];
+        }
+        c->ackAfter = db.group[g].localAckInput;
+    }
+    beforeDialog(db);
+}
+
+void HardwareEditor::putBackCleared(Session& s) const {
+    bool any = false;
+    for (auto it = cleared_.rbegin(); it != cleared_.rend(); ++it) {
+        const Cleared& c = *it;
+        if (c.group) {
+            uint8_t& ack = s.db.group[c.index].localAckInput;
+            if (ack != c.ackAfter) continue;  // set again since
+            ack = c.ackBefore;
+            any = true;
+            continue;
+        }
+        PointRecord& now = s.db.alm[c.index];
+        if (std::memcmp(&now, &c.after, sizeof now) != 0) continue;
+        // An output the general settings have claimed since keeps no points.
+        const int output = c.before.isOutput ? c.before.port + 1 : 0;
+        if (output && (output == s.db.gen.ringOutput || output == s.db.gen.modemCdOutput)) continue;
+        now = c.before;
+        any = true;
+    }
+    if (any) s.notify(SessionEvent::DataChanged);
+}
+
 CloseResult HardwareEditor::close(CloseKind kind, Session& s, Prompter& p) {
     if (kind == CloseKind::Ok) saveFlag = true;
     if (kind == CloseKind::Cancel) saveFlag = false;
@@ -532,10 +591,12 @@ CloseResult HardwareEditor::close(CloseKind kind, Session& s, Prompter& p) {
         differs |= std::memcmp(&copies[std::size_t(i)], &s.db.hardware[i], sizeof(HardwareSlot)) != 0;
     if (saveFlag) {
         std::memcpy(s.db.hardware, copies.data(), sizeof s.db.hardware);
-        if (differs) s.markChanged();
+        // The points and group fields the type changes cleared are part of what is kept.
+        if (differs || !cleared_.empty()) s.markChanged();
         return CloseResult::Close();
     }
     if (differs && !WarningDialog(s, p, subject())) return CloseResult::Stay();
+    putBackCleared(s);
     return CloseResult::Close();
 }
 

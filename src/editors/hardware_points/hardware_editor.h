@@ -131,17 +131,38 @@ public:
     HardwareSlot edit{};
     ExtraUse extra{};
 
-    // "E&xit and Save" (Ok), "&Cancel", the close box.
+    // Around each slot dialog: a type change clears points and group fields in the image at
+    // once; what it cleared is noted, so that discarding the window's edits puts it back.
+    void beforeDialog(const Database& db);
+    void afterDialog(const Database& db);
+
+    // "E&xit and Save" (Ok), "&Cancel", the close box. Leaving without saving puts back what
+    // the type changes cleared.
     CloseResult close(CloseKind kind, Session& s, Prompter& p);
 
 private:
+    // What the type changes cleared: a point record or a group's acknowledge input, as it was
+    // before and as they left it.
+    struct Cleared {
+        int index = 0;  // a point 0-29, or a group 0-7 (its local acknowledge input)
+        bool group = false;
+        PointRecord before{}, after{};
+        uint8_t ackBefore = 0, ackAfter = 0;
+    };
+
     void fillExtra();
     // The type repair and the 60 s default of a timed output, as the window shows them.
     void repairForDisplay();
     int slot(int i) const { return outputs_ ? kInputs + i : i; }
 
+    // Puts back what the type changes cleared, where the image still holds what they left.
+    void putBackCleared(Session& s) const;
+
     bool outputs_;
     HardwareSlot before_{};
+    std::array<PointRecord, kPoints> pointsSeen_{};
+    std::array<uint8_t, kGroups> acksSeen_{};
+    std::vector<Cleared> cleared_;
 };
 
 // Whether a slot has the bit that is never set (the window clears such a block).

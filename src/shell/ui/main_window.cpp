@@ -46,7 +46,7 @@ void BaseWindow::cmExit() { main_.frame()->close(); }
 MainFrame::MainFrame(Main& main) : main_(main) {}
 
 void MainFrame::closeEvent(QCloseEvent* e) {
-    // Only a closing question dismissed without an answer keeps the program running.
+    // A No to an editor window's question, or a closing question dismissed, keeps the program.
     if (main_.CanClose())
         e->accept();
     else
@@ -350,13 +350,34 @@ QWidget* Main::dialogParent() { return frame_; }
 QWidget* Main::windowParent() { return BW_; }
 
 bool Main::CanClose() {
-    // Modeless windows first: each editor drops its copies (the hardware window asks first);
-    // other windows get their close request (a dialog's is Cancel).
-    auto entries = registry_.open();
-    for (auto& e : entries) {
+    // Nothing closes until every question is answered, so that a No or Cancel anywhere keeps
+    // the program, its windows and their edits as they were. An editor's discard may put back
+    // data in the image (what its type changes cleared), which the save question must see.
+    const Database imageBefore = session_.db;
+    const bool changedBefore = session_.DatabaseChanged;
+    const uint8_t flagBefore = session_.UniversalFlag;
+    auto stay = [&] {
+        session_.db = imageBefore;
+        session_.DatabaseChanged = changedBefore;
+        session_.UniversalFlag = flagBefore;
+        session_.notify(SessionEvent::DataChanged);
+        return false;
+    };
+    std::vector<QPointer<QWidget>> windows;
+    for (auto& e : registry_.open()) {
         auto it = windows_.find(e.handle);
-        if (it == windows_.end() || !it->second) continue;
-        QPointer<QWidget> w = it->second;
+        if (it != windows_.end() && it->second) windows.push_back(it->second);
+    }
+    for (auto& w : windows) {
+        auto* editor = qobject_cast<EditorWindow*>(w.data());
+        if (editor && !editor->mayExit()) return stay();
+    }
+    // Windows without a copy of their own (the summary, the modem dialog) show the open
+    // database, which the save question covers.
+    const Answer save = AskSaveBeforeClosing(session_, *prompter_);
+    if (save == Answer::Cancel) return stay();
+    for (auto& w : windows) {
+        if (!w) continue;
         if (auto* editor = qobject_cast<EditorWindow*>(w.data()))
             editor->closeForExit();
         else if (auto* dialog = qobject_cast<QDialog*>(w.data()))
@@ -365,9 +386,8 @@ bool Main::CanClose() {
             w->close();
         delete w.data();
     }
-    bool backedOut = false;
-    SaveBeforeClosing(session_, *prompter_, *files_, &backedOut);
-    return !backedOut;
+    if (save == Answer::Yes) SaveForClosing(session_, *prompter_, *files_);
+    return true;
 }
 
 void Main::CmFileOpen() { mt6::CmFileOpen(session_, *prompter_, *files_); }

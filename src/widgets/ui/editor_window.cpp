@@ -33,6 +33,14 @@ void EditorWindow::open() {
     activateWindow();
 }
 
+bool EditorWindow::mayExit() {
+    if (closing_) return false;
+    closing_ = true;
+    const CloseResult r = close(CloseKind::CloseBox);
+    closing_ = false;
+    return r.close;
+}
+
 void EditorWindow::closeForExit() {
     forced_ = true;
     QMainWindow::close();

@@ -22,9 +22,12 @@ public:
 
     // Registers the window (the availability flags follow) and shows it.
     void open();
-    // The program is ending: the window goes without storing its copies. Windows that must
-    // ask first (the hardware window) run their own close before that.
-    virtual void closeForExit();
+    // The program is about to end: the window asks about its unsaved edits as its close box
+    // does, but stays open. False: the user chose to keep them, and the program runs on.
+    bool mayExit();
+    // The program ends: the window goes without storing its copies and without asking again
+    // (mayExit() has asked).
+    void closeForExit();
 
     Session& session() { return host_.session(); }
     Prompter& prompter() { return *prompter_; }

@@ -72,12 +72,14 @@ void HardwareWin::EditLine() {
     editor_.beginEdit();
     list_->setEnabled(false);
     for (;;) {
-        auto dlg = MakeHardwareDialog(editor_.dialogKind(), editor_.selected, editor_.edit, editor_.extra, session(),
-                                      host().seams(), this);
+        editor_.beforeDialog(session().db);
+        auto dlg = MakeHardwareDialog(editor_.dialogKind(), editor_.selected, editor_.edit, editor_.extra,
+                                      session(), host().seams(), this);
         if (runDialog)
             runDialog(*dlg);
         else
             dlg->exec();
+        editor_.afterDialog(session().db);
         const bool again = editor_.endEdit(dlg->typeChanged());
         refresh();
         if (!again) break;
@@ -85,12 +87,6 @@ void HardwareWin::EditLine() {
     list_->setEnabled(true);
     editing_ = false;
     list_->setFocus();
-}
-
-void HardwareWin::closeForExit() {
-    // Asked like the close box; the window goes whatever the answer.
-    close(CloseKind::CloseBox);
-    EditorWindow::closeForExit();
 }
 
 void RegisterHardwareCommands(EditorHost& host) {

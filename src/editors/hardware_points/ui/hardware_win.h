@@ -16,7 +16,6 @@ public:
 
     // Registers, shows, then checks the block and loads the copies.
     void openWindow();
-    void closeForExit() override;
 
     void CmWinExit() { requestClose(CloseKind::Ok); }
     void CmWinCancel() { requestClose(CloseKind::Cancel); }
