@@ -93,62 +93,26 @@ void ExpectPrintfBytes(const std::vector<double>& values) {
 }
 
 // Texts strtod reads in odd ways: signs, partial numbers, hexadecimal, inf and nan, ranges.
+const char* const kOddTexts[] = {
+    "",         " ",         "2.5",        "+3",       "-12.5",  "1.2.3",  "1-2",    ".5",
+    "5.",       ".",         "-",          "+",        "+-1",    "--1",    "-+1",    " \t\n\v\f\r7",
+    "1e5",      "1e",        "1e+",        "1e-3x",    "1E5",    "0x1p3",  "0X1P-2", "0x",
+    "0x.",      "0x.8",      "0xg",        "0x-1",     "0x1.8p", "-0x1f",  "inf",    "-INF",
+    "infinity", "infinit",   "nan",        "NaN(123)", "nan(",   "1e400",  "-1e400", "1e-400",
+    "1e-320",   "0x1p99999", "0x1p-99999", "2,5",      "00012",  "+000.5", "-050.0", "\xEF\xBC\x91",
+    "9.9994"};
+const char* const kOddExponents[] = {"1e0000000000000000000005", "1e-99999999999999999999999",
+                                     "1e9223372036854775807", "0x1p9223372036854775807",
+                                     "1e-9223372036854775808"};
+
+// Those, some very long ones, and the values printed in several forms.
 std::vector<std::string> Texts(const std::vector<double>& values) {
-    std::vector<std::string> t = {"",
-                                  " ",
-                                  "2.5",
-                                  "+3",
-                                  "-12.5",
-                                  "1.2.3",
-                                  "1-2",
-                                  ".5",
-                                  "5.",
-                                  ".",
-                                  "-",
-                                  "+",
-                                  "+-1",
-                                  "--1",
-                                  "-+1",
-                                  " \t\n\v\f\r7",
-                                  "1e5",
-                                  "1e",
-                                  "1e+",
-                                  "1e-3x",
-                                  "1E5",
-                                  "0x1p3",
-                                  "0X1P-2",
-                                  "0x",
-                                  "0x.",
-                                  "0x.8",
-                                  "0xg",
-                                  "0x-1",
-                                  "0x1.8p",
-                                  "-0x1f",
-                                  "inf",
-                                  "-INF",
-                                  "infinity",
-                                  "infinit",
-                                  "nan",
-                                  "NaN(123)",
-                                  "nan(",
-                                  "1e400",
-                                  "-1e400",
-                                  "1e-400",
-                                  "1e-320",
-                                  "0x1p99999",
-                                  "0x1p-99999",
-                                  "2,5",
-                                  "00012",
-                                  "+000.5",
-                                  "-050.0",
-                                  "\xEF\xBC\x91",
-                                  "1e0000000000000000000005",
-                                  "1e-99999999999999999999999",
-                                  "9.9994",
-                                  "1" + std::string(400, '0'),
-                                  "0." + std::string(400, '0') + "1",
-                                  "0." + std::string(400, '0') + "1e800",
-                                  std::string(400, '0') + "1.5"};
+    std::vector<std::string> t(std::begin(kOddTexts), std::end(kOddTexts));
+    t.insert(t.end(), std::begin(kOddExponents), std::end(kOddExponents));
+    t.push_back("1" + std::string(400, '0'));
+    t.push_back("0." + std::string(400, '0') + "1");
+    t.push_back("0." + std::string(400, '0') + "1e800");
+    t.push_back(std::string(400, '0') + "1.5");
     for (std::size_t i = 0; i < values.size(); i += 3) {
         const double x = values[i];
         t.push_back(printfText("%.*g", 17, x));

@@ -51,7 +51,9 @@ double outOfRange(const char* p, const char* end, bool hex) {
         ++p;
         const bool minus = p != end && *p == '-';
         if (p != end && (*p == '-' || *p == '+')) ++p;
-        if (std::from_chars(p, end, exponent).ec == std::errc::result_out_of_range) exponent = 1LL << 40;
+        // Far beyond any double either way; kept small so the sum below cannot overflow.
+        if (std::from_chars(p, end, exponent).ec == std::errc::result_out_of_range || exponent > (1LL << 40))
+            exponent = 1LL << 40;
         if (minus) exponent = -exponent;
     }
     const long long place = whole > 0 ? whole : -zeros;
