@@ -1,6 +1,6 @@
 // mt6ctl under a locale with a decimal comma: the verbs that print the analog points' numbers
 // (and the debounce seconds, the field listing, the summary as text and as a PDF) print the
-// bytes they print in the C locale.
+// bytes they print in the C locale; mt6sim reads its numeric options with a point.
 
 #include <gtest/gtest.h>
 
@@ -74,4 +74,21 @@ TEST(CtlCommaLocale, TheSummaryPdfReadsBackAsInTheCLocale) {
     }
     EXPECT_NE(texts[0].find("Decimal Maximum: +150.0"), std::string::npos) << texts[0];
     EXPECT_EQ(texts[1], texts[0]);
+}
+
+TEST(SimCommaLocale, NumericOptionsTakeAPointAndOnlyFiniteNumbers) {
+    const std::string comma = mt6::test::CommaLocaleName();
+    if (comma.empty())
+        GTEST_SKIP() << "no locale with a decimal comma is installed (scripts/bootstrap.sh makes one)";
+    auto sim = [&](const std::string& idle) {
+        return mt6::test::Run({"/usr/bin/env", "LC_ALL=" + comma, MT6SIM_PATH, "unit", "--idle-exit", idle});
+    };
+    const auto ran = sim("0.2");
+    EXPECT_EQ(ran.code, 0) << ran.err;
+    EXPECT_EQ(ran.out.rfind("/dev/", 0), 0u) << ran.out;
+    for (const char* bad : {"0,2", "nan", "inf", "1e999", "", "-1"}) {
+        const auto r = sim(bad);
+        EXPECT_EQ(r.code, 2) << bad;
+        EXPECT_NE(r.err.find("--idle-exit: not a number: " + std::string(bad)), std::string::npos) << r.err;
+    }
 }
