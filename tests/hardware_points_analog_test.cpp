@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "database/data_file.h"
 #include "database/encodings.h"
@@ -14,6 +18,7 @@
 #include "editors/hardware_points/points_editor.h"
 #include "editors/hardware_points/unit_dialog.h"
 #include "fixtures/points/points_layout.h"
+#include "support/comma_locale.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -171,6 +176,102 @@ TEST(CalibVolts, CountsAsVoltsAndBack) {
     EXPECT_EQ(CountsOfVolts(0.0097), 0) << "0.4947 counts stays down";
     for (int c = 0; c <= 255; ++c)
         EXPECT_EQ(CountsOfVolts(std::strtod(VoltsText(c).c_str(), nullptr)), c) << c;
+}
+
+namespace {
+
+// The texts as printf made them in the "C" locale.
+std::string printfVolts(int counts) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3e", counts * 5.0 / 255.0);
+    std::snprintf(buf, sizeof buf, "%.6f", std::strtod(buf, nullptr));
+    return std::string(buf).substr(0, std::string(buf).find('.') + 4);
+}
+std::string printfSignedFourDigits(double v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%#.4g", std::fabs(v));
+    if (std::string(buf).find('e') != std::string::npos)
+        std::snprintf(buf, sizeof buf, "%.0f.", std::fabs(v));
+    return (v < 0 ? "-" : "+") + std::string(buf);
+}
+
+std::vector<double> MessageValues() {
+    std::vector<double> v = {0,       0.5,     9.9995, 99.995,  999.95,    9999.5,
+                             12345.6, 99999.4, 1e6,    0.00004, -116.66666};
+    for (int k = -80000; k <= 80000; k += 13) v.push_back(k * 0.0137);
+    return v;
+}
+
+}  // namespace
+
+TEST_F(AnalogFixture, TextsAndReadingsDoNotFollowTheLocale) {
+    const std::string comma = test::CommaLocaleName();
+    const std::vector<double> values = MessageValues();
+    std::vector<std::string> voltsTexts, messages;
+    {
+        test::LocaleScope c("C");
+        for (int counts = 0; counts <= 255; ++counts) voltsTexts.push_back(printfVolts(counts));
+        for (double x : values) messages.push_back(printfSignedFourDigits(x));
+    }
+    auto expectPrintfTexts = [&] {
+        for (int counts = 0; counts <= 255; ++counts)
+            ASSERT_EQ(VoltsText(counts), voltsTexts[std::size_t(counts)]);
+        for (std::size_t i = 0; i < values.size(); ++i) ASSERT_EQ(SignedFourDigits(values[i]), messages[i]);
+    };
+    expectPrintfTexts();
+    if (comma.empty())
+        GTEST_SKIP() << "no locale with a decimal comma is installed (scripts/bootstrap.sh makes one)";
+
+    // The calibrations of the C locale, and what they give under the comma locale.
+    const char* cases[][6] = {{"51", "204", "-50.0", "150.0", "0.0", "100.0"},
+                              {"0", "255", "0.000", "9.9994", "1.000", "4.000"},
+                              {"0", "255", "-50.0", "-10.0", "-40.0", "-20.0"}};
+    std::vector<PointRecord> records;
+    auto run = [&] {
+        std::vector<PointRecord> out;
+        for (const auto& c : cases) {
+            e.edit = e.backup;
+            AnalogDialogCore a(e.context(), s.db);
+            AnalogForm af = a.load();
+            calibrate(a, af, c[0], c[1], c[2], c[3], c[4], c[5]);
+            out.push_back(e.edit);
+        }
+        return out;
+    };
+    {
+        test::LocaleScope c("C");
+        records = run();
+    }
+    test::LocaleScope de(comma);
+    ASSERT_TRUE(de.ok());
+    ASSERT_EQ(printfSignedFourDigits(2.5), "+2,500") << "printf follows the locale here";
+    expectPrintfTexts();
+    const std::vector<PointRecord> now = run();
+    for (std::size_t i = 0; i < now.size(); ++i)
+        EXPECT_EQ(std::memcmp(&now[i], &records[i], sizeof(PointRecord)), 0)
+            << cases[i][2] << " to " << cases[i][3];
+
+    // Volts typed with a point, and a refusal's value in its message.
+    e.edit = e.backup;
+    AnalogDialogCore a(e.context(), s.db);
+    a.load();
+    a.beginCalibration();
+    CalibCore volts(a.buffer, true);
+    CalibForm f = volts.load();
+    EXPECT_EQ(f.binaryMax, "5.000");
+    f.binaryMax = "2.5";
+    ASSERT_TRUE(volts.close(f, CloseKind::Ok, s, p).close);
+    EXPECT_EQ(a.buffer.binaryMaxText, "128");
+
+    CalibCore refusing(a.buffer, false);
+    CalibForm r = refusing.load();
+    r.binaryMin = "51";
+    r.binaryMax = "204";
+    r.decimalMin = "-50.0";
+    r.decimalMax = "150.0";
+    r.lowSetpoint = "-150";
+    p.expect(error("Low Setpoint is too small.  It must be greater than -116.7"));
+    EXPECT_FALSE(refusing.close(r, CloseKind::Ok, s, p).close);
 }
 
 TEST_F(AnalogFixture, TheDisplayModeSwitchesAndIsKeptInTheSettingsFile) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "database/numbers.h"
 #include "database/records.h"
 #include "database/safe_file.h"
 #include "link/unit_model.h"
@@ -45,11 +47,10 @@ bool ParseArgs(const std::vector<std::string>& args, UnitArgs& a, std::string& e
             error = args[i] + " needs a value";
             return false;
         }
-        try {
-            size_t used = 0;
-            out = std::stod(args[i + 1], &used);
-            if (used != args[i + 1].size() || out < 0) throw std::invalid_argument("");
-        } catch (...) {
+        // A point, whatever the locale.
+        size_t used = 0;
+        out = mt6::NumberOf(args[i + 1], &used);
+        if (used == 0 || used != args[i + 1].size() || !std::isfinite(out) || out < 0) {
             error = args[i] + ": not a number: " + args[i + 1];
             return false;
         }

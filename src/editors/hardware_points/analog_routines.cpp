@@ -1,8 +1,10 @@
 #include "editors/hardware_points/analog_routines.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include "database/numbers.h"
 
 namespace mt6 {
 
@@ -18,11 +20,6 @@ constexpr int kHysteresisDivisor[kHysteresisCount] = {100, 50, 25, 20, 13, 10, 8
 constexpr float kPercentBound[kHysteresisCount] = {1.5f,  3.0f,  4.5f,  6.5f,  9.0f,
                                                    11.0f, 13.5f, 17.5f, 22.5f, 27.5f};
 
-double numberOf(std::string_view text) {
-    std::string s(text);
-    return std::strtod(s.c_str(), nullptr);
-}
-
 long wholeOf(std::string_view text) {
     std::string s(text);
     return std::strtol(s.c_str(), nullptr, 10);
@@ -31,16 +28,18 @@ long wholeOf(std::string_view text) {
 // Decimal exponent of |x| as printed with `digits` significant digits: the position of the
 // decimal point relative to the first digit (12.3 -> 2, 0.5 -> 0).
 int decimalPoint(double ax, int digits, std::string* mantissa) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, ax);
-    std::string s(buf);
-    auto e = s.find('e');
+    const std::string s = ScientificText(ax, digits - 1);
+    const auto e = s.find('e');
     if (mantissa) {
         mantissa->clear();
         for (std::size_t i = 0; i < e; ++i)
             if (s[i] >= '0' && s[i] <= '9') mantissa->push_back(s[i]);
     }
-    return std::atoi(s.c_str() + e + 1) + 1;
+    const char* exponent = s.c_str() + e + 1;
+    if (*exponent == '+') ++exponent;
+    int x = 0;
+    std::from_chars(exponent, s.c_str() + s.size(), x);
+    return x + 1;
 }
 
 }  // namespace
@@ -94,7 +93,7 @@ std::string DecimalText(int value, int decimalPlace) {
 }
 
 int AnalogRoutines::FindScale(std::string_view text) {
-    const double m = std::fabs(numberOf(text));
+    const double m = std::fabs(NumberOf(text));
     if (m >= 100) return 1;
     if (m >= 10) return 2;
     if (m >= 1) return 3;
@@ -104,7 +103,7 @@ int AnalogRoutines::FindScale(std::string_view text) {
 std::string AnalogRoutines::movedecimal(std::string_view text) const {
     const int d = b_.decimalPlace;
     const int s = FindScale(text);
-    double x = numberOf(text);
+    double x = NumberOf(text);
     int shift = 0;
     if (d - s > 0) {
         x *= std::pow(10.0, d - s);

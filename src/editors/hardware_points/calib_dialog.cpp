@@ -1,29 +1,22 @@
 #include "editors/hardware_points/calib_dialog.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "database/data_file.h"
 #include "database/encodings.h"
+#include "database/numbers.h"
 
 namespace mt6 {
 
 namespace {
 
-double numberOf(const std::string& text) {
-    return std::strtod(text.c_str(), nullptr);
-}
-
 long wholeOf(const std::string& text) {
-    return long(std::trunc(numberOf(text)));
+    return long(std::trunc(NumberOf(text)));
 }
 
 // Four significant digits, as the printf family rounds them.
 double fourDigits(double x) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3e", x);
-    return std::strtod(buf, nullptr);
+    return NumberOf(ScientificText(x, 3));
 }
 
 Answer refuse(Prompter& p, const std::string& text) {
@@ -39,9 +32,7 @@ bool sameValues(AnalogBuffer a, const AnalogBuffer& b) {
 
 std::string VoltsText(int counts) {
     // Rounded first, then cut: 1 count is 0.0196..., 0.01961 at four digits, "0.019".
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6f", fourDigits(counts * 5.0 / 255.0));
-    std::string s(buf);
+    const std::string s = FixedText(fourDigits(counts * 5.0 / 255.0), 6);
     return s.substr(0, s.find('.') + 4);
 }
 
@@ -53,10 +44,9 @@ int CountsOfVolts(double volts) {
 
 std::string SignedFourDigits(double value) {
     const double m = std::fabs(value);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%#.4g", m);
-    if (std::string(buf).find('e') != std::string::npos) std::snprintf(buf, sizeof buf, "%.0f.", m);
-    return (value < 0 ? "-" : "+") + std::string(buf);
+    std::string text = SignificantText(m, 4);
+    if (text.find('e') != std::string::npos) text = FixedText(m, 0) + ".";
+    return (value < 0 ? "-" : "+") + text;
 }
 
 CalibCore::CalibCore(AnalogBuffer& caller, bool volts) : caller_(caller), b_(caller), volts_(volts) {}
@@ -106,7 +96,7 @@ std::optional<std::string> CalibCore::switchMode(CalibForm& f, Session& s, Promp
         b_.binaryMaxText = std::to_string(max);
         b_.binaryMinText = std::to_string(min);
     } else {
-        const double max = numberOf(f.binaryMax), min = numberOf(f.binaryMin);
+        const double max = NumberOf(f.binaryMax), min = NumberOf(f.binaryMin);
         if (max > 5.0) {
             refuse(p, "The Binary Maximum cannot be larger than 5 volts.");
             return kBinaryMax;
@@ -127,8 +117,8 @@ std::optional<std::string> CalibCore::switchMode(CalibForm& f, Session& s, Promp
 
 void CalibCore::take(const CalibForm& f) {
     if (volts_) {
-        b_.binaryMinText = std::to_string(CountsOfVolts(numberOf(f.binaryMin)));
-        b_.binaryMaxText = std::to_string(CountsOfVolts(numberOf(f.binaryMax)));
+        b_.binaryMinText = std::to_string(CountsOfVolts(NumberOf(f.binaryMin)));
+        b_.binaryMaxText = std::to_string(CountsOfVolts(NumberOf(f.binaryMax)));
     } else {
         b_.binaryMinText = f.binaryMin;
         b_.binaryMaxText = f.binaryMax;
@@ -151,8 +141,8 @@ void CalibCore::chooseHysteresis(CalibForm& f, int position, Prompter& p) {
 }
 
 std::optional<CloseResult> CalibCore::resetCheck(CalibForm& f, Prompter& p) {
-    const double dmin = numberOf(b_.decimalMinText), dmax = numberOf(b_.decimalMaxText);
-    const double low = numberOf(b_.lowSetpointText), high = numberOf(b_.highSetpointText);
+    const double dmin = NumberOf(b_.decimalMinText), dmax = NumberOf(b_.decimalMaxText);
+    const double low = NumberOf(b_.lowSetpointText), high = NumberOf(b_.highSetpointText);
     const double hd = b_.hysteresis * (dmax - dmin) / 100.0;
     if (low + hd > high) {
         refuse(
@@ -195,8 +185,8 @@ std::optional<CloseResult> CalibCore::check(CalibForm& f, Prompter& p) {
         }
     }
     const long bmin = wholeOf(b_.binaryMinText), bmax = wholeOf(b_.binaryMaxText);
-    const double dmin = numberOf(b_.decimalMinText), dmax = numberOf(b_.decimalMaxText);
-    const double low = numberOf(b_.lowSetpointText), high = numberOf(b_.highSetpointText);
+    const double dmin = NumberOf(b_.decimalMinText), dmax = NumberOf(b_.decimalMaxText);
+    const double low = NumberOf(b_.lowSetpointText), high = NumberOf(b_.highSetpointText);
     if (bmin == bmax) {
         refuse(p, "The Binary Minimum and Binary Maximum cannot be equal.");
         return CloseResult::Refuse(kBinaryMin);
