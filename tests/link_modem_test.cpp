@@ -131,6 +131,29 @@ TEST(PhoneNumber, TheCanonicalAddressAndWhatIsDialled) {
     for (auto& c : cases) EXPECT_EQ(TranslateAddress(c.address, c.from), c.dialled) << c.address;
 }
 
+TEST(PhoneNumber, ANumberMustHoldADigitFitTheFieldAndOnlyWhatTheDialStringTakes) {
+    const std::string rule =
+        ": use digits, letters, * # and the comma, with blanks, - ( ) . or / between them.";
+    struct Case {
+        std::string number, problem;
+    } cases[] = {
+        {"555-CALL", ""},
+        {"1 (819) 555.2255/9", ""},
+        {"*70,5552255#", ""},
+        {std::string(29, '5'), ""},
+        {std::string(30, '5'), "The phone number is longer than 29 characters."},
+        {"", "Enter the phone number to dial."},
+        {"   ", "Enter the phone number to dial."},
+        {"--()", "The phone number has no digits to dial."},
+        {",,,", "The phone number has no digits to dial."},
+        {"555;ATH", "The phone number cannot hold \";\"" + rule},
+        {"+15552255", "The phone number cannot hold \"+\"" + rule},
+        {"555\r", "The phone number cannot hold character code 13" + rule},
+        {"55\xC3\xA9", "The phone number cannot hold character code 195" + rule},
+    };
+    for (auto& c : cases) EXPECT_EQ(NumberProblem(c.number), c.problem) << c.number;
+}
+
 // ---- result codes
 
 TEST(ResultCodes, EveryCodeVerboseAndNumericGivesItsTexts) {
@@ -205,6 +228,16 @@ TEST_F(Call, InitialisesDialsAndReportsRinging) {
     EXPECT_EQ(seen, (std::vector<ResultCode>{ResultCode::Ringing, ResultCode::Connect}));
     EXPECT_TRUE(modem->connected());
     EXPECT_TRUE(modem->isOpen());
+}
+
+TEST_F(Call, AnEmptyDialStringIsNeverSentAsABareATDT) {
+    std::string e;
+    ASSERT_TRUE(modem->openPort("/dev/ttyMODEM", e));
+    ASSERT_TRUE(modem->initialise(kDefaultModemInit, e));
+    const size_t before = line->writes.size();
+    EXPECT_EQ(modem->dial("", {}), ResultCode::Error);
+    EXPECT_EQ(line->writes.size(), before);
+    EXPECT_FALSE(modem->connected());
 }
 
 TEST_F(Call, FailedCallsEndWithTheirCode) {

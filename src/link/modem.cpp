@@ -19,6 +19,28 @@ std::string MakeLettersIntoDigits(const std::string& s) {
     return out;
 }
 
+std::string NumberProblem(const std::string& number) {
+    bool blank = true, digit = false;
+    for (char c : number) {
+        const auto u = uint8_t(c);
+        const bool dialled = std::isdigit(u) || c == '*' || c == '#' || c == ',';
+        const bool layout = c == ' ' || c == '-' || c == '(' || c == ')' || c == '.' || c == '/';
+        if (!dialled && !layout && !(u < 0x80 && std::isalpha(u))) {
+            const std::string shown = u >= 0x20 && u < 0x7F ? "\"" + std::string(1, c) + "\""
+                                                            : "character code " + std::to_string(u);
+            return "The phone number cannot hold " + shown +
+                   ": use digits, letters, * # and the comma, with blanks, - ( ) . or / between them.";
+        }
+        blank = blank && c == ' ';
+        digit = digit || (!layout && c != ',');
+    }
+    if (blank) return "Enter the phone number to dial.";
+    if (number.size() > kNumberLength)
+        return "The phone number is longer than " + std::to_string(kNumberLength) + " characters.";
+    if (!digit) return "The phone number has no digits to dial.";
+    return "";
+}
+
 std::string CanonicalAddress(const std::string& country, const std::string& area, const std::string& number) {
     return "+" + country + "(" + area + ")" + number;
 }
@@ -228,6 +250,8 @@ ResultCode HayesModem::dial(const std::string& dialable, const std::function<voi
                             int timeoutMs) {
     connected_ = carrierLost_ = carrierSeen_ = false;
     tail_.clear();
+    // A bare ATDT takes the line off hook and dials nothing.
+    if (dialable.empty()) return ResultCode::Error;
     port_->purge();
     const std::string out = "ATDT" + dialable + "\r";
     port_->write(reinterpret_cast<const uint8_t*>(out.data()), out.size(), int(out.size()) + 500);

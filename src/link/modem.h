@@ -24,6 +24,15 @@ struct Location {
     std::string area;
 };
 
+// The number field of the phone number dialog takes this many characters.
+inline constexpr size_t kNumberLength = 29;
+
+// Why a number typed for the phone number dialog (or given to mt6ctl --modem) cannot be
+// dialled; empty when it can. It must hold a digit, fit the field, and hold only what the
+// dial string keeps (digits, and letters, which become digits; * # and the comma) or drops
+// as layout (blanks, - ( ) . /).
+std::string NumberProblem(const std::string& number);
+
 // "+" country "(" area ")" number.
 std::string CanonicalAddress(const std::string& country, const std::string& area, const std::string& number);
 
