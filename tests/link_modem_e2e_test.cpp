@@ -150,22 +150,32 @@ TEST(ModemE2e, EachTransferRunsOverACallAndHangsUp) {
     EXPECT_EQ(ReadFile(jobs[4].dir / "out.msg"), voices);
 }
 
-TEST(ModemE2e, BusyNoAnswerNoDialtoneAndADroppedCallFail) {
+TEST(ModemE2e, BusyNoAnswerNoDialtoneADroppedCallAndABadInitFail) {
     mt6::test::TempDir tmp{"link_modem_calls_e2e"};
     fs::create_directories(tmp.path);
     const Bytes db = Pattern(mt6::dbasesize, 4);
     struct Case {
         std::vector<std::string> options;
         std::string said;
-        mt6::test::RunResult result;
+        std::string ini = "";
+        int code = 1;
+        mt6::test::RunResult result = {};
         double seconds = 0;
     } cases[] = {
-        {{"--busy"}, "mt6ctl: Called Line is BUSY", {}},
-        {{"--no-answer"}, "mt6ctl: Error Placing Call.", {}},
-        {{"--no-dialtone"}, "mt6ctl: Error Placing Call.", {}},
-        {{"--drop-after", "2000"}, "mt6ctl: Line Connection has been lost.", {}},
+        {{"--busy"}, "mt6ctl: Called Line is BUSY"},
+        {{"--no-answer"}, "mt6ctl: Error Placing Call."},
+        {{"--no-dialtone"}, "mt6ctl: Error Placing Call."},
+        {{"--drop-after", "2000"}, "mt6ctl: Line Connection has been lost."},
         // In the middle of the unit's Ack of the first data packet.
-        {{"--drop-after-unit", "33"}, "mt6ctl: Line Connection has been lost.", {}},
+        {{"--drop-after-unit", "33"}, "mt6ctl: Line Connection has been lost."},
+        {{}, "mt6ctl: Error initializing: The modem refused ATBOGUS.", "[Modem]\nInit=ATBOGUS\n"},
+        // Not a command at all: said, and the call goes ahead with the driver's own init (to
+        // a busy line).
+        {{"--busy"},
+         "mt6ctl: mt6.ini: [Modem] Init is not a modem command (it must start with AT); the default (none) "
+         "is "
+         "used.\nCall setup in progress",
+         "[Modem]\nInit=&C1&D2\n"},
     };
     std::vector<std::thread> threads;
     int n = 0;
@@ -173,6 +183,7 @@ TEST(ModemE2e, BusyNoAnswerNoDialtoneAndADroppedCallFail) {
         const fs::path dir = tmp.path / std::to_string(n++);
         fs::create_directories(dir);
         WriteFile(dir / "pc.dat", db);
+        if (!c.ini.empty()) std::ofstream(dir / "mt6.ini") << c.ini;
         threads.emplace_back([&c, dir] {
             Modem modem(c.options, dir);
             ASSERT_FALSE(modem.device.empty());
@@ -183,8 +194,8 @@ TEST(ModemE2e, BusyNoAnswerNoDialtoneAndADroppedCallFail) {
     }
     for (auto& t : threads) t.join();
     for (auto& c : cases) {
-        EXPECT_EQ(c.result.code, 1) << c.options[0] << "\n" << c.result.err;
-        EXPECT_NE(c.result.err.find(c.said), std::string::npos) << c.options[0] << "\n" << c.result.err;
+        EXPECT_EQ(c.result.code, c.code) << c.said << "\n" << c.result.err;
+        EXPECT_NE(c.result.err.find(c.said), std::string::npos) << c.said << "\n" << c.result.err;
     }
     // The dropped calls had got as far as the transfer, and a drop in a reply ended it at once
     // rather than after three attempts of eight seconds into the dead line.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "database/session.h"
@@ -265,6 +266,68 @@ TEST_F(Call, AModemThatSaysNothingFailsToInitialiseAndADialWithoutResultHangsUp)
     EXPECT_EQ(connect(), ResultCode::None);
     EXPECT_GE(clock.nowMs() - t0, 60000);
     EXPECT_EQ(line->modem.commands.back(), "ATH");
+}
+
+// A modem port that answers each command line from a script; waiting moves the fake clock.
+class ScriptedModemPort : public Channel {
+public:
+    ScriptedModemPort(FakeClock& clock, std::function<std::string(const std::string&)> answer)
+        : clock_(clock), answer_(std::move(answer)) {}
+    bool open(const std::string&, int, std::string&) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    int readByte(int timeoutMs) override {
+        if (rx_.empty()) {
+            clock_.advance(timeoutMs);
+            return -1;
+        }
+        const int b = uint8_t(rx_.front());
+        rx_.erase(0, 1);
+        return b;
+    }
+    size_t write(const uint8_t* data, size_t n, int) override {
+        rx_ += answer_(std::string(data, data + n));
+        return n;
+    }
+    void purge() override { rx_.clear(); }
+    void clearErrors() override {}
+    bool setBaud(int) override { return true; }
+
+private:
+    FakeClock& clock_;
+    std::function<std::string(const std::string&)> answer_;
+    std::string rx_;
+    bool open_ = false;
+};
+
+// What the modem answers to the init string, as several modems word it.
+TEST(ModemInit, AnAnswerOtherThanOkSaysWhetherTheModemRefusedOrSaidNothing) {
+    struct Case {
+        const char* answer;  // to the init string; OK to the rest
+        const char* error;
+    } cases[] = {
+        {"\r\nERROR\r\n", "The modem refused ATBOGUS."},
+        {"ATBOGUS\r\r\nERROR\r\n", "The modem refused ATBOGUS."},  // echoed despite E0
+        {"4\r", "The modem refused ATBOGUS."},
+        {"\r\n+CME ERROR: 100\r\n", "The modem refused ATBOGUS."},
+        {"\r\nCOMMAND NOT SUPPORTED\r\n",
+         "The modem did not accept ATBOGUS: it answered \"COMMAND NOT SUPPORTED\"."},
+        {"", "The modem did not answer ATBOGUS."},
+    };
+    for (const auto& c : cases) {
+        FakeClock clock;
+        HayesModem modem(std::make_unique<ScriptedModemPort>(clock,
+                                                             [&](const std::string& line) {
+                                                                 return line == "ATBOGUS\r"
+                                                                            ? std::string(c.answer)
+                                                                            : "\r\nOK\r\n";
+                                                             }),
+                         clock);
+        std::string e;
+        ASSERT_TRUE(modem.openPort("/dev/ttyMODEM", e)) << e;
+        EXPECT_FALSE(modem.initialise("ATBOGUS", e));
+        EXPECT_EQ(e, c.error) << c.answer;
+    }
 }
 
 TEST_F(Call, HangUpEscapesWithGuardTimesThenDropsDtr) {

@@ -213,24 +213,25 @@ bool HayesModem::command(const std::string& cmd, std::string& error) {
     const std::string out = cmd + "\r";
     port_->write(reinterpret_cast<const uint8_t*>(out.data()), out.size(), int(out.size()) + 500);
     const int64_t deadline = clock_.nowMs() + commandTimeoutMs;
+    std::string other;  // an answer that was neither OK nor an error
     for (;;) {
         const int64_t left = deadline - clock_.nowMs();
         const std::string line = left > 0 ? readLine(int(left)) : "";
         if (line.empty()) {
-            error = "The modem did not answer " + cmd + ".";
+            error = other.empty() ? "The modem did not answer " + cmd + "."
+                                  : "The modem did not accept " + cmd + ": it answered \"" + other + "\".";
             return false;
         }
         // An echo of the command itself is not its answer.
         if (line == cmd) continue;
-        switch (ParseResult(line)) {
-            case ResultCode::Ok:
-                return true;
-            case ResultCode::Error:
-                error = "The modem refused " + cmd + ".";
-                return false;
-            default:
-                continue;
+        const ResultCode code = ParseResult(line);
+        if (code == ResultCode::Ok) return true;
+        // ERROR, 4, and the extended forms ("+CME ERROR: 3").
+        if (code == ResultCode::Error || line.find("ERROR") != std::string::npos) {
+            error = "The modem refused " + cmd + ".";
+            return false;
         }
+        if (code == ResultCode::Other) other = line;
     }
 }
 
