@@ -154,13 +154,10 @@ Settings ParseSettings(std::string_view text) {
     });
     s.waveFilter = lower(filter) == "true" || filter == "1";
     take(ini, w, "Location", "CountryCode", s.countryCode, [](const std::string& v) {
-        return v.size() >= 1 && v.size() <= 3 && digits(v, v.size())
-                   ? ""
-                   : "is not a country code of 1 to 3 digits";
+        return v.size() >= 1 && v.size() <= 3 && digits(v, v.size()) ? "" : "is not a country code of 1 to 3 digits";
     });
     take(ini, w, "Location", "AreaCode", s.areaCode, [](const std::string& v) {
-        return v.size() <= 6 && (v.empty() || digits(v, v.size())) ? ""
-                                                                   : "is not an area code of up to 6 digits";
+        return v.size() <= 6 && (v.empty() || digits(v, v.size())) ? "" : "is not an area code of up to 6 digits";
     });
     return s;
 }
@@ -200,8 +197,7 @@ std::string WithSettingsValue(std::string_view text, std::string_view section, s
         text.remove_prefix(n);
     }
     const std::string wantSection = lower(section), wantKey = lower(key);
-    const std::string eol =
-        !lines.empty() && lines.front().find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    const std::string eol = !lines.empty() && lines.front().find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
     const std::string entry = std::string(key) + "=" + std::string(value);
     std::string current;
     long keyLine = -1, sectionEnd = -1;
@@ -211,8 +207,7 @@ std::string WithSettingsValue(std::string_view text, std::string_view section, s
         const std::string_view line = trim(raw);
         if (!line.empty() && line.front() == '[') {
             const auto close = line.find(']');
-            current =
-                lower(trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
+            current = lower(trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
             if (current == wantSection) sectionEnd = long(i);
             continue;
         }
@@ -252,8 +247,8 @@ bool SaveSettingsValue(const std::string& dir, std::string_view section, std::st
         if (error) *error = "mt6.ini is larger than " + std::to_string(kSettingsFileLimit) + " bytes";
         return false;
     }
-    const std::string text = WithSettingsValue(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), section, key, value);
+    const std::string text =
+        WithSettingsValue(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), section, key, value);
     return WriteFileSafely(path, text.data(), text.size(), error);
 }
 
