@@ -249,7 +249,7 @@ TEST_F(MtctlTest, DataFilesAreReadOnlyAsFarAsTheirSize) {
         {{"show", "huge.dat"}, " FILE IS NOT THE CORRECT SIZE \n"},
         {{"diff", "good.dat", "huge.dat"}, " FILE IS NOT THE CORRECT SIZE \n"},
         {{"write-db", "huge.dat", "--port", "/dev/null"},
-         "mt6ctl: huge.dat is not a data file (4705 bytes, not 4704)\n"},
+         "mt6ctl: huge.dat is not a data file: it is larger than 4704 bytes, the size of a data file\n"},
     };
     for (const auto& c : cases) {
         const auto m = measured(c.args);

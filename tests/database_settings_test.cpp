@@ -54,6 +54,7 @@ TEST(SettingsText, WellFormedValuesAreTaken) {
     EXPECT_EQ(s.countryCode, "44");
     EXPECT_EQ(s.areaCode, "20");
     EXPECT_EQ(ParseSettings("[Modem]\nDevice=/dev/a\nPort=COM 2\n").modemPort, "COM 2");
+    EXPECT_EQ(ParseSettings("[Modem]\nInit=at&f\n").warnings, Lines{});
 
     const Settings none = ParseSettings("");
     EXPECT_EQ(none.warnings, Lines{});
@@ -79,6 +80,9 @@ TEST(SettingsText, UnusableValuesKeepTheDefaultAndSaySoOnce) {
          {"mt6.ini: [Ports] COM1 holds control characters; the default /dev/ttyS0 is used."}},
         {"[Modem]\nDevice=\"/dev/ttyACM0\" x\n",
          {"mt6.ini: [Modem] Device has text after its closing quote; the default (none) is used."}},
+        {"[Modem]\nInit=&C1&D2\n",
+         {"mt6.ini: [Modem] Init is not a modem command (it must start with AT); the default (none) is used."}},
+        {"[Modem]\nInit=\"AT&F\x1b\"\n", {"mt6.ini: [Modem] Init holds control characters; the default (none) is used."}},
         {"[Location]\nCountryCode=1x\nAreaCode=61a\n",
          {"mt6.ini: [Location] CountryCode is not a country code of 1 to 3 digits; the default 1 is used.",
           "mt6.ini: [Location] AreaCode is not an area code of up to 6 digits; the default (none) is used."}},
@@ -95,6 +99,7 @@ TEST(SettingsText, UnusableValuesKeepTheDefaultAndSaySoOnce) {
         EXPECT_EQ(s.callNumber2, factory.callNumber2);
         EXPECT_EQ(s.comPorts, factory.comPorts);
         EXPECT_EQ(s.modemPort, factory.modemPort);
+        EXPECT_EQ(s.modemInit, factory.modemInit);
     }
     // The section without its bracket is still taken as the section (as Qt's reader did).
     EXPECT_EQ(ParseSettings("[Link\nTransferDigit=3\n").transferDigit, '3');

@@ -2,6 +2,7 @@
 // real time (each opens a port, so each waits the two seconds after opening).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -181,4 +182,50 @@ TEST_F(LinkE2e, ReadVoices) {
     EXPECT_EQ(ReadFile(dir / "out.msg"), voices);
     EXPECT_FALSE(fs::exists(dir / "voice.tmp"));
     EXPECT_TRUE(sim.endsWithin(3000));
+}
+
+// What mt6ctl can know before it opens the line is refused before: a number the dial string
+// cannot take, an output it could not write after the read, an input too big to be a data
+// file. The port does not exist, so a check made after opening it would say that instead.
+TEST_F(LinkE2e, RefusalsComeBeforeTheLineOpens) {
+    WriteFile(dir / "pc.dat", Pattern(mt6::dbasesize, 3));
+    WriteFile(dir / "big.dat", Pattern(mt6::dbasesize * 3, 3));
+    fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    const char* kRule = "use digits, letters, * # and the comma, with blanks, - ( ) . or / between them.";
+    struct Case {
+        std::vector<std::string> args;  // before --port
+        std::string said;
+    } cases[] = {
+        {{"write-db", "pc.dat", "--modem", std::string(30, '5')},
+         "mt6ctl: --modem " + std::string(30, '5') + ": The phone number is longer than 29 characters."},
+        {{"write-db", "pc.dat", "--modem", "555;ATH"},
+         "mt6ctl: --modem 555;ATH: The phone number cannot hold \";\": " + std::string(kRule)},
+        {{"read-voices", "out.msg", "--modem", "5\r5"},
+         "mt6ctl: --modem 5\r5: The phone number cannot hold character code 13: " + std::string(kRule)},
+        {{"write-db", "pc.dat", "--modem", "  "}, "mt6ctl: --modem   : Enter the phone number to dial."},
+        {{"write-db", "pc.dat", "--modem", "(-)"},
+         "mt6ctl: --modem (-): The phone number has no digits to dial."},
+        {{"read-db", "missing/out.dat"},
+         "mt6ctl: cannot write missing/out.dat: cannot create a file in missing: No such file or directory"},
+        {{"read-db", "folder", "--modem", "5552255"}, "mt6ctl: cannot write folder: folder is a folder"},
+        {{"read-db", "fifo"}, "mt6ctl: cannot write fifo: fifo is not a regular file"},
+        {{"read-voices", "pc.dat/out.msg", "--modem", "5552255"},
+         "mt6ctl: cannot write pc.dat/out.msg: cannot create a file in pc.dat: Not a directory"},
+        {{"write-db", "big.dat", "--modem", "5552255"},
+         "mt6ctl: big.dat is not a data file: it is larger than 4704 bytes, the size of a data file"},
+    };
+    for (auto& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--port", (dir / "no-such-port").string()});
+        auto r = RunCtl(args, dir);
+        EXPECT_EQ(r.code, 1) << c.said;
+        EXPECT_EQ(r.err, c.said + "\n");
+    }
+    // A number the dial string takes gets as far as the port.
+    auto r = RunCtl(
+        {"read-db", "out.dat", "--port", (dir / "no-such-port").string(), "--modem", "(613) 555-CALL"}, dir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Error opening line"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out.dat"));
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "database/session.h"
@@ -131,6 +132,29 @@ TEST(PhoneNumber, TheCanonicalAddressAndWhatIsDialled) {
     for (auto& c : cases) EXPECT_EQ(TranslateAddress(c.address, c.from), c.dialled) << c.address;
 }
 
+TEST(PhoneNumber, ANumberMustHoldADigitFitTheFieldAndOnlyWhatTheDialStringTakes) {
+    const std::string rule =
+        ": use digits, letters, * # and the comma, with blanks, - ( ) . or / between them.";
+    struct Case {
+        std::string number, problem;
+    } cases[] = {
+        {"555-CALL", ""},
+        {"1 (819) 555.2255/9", ""},
+        {"*70,5552255#", ""},
+        {std::string(29, '5'), ""},
+        {std::string(30, '5'), "The phone number is longer than 29 characters."},
+        {"", "Enter the phone number to dial."},
+        {"   ", "Enter the phone number to dial."},
+        {"--()", "The phone number has no digits to dial."},
+        {",,,", "The phone number has no digits to dial."},
+        {"555;ATH", "The phone number cannot hold \";\"" + rule},
+        {"+15552255", "The phone number cannot hold \"+\"" + rule},
+        {"555\r", "The phone number cannot hold character code 13" + rule},
+        {"55\xC3\xA9", "The phone number cannot hold character code 195" + rule},
+    };
+    for (auto& c : cases) EXPECT_EQ(NumberProblem(c.number), c.problem) << c.number;
+}
+
 // ---- result codes
 
 TEST(ResultCodes, EveryCodeVerboseAndNumericGivesItsTexts) {
@@ -207,6 +231,16 @@ TEST_F(Call, InitialisesDialsAndReportsRinging) {
     EXPECT_TRUE(modem->isOpen());
 }
 
+TEST_F(Call, AnEmptyDialStringIsNeverSentAsABareATDT) {
+    std::string e;
+    ASSERT_TRUE(modem->openPort("/dev/ttyMODEM", e));
+    ASSERT_TRUE(modem->initialise(kDefaultModemInit, e));
+    const size_t before = line->writes.size();
+    EXPECT_EQ(modem->dial("", {}), ResultCode::Error);
+    EXPECT_EQ(line->writes.size(), before);
+    EXPECT_FALSE(modem->connected());
+}
+
 TEST_F(Call, FailedCallsEndWithTheirCode) {
     struct Case {
         ModemOptions::Call call;
@@ -234,6 +268,68 @@ TEST_F(Call, AModemThatSaysNothingFailsToInitialiseAndADialWithoutResultHangsUp)
     EXPECT_EQ(line->modem.commands.back(), "ATH");
 }
 
+// A modem port that answers each command line from a script; waiting moves the fake clock.
+class ScriptedModemPort : public Channel {
+public:
+    ScriptedModemPort(FakeClock& clock, std::function<std::string(const std::string&)> answer)
+        : clock_(clock), answer_(std::move(answer)) {}
+    bool open(const std::string&, int, std::string&) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    int readByte(int timeoutMs) override {
+        if (rx_.empty()) {
+            clock_.advance(timeoutMs);
+            return -1;
+        }
+        const int b = uint8_t(rx_.front());
+        rx_.erase(0, 1);
+        return b;
+    }
+    size_t write(const uint8_t* data, size_t n, int) override {
+        rx_ += answer_(std::string(data, data + n));
+        return n;
+    }
+    void purge() override { rx_.clear(); }
+    void clearErrors() override {}
+    bool setBaud(int) override { return true; }
+
+private:
+    FakeClock& clock_;
+    std::function<std::string(const std::string&)> answer_;
+    std::string rx_;
+    bool open_ = false;
+};
+
+// What the modem answers to the init string, as several modems word it.
+TEST(ModemInit, AnAnswerOtherThanOkSaysWhetherTheModemRefusedOrSaidNothing) {
+    struct Case {
+        const char* answer;  // to the init string; OK to the rest
+        const char* error;
+    } cases[] = {
+        {"\r\nERROR\r\n", "The modem refused ATBOGUS."},
+        {"ATBOGUS\r\r\nERROR\r\n", "The modem refused ATBOGUS."},  // echoed despite E0
+        {"4\r", "The modem refused ATBOGUS."},
+        {"\r\n+CME ERROR: 100\r\n", "The modem refused ATBOGUS."},
+        {"\r\nCOMMAND NOT SUPPORTED\r\n",
+         "The modem did not accept ATBOGUS: it answered \"COMMAND NOT SUPPORTED\"."},
+        {"", "The modem did not answer ATBOGUS."},
+    };
+    for (const auto& c : cases) {
+        FakeClock clock;
+        HayesModem modem(std::make_unique<ScriptedModemPort>(clock,
+                                                             [&](const std::string& line) {
+                                                                 return line == "ATBOGUS\r"
+                                                                            ? std::string(c.answer)
+                                                                            : "\r\nOK\r\n";
+                                                             }),
+                         clock);
+        std::string e;
+        ASSERT_TRUE(modem.openPort("/dev/ttyMODEM", e)) << e;
+        EXPECT_FALSE(modem.initialise("ATBOGUS", e));
+        EXPECT_EQ(e, c.error) << c.answer;
+    }
+}
+
 TEST_F(Call, HangUpEscapesWithGuardTimesThenDropsDtr) {
     ASSERT_EQ(connect(), ResultCode::Connect);
     const size_t before = line->writes.size();
@@ -247,6 +343,106 @@ TEST_F(Call, HangUpEscapesWithGuardTimesThenDropsDtr) {
     EXPECT_EQ(line->dtrChanges, (std::vector<bool>{true, false, true}));
     EXPECT_FALSE(line->modem.connected);
     EXPECT_FALSE(modem->connected());
+}
+
+// The escape as a modem sees it: the guard time of silence before "+++", its characters less
+// than the guard time apart, and the guard time of silence after; anything short of that is
+// data for the far end.
+TEST(ModemEscape, OnlyTheGuardTimesSilenceOnBothSidesMakesAnEscape) {
+    const uint8_t data[] = {0x16}, plus[] = {'+'}, a[] = {'A'};
+    struct Step {
+        int64_t atMs;
+        const uint8_t* bytes;  // nullptr: time passes
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        bool escaped;
+    } cases[] = {
+        {"guard time before and after",
+         {{0, data}, {1000, plus}, {1010, plus}, {1020, plus}, {2020, nullptr}},
+         true},
+        {"a moment short before",
+         {{0, data}, {999, plus}, {1000, plus}, {1001, plus}, {3000, nullptr}},
+         false},
+        {"a byte a moment short after",
+         {{0, data}, {1000, plus}, {1000, plus}, {1000, plus}, {1999, a}, {4000, nullptr}},
+         false},
+        {"the characters a guard time apart",
+         {{0, data}, {1000, plus}, {2000, plus}, {2010, plus}, {4000, nullptr}},
+         false},
+        {"no silence at all", {{0, data}, {0, plus}, {0, plus}, {0, plus}, {2000, nullptr}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModemModel m({.resultDelayMs = 0});
+        const std::string dial = "ATDT1\r";
+        m.feed(reinterpret_cast<const uint8_t*>(dial.data()), dial.size(), -5000);
+        m.tick(-5000);
+        ASSERT_TRUE(m.dataMode);
+        std::string said;
+        for (const auto& s : c.steps) {
+            auto out = s.bytes ? m.feed(s.bytes, 1, s.atMs) : m.tick(s.atMs);
+            for (auto& o : out) said.append(o.bytes.begin(), o.bytes.end());
+        }
+        EXPECT_EQ(m.escapes, c.escaped ? 1 : 0);
+        EXPECT_EQ(m.dataMode, !c.escaped);
+        EXPECT_EQ(said.find("OK") != std::string::npos, c.escaped) << said;
+        EXPECT_TRUE(m.connected);
+    }
+}
+
+TEST_F(Call, HangUpKeepsAMarginAroundTheEscapeAndWaitsForEachOk) {
+    // However long ago the last data went out, "+++" follows it by more than the guard time,
+    // and ATH follows "+++" by more than the guard time and only after the modem's OK.
+    for (int64_t quietFor : {0, 600, 5000}) {
+        SCOPED_TRACE(quietFor);
+        make({}, {});
+        std::vector<std::pair<int64_t, std::string>> events;
+        line->modem.onEvent = [&](int64_t at, const std::string& what) { events.emplace_back(at, what); };
+        ASSERT_EQ(connect(), ResultCode::Connect);
+        const uint8_t b = 0x16;
+        modem->write(&b, 1, 100);
+        const int64_t lastData = clock.nowMs();
+        clock.advance(quietFor);
+        const size_t before = line->writes.size();
+        modem->hangUp();
+        ASSERT_EQ(line->writes.size(), before + 2);
+        EXPECT_EQ(std::string(line->writes[before].begin(), line->writes[before].end()), "+++");
+        EXPECT_EQ(std::string(line->writes[before + 1].begin(), line->writes[before + 1].end()), "ATH\r");
+        const int64_t plusAt = line->writeTimes[before], athAt = line->writeTimes[before + 1];
+        EXPECT_GE(plusAt - lastData, 1200);
+        EXPECT_LE(plusAt - lastData, std::max<int64_t>(1250, quietFor));
+        EXPECT_GE(athAt - plusAt, 1200);
+        int64_t okAt = -1;
+        for (auto& [at, what] : events)
+            if (what.rfind("escape recognised", 0) == 0) okAt = at;
+        ASSERT_GE(okAt, 0);
+        EXPECT_GE(athAt, okAt);
+        // ATH ended the call, with its OK; DTR only dropped after that.
+        EXPECT_EQ(line->modem.athHangUps, 1);
+        EXPECT_EQ(line->modem.commands.back(), "ATH");
+        EXPECT_EQ(line->dtrChanges, (std::vector<bool>{true, false, true}));
+        EXPECT_FALSE(line->modem.connected);
+        EXPECT_FALSE(modem->connected());
+    }
+}
+
+TEST_F(Call, AModemThatMissesTheEscapeIsHungUpByDtrAfterABoundedWait) {
+    // Its guard time is longer than the one configured here: "+++" is data to it, so no ATH
+    // follows (it would go to the unit as data too) and DTR ends the call.
+    make({.guardMs = 3000}, {});
+    ASSERT_EQ(connect(), ResultCode::Connect);
+    const int64_t t0 = clock.nowMs();
+    const size_t before = line->writes.size();
+    modem->hangUp();
+    EXPECT_LE(clock.nowMs() - t0, 1250 + 2500 + 500 + 100);
+    ASSERT_EQ(line->writes.size(), before + 1);
+    EXPECT_EQ(std::string(line->writes[before].begin(), line->writes[before].end()), "+++");
+    EXPECT_EQ(line->modem.escapes, 0);
+    EXPECT_EQ(line->modem.athHangUps, 0);
+    EXPECT_EQ(line->modem.hangUps, 1);
+    EXPECT_FALSE(line->modem.connected);
 }
 
 // ---- transfers over the call
@@ -434,4 +630,76 @@ TEST_F(Call, NoCarrierBetweenTransfersIsSeenByPolling) {
     const uint8_t b = 0;
     modem->write(&b, 1, 100);  // the call drops
     EXPECT_FALSE(modem->poll());
+}
+
+// The call drops in the middle of one of the unit's replies: the modem's NO CARRIER comes
+// right after the first bytes of it. Every transfer ends then, as the line lost, without
+// retrying into the dead line.
+TEST_F(Call, CarrierLostMidReplyEndsEveryTransferAtOnceAsTheLineLost) {
+    const Bytes voices(3 * kPacketDataSize, 7), vocab(2 * kPacketDataSize, 9);
+    auto file = [&](const char* name, const Bytes& b) {
+        auto p = (dir / name).string();
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        return p;
+    };
+    const std::string msg = file("v.msg", voices), bin = file("v.bin", vocab);
+    // Bytes the unit sends before the cut: the version reply is 23, an Ack 7, a DataPacket 4103.
+    enum class Kind { WriteDb, ReadDb, WriteVocab, WriteVoices, ReadVoices };
+    struct Case {
+        const char* what;
+        Kind kind;
+        long cutAfter;
+    } cases[] = {
+        {"database write, in the version reply", Kind::WriteDb, 10},
+        {"database write, in the first packet's Ack", Kind::WriteDb, 23 + 7 + 3},
+        {"database read, in the first packet", Kind::ReadDb, 23 + 7 + 2000},
+        {"database read, in the start command's Ack", Kind::ReadDb, 23 + 5},
+        {"vocabulary write, in the second packet's Ack", Kind::WriteVocab, 23 + 7 + 7 + 2},
+        {"voice write, in the first packet's Ack", Kind::WriteVoices, 23 + 7 + 4},
+        {"voice write, in the second packet's Ack", Kind::WriteVoices, 23 + 7 + 7 + 6},
+        {"voice read, in the second packet", Kind::ReadVoices, 23 + 7 + 4103 + 300},
+        {"voice read, in the first packet's header", Kind::ReadVoices, 23 + 7 + 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        make({.dropAfterUnitBytes = c.cutAfter}, {});
+        line->modem.unit.voices = voices;
+        int64_t droppedAt = -1;
+        line->modem.onEvent = [&](int64_t at, const std::string& what) {
+            if (what.rfind("call ended", 0) == 0) droppedAt = at;
+        };
+        ASSERT_EQ(connect(), ResultCode::Connect);
+        sink.events.clear();
+        TransferResult r;
+        switch (c.kind) {
+            case Kind::WriteDb:
+                r = link->sendDatabase(PatternDatabase(), '5');
+                break;
+            case Kind::ReadDb:
+                r = link->receiveDatabase();
+                break;
+            case Kind::WriteVocab:
+                chooser.answers.push_back(bin);
+                r = link->sendVocabulary(dir.path.string());
+                break;
+            case Kind::WriteVoices:
+                chooser.answers.push_back(msg);
+                r = link->sendVoices();
+                break;
+            case Kind::ReadVoices:
+                r = link->receiveVoices(dir.path);
+                break;
+        }
+        ASSERT_GE(droppedAt, 0);
+        EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+        EXPECT_FALSE(r.database);
+        EXPECT_TRUE(modem->lost());
+        EXPECT_EQ(sink.last('d'), "Line Connection has been lost.");
+        EXPECT_EQ(sink.last('s'), "Line Connection has been lost.");
+        EXPECT_EQ(sink.events.back().first, 'c');
+        // At once: no attempts of several seconds each into a line that is gone.
+        EXPECT_LT(clock.nowMs() - droppedAt, 1000);
+        EXPECT_EQ(count(MsgType::EndLink), 0);
+    }
 }

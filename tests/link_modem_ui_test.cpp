@@ -163,6 +163,42 @@ TEST(PhoneNumberDialog, AssemblesTheAddressFromTheLocationAndRemembersCountryAnd
     EXPECT_EQ(kept.number, "11-1234");
 }
 
+TEST(PhoneNumberDialog, ANumberThatCannotBeDialledIsRefusedWithTheFieldSelected) {
+    mt6::test::EnsureQApplication();
+    RememberedNumber kept{"1", "old"};
+    ScriptedPrompter prompter;
+    ModemConfigureDialog dlg(kept, {"1", "613"}, nullptr, &prompter);
+    dlg.show();
+    auto* number = dlg.findChild<QLineEdit*>("1002");
+    EXPECT_EQ(number->maxLength(), 29);
+    struct Case {
+        const char* typed;
+        const char* box;
+    } cases[] = {
+        {"", "Enter the phone number to dial."},
+        {"555;ATH",
+         "The phone number cannot hold \";\": use digits, letters, * # and the comma, with blanks, - ( ) . "
+         "or / "
+         "between them."},
+        {"- -", "The phone number has no digits to dial."},
+    };
+    for (auto& c : cases) {
+        number->setText(c.typed);
+        number->setCursorPosition(0);
+        prompter.expect("Error", c.box, Buttons::Ok, Icon::Stop, Answer::Ok);
+        QTest::keyClick(number, Qt::Key_Return);
+        EXPECT_TRUE(prompter.done()) << c.typed;
+        EXPECT_TRUE(dlg.isVisible()) << c.typed;
+        EXPECT_NE(dlg.result(), QDialog::Accepted) << c.typed;
+        EXPECT_EQ(number->selectedText(), number->text()) << c.typed;
+        EXPECT_EQ(kept.number, "old");
+    }
+    number->setText("555 2255");
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.address(), "+1(613)555 2255");
+}
+
 TEST_F(ModemDialogTest, ADialThatConnectsEnablesTheTransfersAndDisconnect) {
     modemOptions.ringing = true;
     open();

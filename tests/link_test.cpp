@@ -682,6 +682,7 @@ TEST_F(Link, AFailedSecondPacketLeavesTheDatabaseAsItWas) {
 // ---- vocabulary
 
 TEST_F(Link, VocabularyFileSizes) {
+    const size_t tooBig = size_t(0x10000) * 4096;  // one packet more than a transfer carries
     struct Case {
         size_t size;
         const char* refusal;  // nullptr: sent
@@ -691,6 +692,11 @@ TEST_F(Link, VocabularyFileSizes) {
         {4096, nullptr, 1},
         {4097, " VOCABULARY FILE IS NOT VALID ", 0},
         {0, " VOCABULARY FILE IS NOT VALID ", 0},
+        {tooBig,
+         " VOCABULARY FILE IS NOT VALID \nIt is larger than 268431360 bytes, the most a transfer carries "
+         "(65535 "
+         "packets of 4096 bytes).",
+         0},
     };
     for (auto& c : cases) {
         FakeClock clk;
@@ -699,8 +705,10 @@ TEST_F(Link, VocabularyFileSizes) {
         ScriptedPrompter p;
         ScriptedChooser ch;
         if (c.refusal) p.expect("File Error", c.refusal, Buttons::Ok, Icon::Exclamation);
-        Bytes content = Pattern(c.size, 1);
+        // The big one is sparse: its size is all that matters.
+        Bytes content = c.size == tooBig ? Bytes{} : Pattern(c.size, 1);
         ch.answers.push_back(WriteFile(dir, "voc.bin", content).string());
+        if (c.size == tooBig) fs::resize_file(dir / "voc.bin", tooBig);
         LinkSession l(u, clk, s, p, ch);
         l.setDevice("x");
         auto r = l.sendVocabulary(dir.path.string());
@@ -791,8 +799,17 @@ TEST_F(Link, AVoiceWriteWaitsTenSecondsAfterTheFirstPacket) {
 TEST_F(Link, VoiceMessageFileRefusals) {
     prompter.expect("File Error", " VOICE MESSAGE FILE IS NOT VALID ", Buttons::Ok, Icon::Exclamation);
     prompter.expect("File Error", " CANNOT OPEN VOICE MESSAGE FILE ", Buttons::Ok, Icon::Exclamation);
+    prompter.expect(
+        "File Error",
+        " VOICE MESSAGE FILE IS NOT VALID \nIt is larger than 268431360 bytes, the most a transfer "
+        "carries (65535 packets of 4096 bytes).",
+        Buttons::Ok, Icon::Exclamation);
     chooser.answers.push_back(WriteFile(dir, "short.msg", Pattern(100, 1)).string());
     chooser.answers.push_back(dir.path.string());  // a folder
+    const fs::path huge = WriteFile(dir, "huge.msg", {});
+    fs::resize_file(huge, uintmax_t(0x10000) * 4096);
+    chooser.answers.push_back(huge.string());
+    EXPECT_EQ(link->sendVoices().outcome, TransferOutcome::NotStarted);
     EXPECT_EQ(link->sendVoices().outcome, TransferOutcome::NotStarted);
     EXPECT_EQ(link->sendVoices().outcome, TransferOutcome::NotStarted);
     EXPECT_TRUE(unit.writes.empty());

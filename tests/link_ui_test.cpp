@@ -1,6 +1,8 @@
 // PgmDialog's wiring: its controls, the worker thread, the progress dialog, the beep and the
 // hidden vocabulary corner, against the in-memory unit on the fake clock.
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
@@ -404,4 +406,29 @@ TEST(DemoSimulator, PointsComOneAtASimulatedUnitThatAnswersAndEndsWithIt) {
     // The simulator went with its owner: the device is gone.
     for (int i = 0; i < 50 && fs::exists(device); ++i) QThread::msleep(20);
     EXPECT_FALSE(fs::exists(device));
+}
+
+// Whatever is not a serial port says so, rather than that it does not exist.
+TEST(SerialChannelOpen, APathThatIsNoSerialPortSaysWhatItIs) {
+    mt6::test::EnsureQApplication();
+    mt6::test::TempDir tmp{"link_serial_open"};
+    const std::string fifo = (tmp.path / "fifo").string(), file = (tmp.path / "file").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(file) << "x";
+    struct Case {
+        std::string device, why;
+    } cases[] = {
+        {fifo, fifo + " is not a serial port: it is a FIFO."},
+        {file, file + " is not a serial port: it is a regular file."},
+        {tmp.path.string(), tmp.path.string() + " is not a serial port: it is a folder."},
+        {"/dev/null", "/dev/null is not a serial port."},
+        {(tmp.path / "none").string(), "the device " + (tmp.path / "none").string() + " does not exist."},
+    };
+    for (auto& c : cases) {
+        SerialChannel port;
+        std::string why;
+        EXPECT_FALSE(port.open(c.device, 9600, why));
+        EXPECT_EQ(why, c.why);
+        EXPECT_FALSE(port.isOpen());
+    }
 }

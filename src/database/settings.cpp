@@ -141,7 +141,12 @@ Settings ParseSettings(std::string_view text) {
     if (const Entry* e = ini.find("Cellphone", "ServiceCode")) s.cellServiceCode = e->value;
     take(ini, w, "Modem", "Device", s.modemPort, [](const std::string& v) { return deviceProblem(v, true); });
     take(ini, w, "Modem", "Port", s.modemPort, [](const std::string& v) { return deviceProblem(v, true); });
-    take(ini, w, "Modem", "Init", s.modemInit, [](const std::string& v) { return deviceProblem(v, true); });
+    take(ini, w, "Modem", "Init", s.modemInit, [](const std::string& v) {
+        if (hasControl(v)) return "holds control characters";
+        // Without it the modem takes the line for no command and stays silent.
+        return v.empty() || lower(v.substr(0, 2)) == "at" ? ""
+                                                          : "is not a modem command (it must start with AT)";
+    });
     std::string filter = s.waveFilter ? "true" : "false";
     take(ini, w, "WaveConverter", "FilterBeforeResampling", filter, [](const std::string& v) {
         const std::string l = lower(v);

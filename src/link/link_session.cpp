@@ -61,7 +61,18 @@ bool LinkSession::openStream(const std::string& path, const char* cannotOpen, co
         prompter_.error("File Error", cannotOpen);
         return false;
     }
-    if (size == 0 || size % kPacketDataSize != 0 || size / kPacketDataSize > 0xFFFF) {
+    // Packet numbers are 16 bits: a bigger file cannot be sent, whatever its contents.
+    constexpr uintmax_t kMostPackets = 0xFFFF;
+    if (size > kMostPackets * kPacketDataSize) {
+        closeStream();
+        prompter_.error("File Error", std::string(notValid) + "\nIt is larger than " +
+                                          std::to_string(kMostPackets * kPacketDataSize) +
+                                          " bytes, the most a transfer carries (" +
+                                          std::to_string(kMostPackets) + " packets of " +
+                                          std::to_string(kPacketDataSize) + " bytes).");
+        return false;
+    }
+    if (size == 0 || size % kPacketDataSize != 0) {
         closeStream();
         prompter_.error("File Error", notValid);
         return false;

@@ -19,6 +19,28 @@ std::string MakeLettersIntoDigits(const std::string& s) {
     return out;
 }
 
+std::string NumberProblem(const std::string& number) {
+    bool blank = true, digit = false;
+    for (char c : number) {
+        const auto u = uint8_t(c);
+        const bool dialled = std::isdigit(u) || c == '*' || c == '#' || c == ',';
+        const bool layout = c == ' ' || c == '-' || c == '(' || c == ')' || c == '.' || c == '/';
+        if (!dialled && !layout && !(u < 0x80 && std::isalpha(u))) {
+            const std::string shown = u >= 0x20 && u < 0x7F ? "\"" + std::string(1, c) + "\""
+                                                            : "character code " + std::to_string(u);
+            return "The phone number cannot hold " + shown +
+                   ": use digits, letters, * # and the comma, with blanks, - ( ) . or / between them.";
+        }
+        blank = blank && c == ' ';
+        digit = digit || (!layout && c != ',');
+    }
+    if (blank) return "Enter the phone number to dial.";
+    if (number.size() > kNumberLength)
+        return "The phone number is longer than " + std::to_string(kNumberLength) + " characters.";
+    if (!digit) return "The phone number has no digits to dial.";
+    return "";
+}
+
 std::string CanonicalAddress(const std::string& country, const std::string& area, const std::string& number) {
     return "+" + country + "(" + area + ")" + number;
 }
@@ -191,24 +213,25 @@ bool HayesModem::command(const std::string& cmd, std::string& error) {
     const std::string out = cmd + "\r";
     port_->write(reinterpret_cast<const uint8_t*>(out.data()), out.size(), int(out.size()) + 500);
     const int64_t deadline = clock_.nowMs() + commandTimeoutMs;
+    std::string other;  // an answer that was neither OK nor an error
     for (;;) {
         const int64_t left = deadline - clock_.nowMs();
         const std::string line = left > 0 ? readLine(int(left)) : "";
         if (line.empty()) {
-            error = "The modem did not answer " + cmd + ".";
+            error = other.empty() ? "The modem did not answer " + cmd + "."
+                                  : "The modem did not accept " + cmd + ": it answered \"" + other + "\".";
             return false;
         }
         // An echo of the command itself is not its answer.
         if (line == cmd) continue;
-        switch (ParseResult(line)) {
-            case ResultCode::Ok:
-                return true;
-            case ResultCode::Error:
-                error = "The modem refused " + cmd + ".";
-                return false;
-            default:
-                continue;
+        const ResultCode code = ParseResult(line);
+        if (code == ResultCode::Ok) return true;
+        // ERROR, 4, and the extended forms ("+CME ERROR: 3").
+        if (code == ResultCode::Error || line.find("ERROR") != std::string::npos) {
+            error = "The modem refused " + cmd + ".";
+            return false;
         }
+        if (code == ResultCode::Other) other = line;
     }
 }
 
@@ -228,6 +251,8 @@ ResultCode HayesModem::dial(const std::string& dialable, const std::function<voi
                             int timeoutMs) {
     connected_ = carrierLost_ = carrierSeen_ = false;
     tail_.clear();
+    // A bare ATDT takes the line off hook and dials nothing.
+    if (dialable.empty()) return ResultCode::Error;
     port_->purge();
     const std::string out = "ATDT" + dialable + "\r";
     port_->write(reinterpret_cast<const uint8_t*>(out.data()), out.size(), int(out.size()) + 500);
@@ -251,21 +276,55 @@ ResultCode HayesModem::dial(const std::string& dialable, const std::function<voi
         if (code == ResultCode::Ringing || code == ResultCode::DialTone) continue;
         connected_ = code == ResultCode::Connect;
         if (connected_) carrierSeen_ = port_->carrier() == 1;
+        // The modem counts the escape's silence from its CONNECT as well.
+        lastWriteMs_ = clock_.nowMs();
         return code;
     }
 }
 
+void HayesModem::listen(int64_t ms) {
+    const int64_t until = clock_.nowMs() + ms;
+    for (int64_t left = ms; left > 0 && !carrierLost_; left = until - clock_.nowMs()) {
+        checkCarrier();
+        const int b = port_->readByte(int(left));
+        if (b >= 0) watch(b);
+    }
+}
+
+bool HayesModem::escape() {
+    // Exactly the guard time is not enough: the bytes before and after may reach the modem
+    // closer together than they left here.
+    const int64_t margin = guardMs + guardMs / 4;
+    listen(lastWriteMs_ + margin - clock_.nowMs());
+    if (carrierLost_) return false;
+    port_->purge();
+    const uint8_t plus[] = {'+', '+', '+'};
+    port_->write(plus, 3, 500);
+    const int64_t sent = clock_.nowMs();
+    lastWriteMs_ = sent;
+    // Nothing more goes out until the modem has answered, and not before the margin either.
+    const int64_t deadline = sent + 2 * margin;
+    bool ok = false;
+    while (!ok && !carrierLost_) {
+        const int64_t left = deadline - clock_.nowMs();
+        if (left <= 0) break;
+        const std::string line = readLine(int(left));
+        if (line.empty()) break;
+        const ResultCode code = ParseResult(line);
+        ok = code == ResultCode::Ok;
+        if (code == ResultCode::NoCarrier) carrierLost_ = true;
+    }
+    if (ok) listen(sent + margin - clock_.nowMs());
+    return ok && !carrierLost_;
+}
+
 void HayesModem::hangUp() {
     if (!port_->isOpen()) return;
-    if (connected_ && !carrierLost_) {
-        clock_.sleepMs(guardMs);
-        const uint8_t plus[] = {'+', '+', '+'};
-        port_->write(plus, 3, 500);
-        clock_.sleepMs(guardMs);
+    if (connected_ && !carrierLost_ && escape()) {
         std::string ignored;
         command("ATH", ignored);
     }
-    // Dropping DTR hangs up a modem that missed the escape (with &D2).
+    // Dropping DTR ends the call of a modem that missed the escape or ATH (with &D2).
     if (port_->setDtr(false)) {
         clock_.sleepMs(500);
         port_->setDtr(true);
@@ -273,6 +332,17 @@ void HayesModem::hangUp() {
     port_->purge();
     connected_ = false;
     carrierLost_ = false;
+}
+
+void HayesModem::purge() {
+    // What came is looked at before it is thrown away: the modem's NO CARRIER may be in it.
+    if (connected_ && !carrierLost_)
+        for (size_t n = 0; n < 2 * 4106 && !carrierLost_; ++n) {
+            const int b = port_->readByte(0);
+            if (b < 0) break;
+            watch(b);
+        }
+    port_->purge();
 }
 
 void HayesModem::checkCarrier() {
@@ -322,7 +392,9 @@ int HayesModem::readByte(int timeoutMs) {
 size_t HayesModem::write(const uint8_t* data, size_t n, int timeoutMs) {
     if (connected_) checkCarrier();
     if (connected_ && carrierLost_) return 0;
-    return port_->write(data, n, timeoutMs);
+    const size_t sent = port_->write(data, n, timeoutMs);
+    lastWriteMs_ = clock_.nowMs();
+    return sent;
 }
 
 }  // namespace mt6

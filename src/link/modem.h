@@ -24,6 +24,15 @@ struct Location {
     std::string area;
 };
 
+// The number field of the phone number dialog takes this many characters.
+inline constexpr size_t kNumberLength = 29;
+
+// Why a number typed for the phone number dialog (or given to mt6ctl --modem) cannot be
+// dialled; empty when it can. It must hold a digit, fit the field, and hold only what the
+// dial string keeps (digits, and letters, which become digits; * # and the comma) or drops
+// as layout (blanks, - ( ) . /).
+std::string NumberProblem(const std::string& number);
+
 // "+" country "(" area ")" number.
 std::string CanonicalAddress(const std::string& country, const std::string& area, const std::string& number);
 
@@ -77,13 +86,16 @@ public:
     // returns. timeoutMs without a final result hangs up and returns None.
     ResultCode dial(const std::string& dialable, const std::function<void(ResultCode)>& progress,
                     int timeoutMs = 60000);
-    // Guard time, +++, guard time, ATH, and DTR dropped for a moment where the port allows.
+    // Ends the call: the escape ("+++" with more than the guard time of silence on both
+    // sides, answered OK), ATH answered OK, then DTR dropped for a moment where the port
+    // allows, which also ends the call of a modem that did not answer. Every wait is bounded.
     void hangUp();
     bool connected() const { return connected_ && !carrierLost_; }
     bool carrierLost() const { return carrierLost_; }
     // Between transfers: reads what came and checks the carrier. False once the call is gone.
     bool poll();
 
+    // The modem's escape guard time (S12); the silences around "+++" are a quarter longer.
     int guardMs = 1000;
     int commandTimeoutMs = 3000;
 
@@ -93,13 +105,17 @@ public:
     bool isOpen() const override { return connected(); }
     int readByte(int timeoutMs) override;
     size_t write(const uint8_t* data, size_t n, int timeoutMs) override;
-    void purge() override { port_->purge(); }
+    void purge() override;
     void clearErrors() override { port_->clearErrors(); }
     bool setBaud(int) override { return true; }
     bool lost() const override { return connected_ && carrierLost_; }
 
 private:
     bool command(const std::string& cmd, std::string& error);
+    // Back to command mode without ending the call: true once the modem answered OK.
+    bool escape();
+    // Waits until ms have passed, looking at what comes (it may be NO CARRIER).
+    void listen(int64_t ms);
     // One non-empty line, or "" after timeoutMs.
     std::string readLine(int timeoutMs);
     void watch(int b);
@@ -111,6 +127,7 @@ private:
     bool carrierLost_ = false;
     bool carrierSeen_ = false;
     std::string tail_;  // the last bytes of data mode, for NO CARRIER
+    int64_t lastWriteMs_ = 0;
 };
 
 }  // namespace mt6

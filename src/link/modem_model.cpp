@@ -1,5 +1,6 @@
 #include "link/modem_model.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace mt6 {
@@ -15,8 +16,11 @@ static std::vector<uint8_t> Bytes(const std::string& s) {
     return {s.begin(), s.end()};
 }
 
-void ModemModel::hangUp() {
-    if (connected) ++hangUps;
+void ModemModel::hangUp(int64_t nowMs, const std::string& cause) {
+    if (connected) {
+        ++hangUps;
+        event(nowMs, "call ended: " + cause);
+    }
     connected = false;
     dataMode = false;
     plus_ = 0;
@@ -24,10 +28,24 @@ void ModemModel::hangUp() {
 }
 
 void ModemModel::setDtr(bool on) {
-    if (!on) hangUp();
+    if (!on) hangUp(nowMs_, "DTR dropped");
+}
+
+void ModemModel::fromUnit(std::vector<uint8_t> reply, int64_t nowMs, std::vector<Output>& out) {
+    const long limit = options.dropAfterUnitBytes;
+    const bool drops = limit >= 0 && unitBytes + long(reply.size()) > limit;
+    if (drops) reply.resize(size_t(std::max(0L, limit - unitBytes)));
+    unitBytes += long(reply.size());
+    if (!reply.empty()) out.push_back({std::move(reply), nowMs});
+    if (drops) {
+        const std::string why = "carrier lost after " + std::to_string(unitBytes) + " bytes from the unit";
+        hangUp(nowMs, why);
+        out.push_back({Bytes(result("NO CARRIER", 3)), nowMs});
+    }
 }
 
 std::vector<ModemModel::Output> ModemModel::tick(int64_t nowMs) {
+    nowMs_ = nowMs;
     std::vector<Output> out;
     if (dialling_ && ringPending_ && nowMs >= ringAtMs_) {
         ringPending_ = false;
@@ -47,17 +65,21 @@ std::vector<ModemModel::Output> ModemModel::tick(int64_t nowMs) {
                 break;
             case ModemOptions::Call::Connect:
                 connected = dataMode = true;
-                dataBytes = 0;
+                dataBytes = unitBytes = 0;
                 lastByteMs_ = nowMs;
                 out.push_back({Bytes(result(options.connect.c_str(), 1)), nowMs});
+                event(nowMs, options.connect);
                 break;
         }
     }
     if (dataMode && plus_ == 3 && nowMs - plusSinceMs_ >= options.guardMs) {
-        // The escape is complete: back to commands, the call stays up.
+        // The guard time after it has passed in silence: back to commands, the call stays up.
         dataMode = false;
         plus_ = 0;
+        ++escapes;
         out.push_back({Bytes(result("OK", 0)), nowMs});
+        event(nowMs, "escape recognised: +++ then " + std::to_string(nowMs - plusSinceMs_) +
+                         " ms of silence; OK, in command mode");
     }
     return out;
 }
@@ -68,19 +90,33 @@ std::vector<ModemModel::Output> ModemModel::feed(const uint8_t* data, size_t n, 
     for (size_t i = 0; i < n; ++i) {
         const uint8_t b = data[i];
         if (dataMode) {
-            if (b == '+' && plus_ < 3 && (plus_ > 0 || nowMs - lastByteMs_ >= options.guardMs)) {
-                ++plus_;
+            // An escape needs the guard time of silence before its first '+', less than the
+            // guard time between its characters, and (in tick) the guard time after them.
+            // Anything else is data, and goes to the far end like any other byte.
+            if (b == '+' && nowMs - lastByteMs_ >= options.guardMs) {
+                plus_ = 1;
+                plusSinceMs_ = nowMs;
+                escapeQuietMs_ = lastByteMs_;
+            } else if (b == '+' && plus_ > 0 && plus_ < 3) {
+                if (++plus_ == 3)
+                    event(nowMs, "+++ after " + std::to_string(nowMs - escapeQuietMs_) +
+                                     " ms of silence; the guard time after it is to come");
                 plusSinceMs_ = nowMs;
             } else {
+                if (plus_ == 3)
+                    event(nowMs, "escape abandoned: a byte came " + std::to_string(nowMs - plusSinceMs_) +
+                                     " ms after +++, within the guard time");
                 plus_ = 0;
             }
             lastByteMs_ = nowMs;
             if (options.dropAfterBytes >= 0 && ++dataBytes > options.dropAfterBytes) {
-                hangUp();
+                const std::string why =
+                    "carrier lost after " + std::to_string(dataBytes - 1) + " bytes from the PC";
+                hangUp(nowMs, why);
                 out.push_back({Bytes(result("NO CARRIER", 3)), nowMs});
                 break;
             }
-            if (plus_ == 0) toUnit.push_back(b);
+            toUnit.push_back(b);
             continue;
         }
         lastByteMs_ = nowMs;
@@ -93,17 +129,23 @@ std::vector<ModemModel::Output> ModemModel::feed(const uint8_t* data, size_t n, 
         if (b == '\r') {
             std::string line;
             line.swap(lineBuf_);
-            for (auto& o : command(line, nowMs)) out.push_back(std::move(o));
+            const size_t before = commands.size();
+            auto answer = command(line, nowMs);
+            if (commands.size() > before) {
+                std::string said;
+                for (auto& o : answer)
+                    for (uint8_t c : o.bytes)
+                        if (c != '\r' && c != '\n') said += char(c);
+                event(nowMs, line + " -> " + (said.empty() ? "(no answer yet)" : said));
+            }
+            for (auto& o : answer) out.push_back(std::move(o));
         } else if (b == 8 || b == 127) {
             if (!lineBuf_.empty()) lineBuf_.pop_back();
         } else if (b != '\n' && lineBuf_.size() < 200) {
             lineBuf_ += char(b);
         }
     }
-    if (!toUnit.empty()) {
-        auto reply = unit.feed(toUnit.data(), toUnit.size());
-        if (!reply.empty()) out.push_back({std::move(reply), nowMs});
-    }
+    if (!toUnit.empty()) fromUnit(unit.feed(toUnit.data(), toUnit.size()), nowMs, out);
     return out;
 }
 
@@ -153,7 +195,7 @@ std::vector<ModemModel::Output> ModemModel::command(const std::string& raw, int6
         switch (c) {
             case 'Z':
                 echo_ = verbose_ = true;
-                hangUp();
+                hangUp(nowMs, "ATZ");
                 break;
             case 'E':
                 echo_ = v != 0;
@@ -162,7 +204,8 @@ std::vector<ModemModel::Output> ModemModel::command(const std::string& raw, int6
                 verbose_ = v != 0;
                 break;
             case 'H':
-                hangUp();
+                if (connected) ++athHangUps;
+                hangUp(nowMs, "ATH");
                 break;
             case 'O':
                 if (!connected) return now("NO CARRIER", 3);

@@ -62,6 +62,7 @@ public:
         const bool inData = modem.dataMode;
         const bool dataPacket = inData && n >= 3 && data[0] == 0x16 && data[2] == 0x20;
         writes.emplace_back(data, data + n);
+        writeTimes.push_back(clock_.nowMs());
         deliver(modem.feed(data, n, clock_.nowMs()),
                 inData ? unitDelayMs + (dataPacket ? dataPacketDelayMs : 0) : 0,
                 dataPacket ? midReplyPauseMs : 0);
@@ -98,6 +99,7 @@ public:
     double byteMs = 0;          // between the bytes of a reply
     std::string opened;
     std::vector<std::vector<uint8_t>> writes;
+    std::vector<int64_t> writeTimes;  // fake time of each write
     std::vector<bool> dtrChanges;
 
 private:

@@ -1,10 +1,13 @@
 // mt6ctl write-db, read-db, write-vocab, write-voices, read-voices: the programming
 // dialog's transfers without a window. Progress goes to stderr; Ctrl-C stops at the next step.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -157,6 +160,40 @@ int Parse(const std::vector<std::string>& args, const char* verb, Args& a) {
     return 0;
 }
 
+// Why no new file can be made in `dir`; empty when one can. Tried, as permissions alone do
+// not tell (a read-only file system, or root).
+std::string FolderProblem(const fs::path& dir) {
+    std::string probe = (dir / ".mt6-check-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return "cannot create a file in " + dir.string() + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return "";
+}
+
+// Why `path` could not be written once the transfer is over; empty when it can. Checked before
+// the line opens, so that a read is not made (and a call not paid for) only to be lost: the
+// safe writer's own refusals (a folder, a FIFO or device, a file that cannot be opened for
+// writing, links followed to their target) and a folder that takes a new file.
+std::string OutputProblem(const fs::path& path) {
+    fs::path target = path;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+        const fs::path to = fs::read_symlink(target, ec);
+        if (ec) return "cannot open " + path.string() + ": " + ec.message();
+        target = to.is_absolute() ? to : target.parent_path() / to;
+    }
+    const fs::file_status st = fs::status(target, ec);
+    if (fs::exists(st)) {
+        if (fs::is_directory(st)) return path.string() + " is a folder";
+        if (!fs::is_regular_file(st)) return path.string() + " is not a regular file";
+        const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return "cannot open " + path.string() + ": " + std::strerror(errno);
+        ::close(fd);
+    }
+    return FolderProblem(target.has_parent_path() ? target.parent_path() : fs::path("."));
+}
+
 // Dials the unit through the modem on `device`; false (said on stderr) when no call came up.
 bool Call(mt6::HayesModem& modem, const std::string& device, const std::string& number,
           const mt6::Settings& settings) {
@@ -190,6 +227,26 @@ enum class Verb { WriteDb, ReadDb, WriteVocab, WriteVoices, ReadVoices };
 int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
     Args a;
     if (int rc = Parse(args, name, a)) return rc;
+    // What can be known before the line opens is checked first.
+    if (!a.modem.empty()) {
+        const std::string problem = mt6::NumberProblem(a.modem);
+        if (!problem.empty()) {
+            std::cerr << "mt6ctl: --modem " << a.modem << ": " << problem << "\n";
+            return 1;
+        }
+    }
+    if (verb == Verb::ReadDb || verb == Verb::ReadVoices) {
+        std::string file = a.file, problem = OutputProblem(a.file);
+        // A voice read gathers the voices in voice.tmp here first (an old one is removed).
+        if (problem.empty() && verb == Verb::ReadVoices) {
+            file = "voice.tmp";
+            problem = FolderProblem(fs::current_path());
+        }
+        if (!problem.empty()) {
+            std::cerr << "mt6ctl: cannot write " << file << ": " << problem << "\n";
+            return 1;
+        }
+    }
 
     mt6::Settings settings = mt6::LoadSettings(fs::current_path().string());
     std::vector<uint8_t> dat;
@@ -197,6 +254,12 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
         std::string why;
         if (!mt6::ReadWholeFile(a.file, dat, &why, mt6::dbasesize + 1)) {
             std::cerr << "mt6ctl: cannot read " << a.file << ": " << why << "\n";
+            return 1;
+        }
+        // Only the size plus one byte is read, so a bigger file's size is not known here.
+        if (dat.size() > mt6::dbasesize) {
+            std::cerr << "mt6ctl: " << a.file << " is not a data file: it is larger than " << mt6::dbasesize
+                      << " bytes, the size of a data file\n";
             return 1;
         }
         if (dat.size() != mt6::dbasesize) {

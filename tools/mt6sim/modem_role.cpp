@@ -1,12 +1,14 @@
 // mt6sim modem: a Hayes modem on a pseudo-terminal whose calls reach the simulated unit.
 // Prints the device path, then answers AT commands; after CONNECT the bytes go to the unit
-// until the call is dropped (+++ and ATH, or the --drop-after limit).
+// until the call is dropped (+++ and ATH, DTR, or a --drop-after limit).
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -28,10 +30,28 @@ int Usage(const std::string& why) {
     return 2;
 }
 
+// The text as a JSON string's contents.
+std::string JsonText(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (uint8_t(c) < 0x20 || uint8_t(c) == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(uint8_t(c)));
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 int RunModem(const std::vector<std::string>& args) {
     mt6::ModemOptions m;
     mt6::UnitOptions u;
-    std::string dbFile, voicesFile;
+    std::string dbFile, voicesFile, logFile;
     int replyDelayMs = 0;
     double idleExitS = 0;
     bool persist = false, exitWithParent = false;
@@ -66,6 +86,10 @@ int RunModem(const std::vector<std::string>& args) {
             exitWithParent = true;
         else if (o == "--drop-after" && value(v))
             m.dropAfterBytes = v;
+        else if (o == "--drop-after-unit" && value(v))
+            m.dropAfterUnitBytes = v;
+        else if (o == "--guard" && value(v))
+            m.guardMs = int(v);
         else if (o == "--result-delay" && value(v))
             m.resultDelayMs = int(v);
         else if (o == "--reply-delay" && value(v))
@@ -76,6 +100,8 @@ int RunModem(const std::vector<std::string>& args) {
             dbFile = args[++i];
         else if (o == "--voices" && i + 1 < args.size())
             voicesFile = args[++i];
+        else if (o == "--log" && i + 1 < args.size())
+            logFile = args[++i];
         else
             return Usage("bad option \"" + o + "\"");
     }
@@ -105,6 +131,35 @@ int RunModem(const std::vector<std::string>& args) {
         unit.databaseWritten = unit.voicesWritten = unit.vocabularyWritten = false;
     };
 
+    std::ofstream logStream;
+    if (!logFile.empty() && logFile != "-") {
+        logStream.open(logFile, std::ios::app);
+        if (!logStream) {
+            std::cerr << "mt6sim modem: cannot write " << logFile << "\n";
+            return 1;
+        }
+    }
+    std::ostream* log = logFile == "-" ? &std::cerr : logStream.is_open() ? &logStream : nullptr;
+    const auto start = Clock::now();
+    auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+    auto logLine = [&](const std::string& json) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%.1f", ms());
+        if (log) *log << "{\"t_ms\":" << t << "," << json << "}\n" << std::flush;
+    };
+    modem.onEvent = [&](int64_t, const std::string& what) {
+        logLine("\"modem\":\"" + JsonText(what) + "\"");
+    };
+    unit.onPacket = [&](const mt6::UnitEvent& e) {
+        if (!log) return;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "\"from\":\"%s\",\"type\":\"%s\",\"number\":%u,\"length\":%zu,\"crc_ok\":%s",
+                      e.fromPc ? "pc" : "unit", mt6::TypeName(e.type).c_str(), unsigned(e.number), e.length,
+                      e.crcOk ? "true" : "false");
+        logLine(line);
+    };
+
     mt6sim::Pty pty;
     std::string error;
     if (!pty.open(error)) {
@@ -113,7 +168,6 @@ int RunModem(const std::vector<std::string>& args) {
     }
     std::cout << pty.slavePath() << std::endl;
 
-    const auto start = Clock::now();
     auto nowMs = [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     };
@@ -141,6 +195,7 @@ int RunModem(const std::vector<std::string>& args) {
             // The port was closed: the modem drops DTR, and the call with it.
             out.clear();
             const bool called = !modem.dialled.empty();
+            if (modem.connected) logLine("\"modem\":\"the port was closed\"");
             modem.setDtr(false);
             if (called && !persist) return 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -165,8 +220,12 @@ mt6sim::SimRegistrar reg{
      "      --ringing             report RINGING while the far end rings\n"
      "      --result-delay MS     from the dial command to its result (default 1000)\n"
      "      --drop-after N        drop the call after N bytes from the PC\n"
+     "      --drop-after-unit N   drop the call after N bytes from the unit (in a reply)\n"
+     "      --guard MS            the escape's guard time (default 1000)\n"
      "      --no-version          the unit leaves the version query unanswered\n"
      "      --reply-delay MS      the unit waits before every reply\n"
+     "      --log FILE            append a JSON line for every command, escape, hang-up and\n"
+     "                            packet (- for standard error)\n"
      "      --db FILE, --voices FILE, --idle-exit S, --persist, --exit-with-parent  as for unit",
      RunModem}};
 

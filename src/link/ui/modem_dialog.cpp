@@ -21,8 +21,11 @@ namespace mt6 {
 // ---- the phone number
 
 ModemConfigureDialog::ModemConfigureDialog(RememberedNumber& remembered, const Location& location,
-                                           QWidget* parent)
-    : QDialog(parent), remembered_(remembered) {
+                                           QWidget* parent, Prompter* prompter)
+    : QDialog(parent),
+      remembered_(remembered),
+      ownPrompter_(prompter ? nullptr : std::make_unique<QtPrompter>(this)),
+      prompter_(prompter ? prompter : ownPrompter_.get()) {
     setObjectName("ModemConfigureDialog");
     setWindowTitle("Phone Number");
     auto* layout = new QVBoxLayout(this);
@@ -55,6 +58,13 @@ ModemConfigureDialog::ModemConfigureDialog(RememberedNumber& remembered, const L
 }
 
 void ModemConfigureDialog::accept() {
+    const std::string problem = NumberProblem(number_->text().toStdString());
+    if (!problem.empty()) {
+        prompter_->error("Error", problem, Icon::Stop);
+        number_->setFocus();
+        number_->selectAll();
+        return;
+    }
     const std::string country = MakeLettersIntoDigits(country_->text().toStdString());
     const std::string area = MakeLettersIntoDigits(area_->text().toStdString());
     const std::string number = MakeLettersIntoDigits(number_->text().toStdString());
@@ -300,7 +310,7 @@ void ModemDialog::dialNumber() {
     if (seams_.askNumber) {
         address = seams_.askNumber(this);
     } else {
-        ModemConfigureDialog dlg(remembered(), settings_.location, this);
+        ModemConfigureDialog dlg(remembered(), settings_.location, this, prompter_);
         if (dlg.exec() == QDialog::Accepted) address = dlg.address();
     }
     if (!address) {

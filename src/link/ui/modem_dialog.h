@@ -35,7 +35,9 @@ struct RememberedNumber {
 class ModemConfigureDialog : public QDialog {
     Q_OBJECT
 public:
-    ModemConfigureDialog(RememberedNumber& remembered, const Location& location, QWidget* parent = nullptr);
+    // A number that cannot be dialled is refused through `prompter` (message boxes when null).
+    ModemConfigureDialog(RememberedNumber& remembered, const Location& location, QWidget* parent = nullptr,
+                         Prompter* prompter = nullptr);
 
     // After OK: "+" country "(" area ")" number, letters made digits.
     const std::string& address() const { return address_; }
@@ -44,6 +46,8 @@ public:
 
 private:
     RememberedNumber& remembered_;
+    std::unique_ptr<Prompter> ownPrompter_;
+    Prompter* prompter_;
     std::string address_;
     QLineEdit* country_;
     QLineEdit* area_;

@@ -1,6 +1,9 @@
 #include "link/ui/serial_channel.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -17,7 +20,30 @@ SerialChannel::~SerialChannel() {
     close();
 }
 
+// Why a path that exists is no serial port; empty when it is a terminal device.
+static std::string notASerialPort(const std::string& device) {
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) return "";
+    const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISREG(st.st_mode)  ? "a regular file"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                       : S_ISBLK(st.st_mode)  ? "a block device"
+                                              : nullptr;
+    if (kind) return device + " is not a serial port: it is " + kind + ".";
+    // A character device that is not a terminal (/dev/null and the like).
+    const int fd = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return "";
+    const bool tty = ::isatty(fd) == 1;
+    ::close(fd);
+    return tty ? "" : device + " is not a serial port.";
+}
+
 static std::string explainOpenFailure(const QSerialPort& port, const std::string& device) {
+    if (port.error() != QSerialPort::PermissionError) {
+        std::string notPort = notASerialPort(device);
+        if (!notPort.empty()) return notPort;
+    }
     std::string why;
     switch (port.error()) {
         case QSerialPort::DeviceNotFoundError:
