@@ -365,17 +365,14 @@ TEST_F(EditorTest, SavingToTheLoadedFileIsRefusedAndWithNoneLoadedMsgTmpIsTheSou
     EXPECT_TRUE(fresh.voiceeditloaded());
 }
 
-TEST_F(EditorTest, AFiveThousandByteVoxIsLengthenedToTwoBlocksOf0xFF) {
+TEST_F(EditorTest, AFiveThousandByteVoxTakesTwoBlocksFilledWith0xFFAndIsOnlyRead) {
     loadMessage(put("a.msg", TwentyKFile()));
     saveMessage(path("b.msg"));
     ASSERT_TRUE(ed.messageFileSaved());
     const auto vox = Vox(5000, 4);
     loadVox(kPoint3, put("p3.vox", vox));
     EXPECT_EQ(chooser.openSpecs.back().filter, "Individual Voice files (*.vox)|*.vox|");
-    const auto now = ReadBytes(dir / "p3.vox");
-    ASSERT_EQ(now.size(), 8192u);
-    EXPECT_TRUE(std::equal(vox.begin(), vox.end(), now.begin()));
-    EXPECT_TRUE(std::all_of(now.begin() + 5000, now.end(), [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_EQ(ReadBytes(dir / "p3.vox"), vox);
     EXPECT_EQ(ed.count(kPoint3), 2);
     EXPECT_EQ(ed.status(kPoint3), '+');
     EXPECT_EQ(ed.selected(), kPoint3);
@@ -384,10 +381,20 @@ TEST_F(EditorTest, AFiveThousandByteVoxIsLengthenedToTwoBlocksOf0xFF) {
     EXPECT_EQ(ed.savedName, "");
     EXPECT_EQ(ed.savedLabel, "* not saved *");
     EXPECT_EQ(ed.configName, "* not saved *");
-    // A whole-block file is left as it is.
+    // A whole-block file is taken as it is.
     loadVox(kPoint5, put("p5.vox", Vox(4096, 5)));
-    EXPECT_EQ(ReadBytes(dir / "p5.vox"), Vox(4096, 5));
     EXPECT_EQ(ed.count(kPoint5), 1);
+
+    // The padded phrase is what a saved message file holds: the file's bytes, then 0xFF.
+    saveMessage(path("c.msg"));
+    const MsgBytes saved = ReadBytes(dir / "c.msg");
+    ASSERT_EQ(saved.size(), 4096u * (1 + 2 + 2 + 1 + 1 + 1));
+    EXPECT_EQ(saved[2 * kPoint3 + 1], 2);
+    auto padded = vox;
+    padded.resize(8192, 0xFF);
+    EXPECT_EQ(Slice(saved, 3 * 4096, 8192), padded);
+    EXPECT_EQ(Slice(saved, 5 * 4096, 4096), Vox(4096, 5));
+    EXPECT_EQ(ReadBytes(dir / "p3.vox"), vox);
 }
 
 TEST_F(EditorTest, LoadingAMessageFileAsksWhetherLoadedPhraseFilesStay) {
