@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,7 +13,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QDir>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -279,7 +279,11 @@ void PrintoutWin::CmFilePrint() {
     dlg.setMinMax(0, 0);
     if (dlg.exec() == QDialog::Accepted) {
         QString error;
-        if (!printTo(printer(), &error)) QMessageBox::warning(this, QStringLiteral("Error"), error);
+        if (!printTo(printer(), &error)) {
+            const bool toFile = !printer().outputFileName().isEmpty();
+            QMessageBox::warning(this, toFile ? QStringLiteral("File Error") : QStringLiteral("Error"),
+                                 error);
+        }
     }
     show();
     pageChanged();
