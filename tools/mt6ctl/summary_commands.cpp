@@ -1,8 +1,6 @@
 // mt6ctl verbs of the summary: the warnings list and the summary pages, as text or printed to
 // a PDF exactly as the summary window's Print prints them.
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPrinter>
 #include <iostream>
 #include <map>
@@ -84,11 +82,7 @@ int cmdSummary(const std::vector<std::string>& args) {
         return 0;
     }
 
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        std::cerr << "mt6ctl: summary --pdf needs the graphical application object (fonts); this mt6ctl was "
-                     "started without it\n";
-        return 1;
-    }
+    PaintingApplication();
     const mt6::SummaryLayout layout = mt6::ScreenSummaryLayout(nullptr);
     pager.setMetrics(layout.metrics());
     pager.choose(it->second, db);
