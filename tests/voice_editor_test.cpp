@@ -3,6 +3,8 @@
 // and the voice transfers run on the editor's own link against the in-memory unit.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cstring>
@@ -770,4 +772,25 @@ TEST_F(TransferTest, AWriteSendsTheChosenFileAndAFailedReadLoadsNothing) {
     EXPECT_FALSE(ed.voiceeditloaded());
     EXPECT_TRUE(fs::exists(dir / "voice.tmp"));  // left for a look; the next read replaces it
     EXPECT_TRUE(ed.loadEnabled());
+}
+
+TEST_F(TransferTest, AVoiceTmpThatIsAFifoOrADeviceIsRefusedAndKept) {
+    const fs::path tmp = dir / "voice.tmp";
+    unit.unit.voices = MessageBytes({{kSite, 1}});
+    // A FIFO, and a device of the test's own (a null device) where root may make one.
+    const std::pair<fs::file_type, std::function<int()>> kinds[] = {
+        {fs::file_type::fifo, [&] { return ::mkfifo(tmp.c_str(), 0600); }},
+        {fs::file_type::character, [&] { return ::mknod(tmp.c_str(), S_IFCHR | 0666, ::makedev(1, 3)); }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        fs::remove(tmp);
+        if (make() != 0) continue;
+        prompter.expect("File Error", " CANNOT OPEN voice.tmp FILE ", Buttons::Ok, Icon::Exclamation);
+        const TransferResult r = run(ed.CmReadFromQuorvel());
+        EXPECT_EQ(r.outcome, TransferOutcome::NotStarted);
+        EXPECT_TRUE(prompter.done());
+        EXPECT_TRUE(unit.writes.empty());
+        EXPECT_EQ(fs::symlink_status(tmp).type(), kind);
+    }
+    EXPECT_FALSE(ed.voiceeditloaded());
 }
