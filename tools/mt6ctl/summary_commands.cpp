@@ -86,12 +86,12 @@ int cmdSummary(const std::vector<std::string>& args) {
     const mt6::SummaryLayout layout = mt6::ScreenSummaryLayout(nullptr);
     pager.setMetrics(layout.metrics());
     pager.choose(it->second, db);
+    // The sheets of Print to a PDF file: the PDF printer's page layout and resolution.
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("PRINTOUT"));
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
     QString error;
-    if (!mt6::PrintSummaryPages(printer, mt6::PrintedPages(pager, db), layout, &error)) {
+    if (!mt6::WriteSummaryPdf(QString::fromStdString(pdf), printer.pageLayout(), printer.resolution(),
+                              QStringLiteral("PRINTOUT"), mt6::PrintedPages(pager, db), layout, &error)) {
         std::cerr << error.toStdString() << "\n";
         return 1;
     }

@@ -251,8 +251,9 @@ QPrinter& PrintoutWin::printer() {
         // folder, beside the data file, rather than in the home folder.
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {
             const std::string& dir = session_.programDir;
-            printer_->setOutputFileName(QDir(dir.empty() ? QDir::currentPath() : QString::fromStdString(dir))
-                                            .filePath(QStringLiteral("summary.pdf")));
+            const QString proposed = QDir(dir.empty() ? QDir::currentPath() : QString::fromStdString(dir))
+                                         .filePath(QStringLiteral("summary.pdf"));
+            printer_->setOutputFileName(proposed);  // one-writer: printTo writes it through WriteSummaryPdf
         }
     }
     return *printer_;
