@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -196,5 +197,60 @@ TEST_F(WritersTest, AVerbKilledWhileWritingLeavesOnlyTheOldFile) {
         EXPECT_EQ(r.code, -1) << v.name << " was not killed: " << r.err;
         EXPECT_EQ(readText(dir / "t.dat"), "old") << v.name;
         expectOnly({"t.dat"}, v.name);
+    }
+}
+
+namespace {
+
+// What a save did to be safe from a power cut, from strace's log of its calls: "file synced"
+// (the new file, still without its name), "in place" (linked or renamed as `target`), "folder
+// synced" (the folder, after that).
+std::vector<std::string> durabilitySteps(const std::string& log, const std::string& target) {
+    std::vector<std::string> steps;
+    std::string fileFd, folderFd;
+    bool placed = false;
+    std::istringstream lines(log);
+    auto result = [](const std::string& l) { return l.substr(l.rfind("= ") + 2); };
+    for (std::string l; std::getline(lines, l);) {
+        if (l.starts_with("openat(") && l.find("O_TMPFILE") != std::string::npos) fileFd = result(l);
+        if (l.starts_with("openat(") && l.find("O_DIRECTORY") != std::string::npos && placed)
+            folderFd = result(l);
+        if (l.starts_with("fsync(")) {
+            const std::string fd = l.substr(6, l.find(')') - 6);
+            if (fd == fileFd && !placed) {
+                steps.push_back("file synced");
+                fileFd.clear();
+            }
+            if (fd == folderFd) steps.push_back("folder synced");
+        }
+        if ((l.starts_with("linkat(") || l.starts_with("rename(")) &&
+            l.find(", \"" + target + "\"") != std::string::npos && result(l) == "0") {
+            steps.push_back("in place");
+            placed = true;
+        }
+    }
+    return steps;
+}
+
+}  // namespace
+
+TEST_F(WritersTest, ASaveIsSyncedBeforeItTakesTheNameAndItsFolderAfter) {
+    if (test::Run({"/usr/bin/strace", "-o", "/dev/null", "/bin/true"}).code != 0)
+        GTEST_SKIP() << "strace cannot run here";
+    const std::vector<std::string> expected = {"file synced", "in place", "folder synced"};
+    for (const Verb& v : verbs()) {
+        // A new file, then one replaced.
+        for (int round = 0; round < 2; ++round) {
+            std::vector<std::string> args = {
+                "/usr/bin/strace", "-qq", "-o",
+                "calls.txt",       "-e",  "trace=openat,fsync,linkat,rename,renameat,renameat2",
+                MT6CTL_PATH};
+            for (const std::string& a : argsFor(v, "t.dat")) args.push_back(a);
+            const auto r = test::Run(args, dir.path);
+            ASSERT_EQ(r.code, 0) << v.name << ": " << r.err;
+            EXPECT_EQ(durabilitySteps(readText(dir / "calls.txt"), "t.dat"), expected)
+                << v.name << " " << round;
+        }
+        fs::remove(dir / "t.dat");
     }
 }
