@@ -241,10 +241,17 @@ TEST_F(WritersTest, ASaveIsSyncedBeforeItTakesTheNameAndItsFolderAfter) {
     for (const Verb& v : verbs()) {
         // A new file, then one replaced.
         for (int round = 0; round < 2; ++round) {
-            std::vector<std::string> args = {
-                "/usr/bin/strace", "-qq", "-o",
-                "calls.txt",       "-e",  "trace=openat,fsync,linkat,rename,renameat,renameat2",
-                MT6CTL_PATH};
+            const std::string calls = "trace=openat,fsync,linkat,rename,renameat,renameat2";
+            // The leak checker of the sanitizer build cannot stop the threads of a traced program.
+            std::vector<std::string> args = {"/usr/bin/strace",
+                                             "-qq",
+                                             "-o",
+                                             "calls.txt",
+                                             "-e",
+                                             calls,
+                                             "/usr/bin/env",
+                                             "ASAN_OPTIONS=detect_leaks=0",
+                                             MT6CTL_PATH};
             for (const std::string& a : argsFor(v, "t.dat")) args.push_back(a);
             const auto r = test::Run(args, dir.path);
             ASSERT_EQ(r.code, 0) << v.name << ": " << r.err;
