@@ -15,7 +15,7 @@ packages=(
 if [ "${1:-}" != "--run" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-apps x11-utils imagemagick poppler-utils sox xdotool openbox locales
+    xvfb xauth x11-apps x11-utils imagemagick poppler-utils sox xdotool openbox locales strace
   )
 fi
 if [ "${1:-}" = "--package" ]; then packages+=(dpkg-dev lintian appstream); fi

@@ -829,18 +829,39 @@ TEST_F(Link, AVoiceReadAnsweredByAnAckAtOnceIsNotEnough) {
     EXPECT_EQ(clock.nowMs() - unit.writeTimes.back(), 2000);
 }
 
+namespace {
+
+// The size of the file that a write in `dir` holds open without a name yet (how the voices
+// are gathered for voice.tmp); -1 when there is none.
+long long UnnamedFileSize(const fs::path& dir) {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/proc/self/fd", ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::error_code lec;
+        const std::string to = fs::read_symlink(it->path(), lec).string();
+        if (!lec && to.starts_with(dir.string() + "/#") && to.ends_with(" (deleted)"))
+            return (long long)fs::file_size(it->path(), lec);
+    }
+    return -1;
+}
+
+}  // namespace
+
 TEST_F(Link, AVoiceReadOf23PacketsIsWrittenAsTenTenAndThree) {
     unit.unit.voices = Pattern(23 * kPacketDataSize, 5);
-    std::vector<std::pair<int, uintmax_t>> sizes;  // voice.tmp size when each request came
+    std::vector<std::pair<int, long long>> sizes;  // voice.tmp's size when each request came
     fs::path tmp = dir.path / "voice.tmp";
+    bool named = false;  // voice.tmp is only there once the read has ended
     unit.unit.replyHook = [&](const LinkPacket& req, Bytes&) {
-        if (req.type() == 0x20) sizes.push_back({req.number(), fs::file_size(tmp)});
+        if (req.type() == 0x20) sizes.push_back({req.number(), UnnamedFileSize(dir.path)});
+        named = named || fs::exists(fs::symlink_status(tmp));
     };
     chooser.answers.push_back((dir.path / "out.msg").string());
     auto r = link->receiveVoices(dir.path);
     ASSERT_EQ(r.outcome, TransferOutcome::Done);
     ASSERT_EQ(sizes.size(), 24u);  // 23 packets and the request answered by the Ack
-    for (auto [n, size] : sizes) EXPECT_EQ(size, uintmax_t(n / 10 * 10) * kPacketDataSize) << n;
+    for (auto [n, size] : sizes) EXPECT_EQ(size, (long long)(n / 10 * 10) * kPacketDataSize) << n;
+    EXPECT_FALSE(named);
     EXPECT_EQ(r.voiceFile, (dir.path / "out.msg").string());
     EXPECT_EQ(ReadFile(dir.path / "out.msg"), unit.unit.voices);
     EXPECT_FALSE(fs::exists(tmp));

@@ -93,8 +93,6 @@ TEST(CtlSummary, PrintsToAPdfOnePagePerSheet) {
     test::TempDir dir("mt6-summary-pdf");
     const auto out = dir / "summary.pdf";
     const auto r = ctl({"summary", kDir + "full_advanced.dat", "--pdf", out.string()});
-    if (r.code == 1 && r.err.find("needs the graphical application object") != std::string::npos)
-        GTEST_SKIP() << "this mt6ctl starts without a QGuiApplication, so it cannot draw text";
     ASSERT_EQ(r.code, 0) << r.err;
     std::ifstream in(out, std::ios::binary);
     std::stringstream ss;
@@ -149,8 +147,6 @@ TEST(CtlSummary, ControlCharactersShowInTheTextAndThePdfWithoutBreakingPages) {
 
     const auto pdf = dir / "controls.pdf";
     const auto printed = ctl({"summary", file.string(), "--pdf", pdf.string()});
-    if (printed.code == 1 && printed.err.find("needs the graphical application object") != std::string::npos)
-        GTEST_SKIP() << "this mt6ctl starts without a QGuiApplication, so it cannot draw text";
     ASSERT_EQ(printed.code, 0) << printed.err;
     const auto txt = dir / "controls.txt";
     const auto extracted = test::Run({"/usr/bin/pdftotext", "-layout", pdf.string(), txt.string()});
@@ -179,4 +175,46 @@ TEST(CtlSummary, OutputThatCannotBeWrittenIsAFailure) {
         EXPECT_EQ(r.code, 1) << verb;
         EXPECT_EQ(r.err, "mt6ctl: cannot write the output: No space left on device\n") << verb;
     }
+}
+
+TEST(CtlSummary, NoDisplayIsNeededWhateverTheEnvironmentNames) {
+    test::TempDir dir("mt6-summary-nodisplay");
+    const auto pdf = dir / "out.pdf";
+    const std::string file = kDir + "full_advanced.dat";
+    // A platform that needs a display, and none: Qt would abort (exit 134) on it.
+    for (const char* platform : {"xcb", "wayland", "xcb;wayland"}) {
+        const std::vector<std::string> env = {"/usr/bin/env",    "-u",
+                                              "DISPLAY",         "-u",
+                                              "WAYLAND_DISPLAY", std::string("QT_QPA_PLATFORM=") + platform,
+                                              MT6CTL_PATH};
+        auto run = [&](std::vector<std::string> args) {
+            args.insert(args.begin(), env.begin(), env.end());
+            return test::Run(args, dir.path);
+        };
+        std::filesystem::remove(pdf);
+        const auto printed = run({"summary", file, "--pdf", pdf.string()});
+        EXPECT_EQ(printed.code, 0) << platform << ": " << printed.err;
+        EXPECT_EQ(printed.err, "") << platform;
+        const std::string bytes = readAll(pdf);
+        EXPECT_EQ(bytes.rfind("%PDF", 0), 0u) << platform;
+        EXPECT_NE(bytes.find("%%EOF"), std::string::npos) << platform;
+        // Verbs that do not draw start no GUI at all.
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"summary", file}, {"warnings", file}, {"show", file}}) {
+            const auto r = run(args);
+            EXPECT_EQ(r.code, 0) << platform << " " << args[0] << ": " << r.err;
+            EXPECT_FALSE(r.out.empty()) << platform << " " << args[0];
+        }
+    }
+}
+
+TEST(CtlSummary, APdfThatCannotBeWrittenIsAFailureAndTheOldFileStays) {
+    test::TempDir dir("mt6-summary-ro");
+    const auto pdf = dir / "old.pdf";
+    std::ofstream(pdf) << "old";
+    std::filesystem::permissions(pdf, std::filesystem::perms::owner_read);
+    const auto r = ctl({"summary", kDir + "full_advanced.dat", "--pdf", pdf.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, " CANNOT OPEN FILE \ncannot open " + pdf.string() + ": Permission denied\n");
+    EXPECT_EQ(readAll(pdf), "old");
 }

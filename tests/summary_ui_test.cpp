@@ -187,6 +187,26 @@ TEST_F(WinFixture, AFailedPrintSaysWhy) {
     EXPECT_TRUE(error.contains("/nonexistent-folder/x.pdf"));
 }
 
+TEST_F(WinFixture, PrintingOverAFileThatCannotBeWrittenKeepsIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.pdf");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    QFile::setPermissions(path, QFile::ReadOwner);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QString error;
+    EXPECT_FALSE(win->printTo(printer, &error));
+    EXPECT_EQ(error, " CANNOT OPEN FILE \ncannot open " + path + ": Permission denied");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+}
+
 TEST(RunModal, WaitsUntilTheWindowCloses) {
     mt6::test::EnsureQApplication();
     Session session;

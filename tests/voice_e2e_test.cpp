@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fixtures/voice/make_wav.h"
@@ -137,6 +138,9 @@ TEST(MsgCommands, RefusalsSayWhyAndWriteNothing) {
     TempDir dir("mt6_voice_e2e");
     WriteBytes(dir / "a.vox", std::vector<uint8_t>(4096, 1));
     WriteBytes(dir / "one.msg", MessageBytes({{kSiteLocation, 1}}));
+    WriteBytes(dir / "data.dat", std::vector<uint8_t>(4704, ' '));
+    WriteBytes(dir / "ff.msg", std::vector<uint8_t>(1 << 20, 0xFF));
+    WriteBytes(dir / "cut.msg", Slice(MessageBytes({{kSiteLocation, 3}}), 0, 2 * 4096));
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -153,6 +157,13 @@ TEST(MsgCommands, RefusalsSayWhyAndWriteNothing) {
         {{"extract", "missing.msg", "site", "x.vox"}, 1, " CANNOT OPEN MESSAGE FILE FOR READING\n"},
         {{"extract", "one.msg", "town", "x.vox"}, 2, "unknown location \"town\""},
         {{"extract", "one.msg", "site"}, 2, "msg takes list"},
+        // Files whose header names blocks they do not hold: nothing is made of fill.
+        {{"extract", "data.dat", "site", "x.vox"},
+         1,
+         " CANNOT OPEN MESSAGE FILE FOR READING\ndata.dat is not a message file: its header names 304288 "
+         "blocks of phrases after the header block, but it holds 4704 bytes\n"},
+        {{"extract", "ff.msg", "point1", "x.vox"}, 1, "ff.msg is not a message file"},
+        {{"extract", "cut.msg", "site", "x.vox"}, 1, "cut.msg is not a message file"},
     };
     for (const Case& c : cases) {
         const RunResult r = Msg(c.args, dir.path);
@@ -160,4 +171,14 @@ TEST(MsgCommands, RefusalsSayWhyAndWriteNothing) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir / "x.msg") || fs::exists(dir / "x.vox")) << c.args[1];
     }
+}
+
+TEST(MsgCommands, AMessageFileWhoseLastBlockIsShortIsExtractedWithFill) {
+    TempDir dir("mt6_voice_e2e");
+    const auto whole = MessageBytes({{PointLocation(2), 1}, {kSiteLocation, 2}});
+    WriteBytes(dir / "short.msg", Slice(whole, 0, whole.size() - 100));
+    ASSERT_EQ(Msg({"extract", "short.msg", "site", "site.vox"}, dir.path).code, 0);
+    auto expected = Slice(whole, 2 * 4096, 2 * 4096);
+    std::fill(expected.end() - 100, expected.end(), 0xFF);
+    EXPECT_EQ(ReadBytes(dir / "site.vox"), expected);
 }

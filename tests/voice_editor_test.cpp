@@ -3,6 +3,8 @@
 // and the voice transfers run on the editor's own link against the in-memory unit.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cstring>
@@ -375,17 +377,14 @@ TEST_F(EditorTest, SavingToTheLoadedFileIsRefusedAndWithNoneLoadedMsgTmpIsTheSou
     EXPECT_TRUE(fresh.voiceeditloaded());
 }
 
-TEST_F(EditorTest, AFiveThousandByteVoxIsLengthenedToTwoBlocksOf0xFF) {
+TEST_F(EditorTest, AFiveThousandByteVoxTakesTwoBlocksFilledWith0xFFAndIsOnlyRead) {
     loadMessage(put("a.msg", TwentyKFile()));
     saveMessage(path("b.msg"));
     ASSERT_TRUE(ed.messageFileSaved());
     const auto vox = Vox(5000, 4);
     loadVox(kPoint3, put("p3.vox", vox));
     EXPECT_EQ(chooser.openSpecs.back().filter, "Individual Voice files (*.vox)|*.vox|");
-    const auto now = ReadBytes(dir / "p3.vox");
-    ASSERT_EQ(now.size(), 8192u);
-    EXPECT_TRUE(std::equal(vox.begin(), vox.end(), now.begin()));
-    EXPECT_TRUE(std::all_of(now.begin() + 5000, now.end(), [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_EQ(ReadBytes(dir / "p3.vox"), vox);
     EXPECT_EQ(ed.count(kPoint3), 2);
     EXPECT_EQ(ed.status(kPoint3), '+');
     EXPECT_EQ(ed.selected(), kPoint3);
@@ -394,10 +393,20 @@ TEST_F(EditorTest, AFiveThousandByteVoxIsLengthenedToTwoBlocksOf0xFF) {
     EXPECT_EQ(ed.savedName, "");
     EXPECT_EQ(ed.savedLabel, "* not saved *");
     EXPECT_EQ(ed.configName, "* not saved *");
-    // A whole-block file is left as it is.
+    // A whole-block file is taken as it is.
     loadVox(kPoint5, put("p5.vox", Vox(4096, 5)));
-    EXPECT_EQ(ReadBytes(dir / "p5.vox"), Vox(4096, 5));
     EXPECT_EQ(ed.count(kPoint5), 1);
+
+    // The padded phrase is what a saved message file holds: the file's bytes, then 0xFF.
+    saveMessage(path("c.msg"));
+    const MsgBytes saved = ReadBytes(dir / "c.msg");
+    ASSERT_EQ(saved.size(), 4096u * (1 + 2 + 2 + 1 + 1 + 1));
+    EXPECT_EQ(saved[2 * kPoint3 + 1], 2);
+    auto padded = vox;
+    padded.resize(8192, 0xFF);
+    EXPECT_EQ(Slice(saved, 3 * 4096, 8192), padded);
+    EXPECT_EQ(Slice(saved, 5 * 4096, 4096), Vox(4096, 5));
+    EXPECT_EQ(ReadBytes(dir / "p3.vox"), vox);
 }
 
 TEST_F(EditorTest, LoadingAMessageFileAsksWhetherLoadedPhraseFilesStay) {
@@ -773,4 +782,25 @@ TEST_F(TransferTest, AWriteSendsTheChosenFileAndAFailedReadLoadsNothing) {
     EXPECT_FALSE(ed.voiceeditloaded());
     EXPECT_TRUE(fs::exists(dir / "voice.tmp"));  // left for a look; the next read replaces it
     EXPECT_TRUE(ed.loadEnabled());
+}
+
+TEST_F(TransferTest, AVoiceTmpThatIsAFifoOrADeviceIsRefusedAndKept) {
+    const fs::path tmp = dir / "voice.tmp";
+    unit.unit.voices = MessageBytes({{kSite, 1}});
+    // A FIFO, and a device of the test's own (a null device) where root may make one.
+    const std::pair<fs::file_type, std::function<int()>> kinds[] = {
+        {fs::file_type::fifo, [&] { return ::mkfifo(tmp.c_str(), 0600); }},
+        {fs::file_type::character, [&] { return ::mknod(tmp.c_str(), S_IFCHR | 0666, ::makedev(1, 3)); }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        fs::remove(tmp);
+        if (make() != 0) continue;
+        prompter.expect("File Error", " CANNOT OPEN voice.tmp FILE ", Buttons::Ok, Icon::Exclamation);
+        const TransferResult r = run(ed.CmReadFromQuorvel());
+        EXPECT_EQ(r.outcome, TransferOutcome::NotStarted);
+        EXPECT_TRUE(prompter.done());
+        EXPECT_TRUE(unit.writes.empty());
+        EXPECT_EQ(fs::symlink_status(tmp).type(), kind);
+    }
+    EXPECT_FALSE(ed.voiceeditloaded());
 }

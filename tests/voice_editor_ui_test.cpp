@@ -236,7 +236,8 @@ TEST_F(VeditTest, LoadingSelectingAndClearingThroughTheControls) {
     EXPECT_EQ(chooser.openSpecs.back().filter, "Individual Voice files (*.vox)|*.vox|");
     EXPECT_EQ(row("802", 1), "+\t" + QString::fromStdString(vox));
     EXPECT_EQ(groups->currentRow(), 1);
-    EXPECT_EQ(fs::file_size(vox), 8192u);
+    EXPECT_EQ(fs::file_size(vox), 5000u);  // the user's file is only read
+    EXPECT_EQ(dlg->editor().count(GroupLocation(2)), 2);
     EXPECT_EQ(buttons(), (std::vector<bool>{true, true, false}));  // nothing to extract from the .msg
     EXPECT_EQ(text("754"), "* not saved *");
 

@@ -16,6 +16,7 @@ struct Status {
     Kind kind = Kind::Missing;
     unsigned permissions = 0;  // the permission bits, to carry over to a replacement
     std::uint64_t size = 0;
+    unsigned owner = 0, group = 0;
 };
 
 // The entry itself (a symbolic link is Kind::Link); Missing when it cannot be looked at.
@@ -28,6 +29,8 @@ int ProbeWritable(const std::filesystem::path& path);
 
 int ErrorLinkLoop();
 bool IsAlreadyExists(int error);
+bool IsUnsupported(int error);
+int ErrorAccess();
 std::string ErrorText(int error);
 
 long ProcessId();
@@ -36,6 +39,13 @@ bool ProcessGone(long pid);
 
 int Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 void Remove(const std::filesystem::path& path);
+// Flushes a folder's entries to the disk, so that a rename in it survives a power cut. A file
+// system that cannot sync folders is not an error.
+int SyncFolder(const std::filesystem::path& dir);
+
+// Whether writers may use unnamed temporary files where the file system has them; tests turn
+// it off to run the named fallback. Returns the former setting.
+bool UseUnnamedFiles(bool use);
 
 // An open file, closed when it goes.
 class File {
@@ -47,18 +57,28 @@ public:
 
     // A new file that must not exist yet.
     int createNew(const std::filesystem::path& path, unsigned permissions);
+    // A file without a name in `dir`, gone with its descriptor unless linked in. Fails with
+    // IsUnsupported when the file system (or the setting above) has no such files.
+    int createUnnamed(const std::filesystem::path& dir, unsigned permissions);
+    // Gives the unnamed file a name, which must not exist yet.
+    int linkAs(const std::filesystem::path& path);
     // For reading; never waits on a FIFO.
     int openForReading(const std::filesystem::path& path);
     bool isOpen() const { return fd_ >= 0; }
 
     Status status(int& error) const;
     void setPermissions(unsigned permissions);
+    // Where allowed (root, or the owner giving the file to another of its groups); else the
+    // file stays the writer's.
+    void setOwner(unsigned owner, unsigned group);
     // All the bytes, retried when interrupted.
     int writeAll(const void* data, std::size_t size);
     // Up to `size` bytes; 0 at the end; -1 with `error` set on failure.
     long read(void* data, std::size_t size, int& error);
-    // Flushed to the disk and closed: the first failure of the two.
-    int syncAndClose();
+    // Flushed to the disk.
+    int sync();
+    // Closed: the failure a deferred write may report here.
+    int closeChecked();
     void close();
 
 private:

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace mt6::platform {
 
@@ -24,8 +26,12 @@ Status FromStat(const struct stat& st) {
         s.kind = Kind::Other;
     s.permissions = unsigned(st.st_mode & 07777);
     s.size = st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
+    s.owner = unsigned(st.st_uid);
+    s.group = unsigned(st.st_gid);
     return s;
 }
+
+std::atomic<bool> unnamedFiles{true};
 
 }  // namespace
 
@@ -54,6 +60,15 @@ bool IsAlreadyExists(int error) {
     return error == EEXIST;
 }
 
+bool IsUnsupported(int error) {
+    // Kernels and file systems without O_TMPFILE answer with any of these.
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
+int ErrorAccess() {
+    return EACCES;
+}
+
 std::string ErrorText(int error) {
     return std::strerror(error);
 }
@@ -74,6 +89,19 @@ void Remove(const std::filesystem::path& path) {
     ::unlink(path.c_str());
 }
 
+int SyncFolder(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) err = errno;
+    ::close(fd);
+    return err;
+}
+
+bool UseUnnamedFiles(bool use) {
+    return unnamedFiles.exchange(use);
+}
+
 File::~File() {
     close();
 }
@@ -82,6 +110,28 @@ int File::createNew(const std::filesystem::path& path, unsigned permissions) {
     close();
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(permissions));
     return fd_ < 0 ? errno : 0;
+}
+
+int File::createUnnamed(const std::filesystem::path& dir, unsigned permissions) {
+    close();
+#ifdef O_TMPFILE
+    if (!unnamedFiles.load()) return EOPNOTSUPP;
+    fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_t(permissions));
+    return fd_ < 0 ? errno : 0;
+#else
+    (void)dir;
+    (void)permissions;
+    return EOPNOTSUPP;
+#endif
+}
+
+int File::linkAs(const std::filesystem::path& path) {
+    // Through /proc, which needs no privilege; AT_EMPTY_PATH where /proc is not mounted.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int viaProc = errno;
+    if (viaProc != ENOENT) return viaProc;
+    return ::linkat(fd_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0 ? 0 : viaProc;
 }
 
 int File::openForReading(const std::filesystem::path& path) {
@@ -102,6 +152,11 @@ Status File::status(int& error) const {
 
 void File::setPermissions(unsigned permissions) {
     ::fchmod(fd_, mode_t(permissions));
+}
+
+void File::setOwner(unsigned owner, unsigned group) {
+    // Refused to an ordinary user giving the file away: it is then the writer's.
+    [[maybe_unused]] const int refused = ::fchown(fd_, uid_t(owner), gid_t(group));
 }
 
 int File::writeAll(const void* data, std::size_t size) {
@@ -129,14 +184,15 @@ long File::read(void* data, std::size_t size, int& error) {
     }
 }
 
-int File::syncAndClose() {
-    const bool synced = ::fsync(fd_) == 0;
-    const int syncErrno = errno;
-    const bool closed = ::close(fd_) == 0;
-    const int closeErrno = errno;
+int File::sync() {
+    return ::fsync(fd_) == 0 ? 0 : errno;
+}
+
+int File::closeChecked() {
+    if (fd_ < 0) return 0;
+    const int fd = fd_;
     fd_ = -1;
-    if (!synced) return syncErrno;
-    return closed ? 0 : closeErrno;
+    return ::close(fd) == 0 ? 0 : errno;
 }
 
 void File::close() {

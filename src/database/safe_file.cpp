@@ -68,67 +68,181 @@ void removeUnfinished(const fs::path& dir, const std::string& name) {
     }
 }
 
+// A temporary name of this process for a file that will replace `name`.
+fs::path unfinishedName(const fs::path& dir, const std::string& name) {
+    std::random_device rd;
+    return dir / ("." + name + kUnfinishedSaveMarker + std::to_string(platform::ProcessId()) + "-" +
+                  std::to_string(rd() % 1000000));
+}
+
 }  // namespace
 
-bool WriteFileSafely(const fs::path& path, const void* data, std::size_t size, std::string* error) {
-    fs::path target;
-    if (!finalTarget(path, target, error)) return false;
-    const platform::Status st = platform::TargetStatus(target);
+struct SafeWriter::State {
+    fs::path path;    // as the caller named it, for the messages
+    fs::path target;  // the file that is replaced: links followed
+    fs::path dir;
+    fs::path named;  // the temporary file's name; empty while it has none
+    platform::File file;
+};
+
+SafeWriter::SafeWriter() = default;
+
+SafeWriter::~SafeWriter() {
+    abandon();
+}
+
+bool SafeWriter::isOpen() const {
+    return s_ && s_->file.isOpen();
+}
+
+void SafeWriter::abandon() {
+    if (!s_) return;
+    s_->file.close();
+    if (!s_->named.empty()) platform::Remove(s_->named);
+    s_.reset();
+}
+
+void SafeWriter::fail(const std::string& why) {
+    error_ = why;
+    abandon();
+}
+
+bool SafeWriter::open(const fs::path& path, Links links) {
+    abandon();
+    error_.clear();
+    auto s = std::make_unique<State>();
+    s->path = path;
+    platform::Status st;
+    if (links == Links::Replace) {
+        s->target = path;
+        st = platform::EntryStatus(path);
+        if (st.kind == Kind::Link) st = {};  // replaced like a missing file
+    } else {
+        if (!finalTarget(path, s->target, &error_)) return false;
+        st = platform::TargetStatus(s->target);
+    }
     const bool exists = st.kind != Kind::Missing;
     if (exists) {
+        // Looked at by name only: opening a FIFO could wait for ever, a device could act.
         if (st.kind == Kind::Folder) {
-            setError(error, path.string() + " is a folder");
+            error_ = path.string() + " is a folder";
             return false;
         }
         if (st.kind != Kind::Regular) {
-            setError(error, path.string() + " is not a regular file");
+            error_ = path.string() + " is not a regular file";
             return false;
         }
-        // Replacing the file must not get round what writing into it would meet.
-        if (const int err = platform::ProbeWritable(target)) {
-            setError(error, "cannot open " + path.string() + ": " + why(err));
+        // Replacing the file must not get round what writing into it would meet; and a file
+        // nobody may write is read-only even to root, whom permissions do not stop.
+        int err = (st.permissions & 0222) == 0 ? platform::ErrorAccess() : 0;
+        if (!err) err = platform::ProbeWritable(s->target);
+        if (err) {
+            error_ = "cannot open " + path.string() + ": " + why(err);
             return false;
         }
     }
+    s->dir = s->target.has_parent_path() ? s->target.parent_path() : fs::path(".");
+    const std::string name = s->target.filename().string();
+    removeUnfinished(s->dir, name);
 
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string name = target.filename().string();
-    removeUnfinished(dir, name);
-
-    std::random_device rd;
-    fs::path tmp;
-    platform::File file;
-    int err = 0;
-    for (int attempt = 0; attempt < 8 && !file.isOpen(); ++attempt) {
-        tmp = dir / ("." + name + kUnfinishedSaveMarker + std::to_string(platform::ProcessId()) + "-" +
-                     std::to_string(rd() % 1000000));
-        err = file.createNew(tmp, 0644);
-        if (err != 0 && !platform::IsAlreadyExists(err)) break;
+    int err = s->file.createUnnamed(s->dir, 0644);
+    if (err != 0 && platform::IsUnsupported(err)) {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            s->named = unfinishedName(s->dir, name);
+            err = s->file.createNew(s->named, 0644);
+            if (err == 0 || !platform::IsAlreadyExists(err)) break;
+        }
+        if (err != 0) s->named.clear();
     }
-    if (!file.isOpen()) {
-        setError(error, "cannot create a file in " + dir.string() + ": " + why(err));
+    if (err != 0) {
+        error_ = "cannot create a file in " + s->dir.string() + ": " + why(err);
         return false;
     }
-    // Keep the permissions of the file being replaced.
-    if (exists) file.setPermissions(st.permissions);
+    // The replacement stays the owner's file, with its permissions (set after the owner, which
+    // clears set-id bits).
+    if (exists) {
+        s->file.setOwner(st.owner, st.group);
+        s->file.setPermissions(st.permissions);
+    }
+    s_ = std::move(s);
+    return true;
+}
 
-    if (const int werr = file.writeAll(data, size)) {
-        setError(error, "cannot write " + path.string() + ": " + why(werr));
-        file.close();
-        platform::Remove(tmp);
+bool SafeWriter::write(const void* data, std::size_t size) {
+    if (!isOpen()) {
+        if (error_.empty()) error_ = "nothing is open for writing";
         return false;
     }
-    if (const int serr = file.syncAndClose()) {
-        setError(error, "cannot write " + path.string() + ": " + why(serr));
-        platform::Remove(tmp);
-        return false;
-    }
-    if (const int rerr = platform::Rename(tmp, target)) {
-        setError(error, "cannot replace " + path.string() + ": " + why(rerr));
-        platform::Remove(tmp);
+    if (const int err = s_->file.writeAll(data, size)) {
+        fail("cannot write " + s_->path.string() + ": " + why(err));
         return false;
     }
     return true;
+}
+
+bool SafeWriter::commit() {
+    if (!isOpen()) {
+        if (error_.empty()) error_ = "nothing is open for writing";
+        return false;
+    }
+    State& s = *s_;
+    if (const int err = s.file.sync()) {
+        fail("cannot write " + s.path.string() + ": " + why(err));
+        return false;
+    }
+    if (s.named.empty()) {
+        // A new target takes the unnamed file directly. An existing one cannot be linked over:
+        // the file gets a recognisable name and is renamed over it at once, so that only a
+        // kill between the two steps leaves it behind, for the next write to remove.
+        int err = 0;
+        bool linked = false;
+        if (platform::EntryStatus(s.target).kind == Kind::Missing) {
+            err = s.file.linkAs(s.target);
+            linked = err == 0;
+            if (err != 0 && !platform::IsAlreadyExists(err)) {
+                fail("cannot create " + s.path.string() + ": " + why(err));
+                return false;
+            }
+        }
+        if (!linked) {
+            const std::string name = s.target.filename().string();
+            for (int attempt = 0; attempt < 8; ++attempt) {
+                s.named = unfinishedName(s.dir, name);
+                err = s.file.linkAs(s.named);
+                if (err == 0 || !platform::IsAlreadyExists(err)) break;
+            }
+            if (err != 0) {
+                s.named.clear();
+                fail("cannot create a file in " + s.dir.string() + ": " + why(err));
+                return false;
+            }
+        }
+    }
+    if (const int err = s.file.closeChecked()) {
+        fail("cannot write " + s.path.string() + ": " + why(err));
+        return false;
+    }
+    if (!s.named.empty()) {
+        if (const int err = platform::Rename(s.named, s.target)) {
+            fail("cannot replace " + s.path.string() + ": " + why(err));
+            return false;
+        }
+        s.named.clear();
+    }
+    const int err = platform::SyncFolder(s.dir);
+    s_.reset();
+    if (err != 0) {
+        error_ = "cannot write " + s.path.string() + ": " + why(err);
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileSafely(const fs::path& path, const void* data, std::size_t size, std::string* error) {
+    SafeWriter w;
+    if (w.open(path) && w.write(data, size) && w.commit()) return true;
+    setError(error, w.error());
+    return false;
 }
 
 bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& out, std::string* error, std::size_t limit) {

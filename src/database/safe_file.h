@@ -4,23 +4,64 @@
 // Reading: only regular files, and never more than the caller's limit, so that a FIFO, a
 // device or a huge file cannot hang the program or fill its memory.
 //
-// Writing: to a temporary file beside the target, flushed and renamed over it, so a failed
-// write never leaves a truncated file behind. A target that is a symbolic link is written
-// through: its final target is replaced and the link stays.
+// Writing: every file the program writes goes through SafeWriter, below.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace mt6 {
 
-// Writes the bytes to `path` atomically. Refused, as a plain write would refuse it, when the
-// existing file cannot be opened for writing (read-only, read-only file system), and when it
-// is a folder or not a regular file. On failure returns false, leaves any old file as it was
-// and puts a plain reason in `error`. Temporary files left behind by an earlier save of the
-// same target that was killed are removed.
+// A file written in parts and put in place only once complete: made as a file with no name
+// beside the target (where the file system has them, else under a recognisable name that the
+// next write to the same target removes), synced, then linked or renamed over the target, and
+// the folder synced, so that a write reported done survives a power cut and a killed one
+// leaves nothing behind.
+//
+// The target is looked at before anything is written. A symbolic link is written through: the
+// file it finally names is replaced, the link stays. A folder, a device, a FIFO or anything
+// else that is not a regular file is refused at once, never opened. A regular file is refused
+// when it could not be opened for writing (permissions, read-only file system), and also when
+// no one has write permission on it, so that a read-only file stays read-only for root too. A
+// replaced file keeps its permission bits.
+class SafeWriter {
+public:
+    SafeWriter();
+    SafeWriter(const SafeWriter&) = delete;
+    SafeWriter& operator=(const SafeWriter&) = delete;
+    // Not committed: abandoned.
+    ~SafeWriter();
+
+    // What a symbolic link as the target means: written through to the file it names, or, for
+    // the program's own scratch files, replaced itself, so that a planted link cannot send the
+    // write elsewhere.
+    enum class Links { WriteThrough, Replace };
+
+    // Checks the target and makes the temporary file. False, with the reason, when refused.
+    bool open(const std::filesystem::path& path, Links links = Links::WriteThrough);
+    // Appends; a failure abandons the write.
+    bool write(const void* data, std::size_t size);
+    // Synced, put in place, the folder synced. False, with the reason, leaving the old file.
+    bool commit();
+    // Drops what was written; the target is as it was.
+    void abandon();
+    bool isOpen() const;
+    // Why the last step failed: a plain reason that names the file.
+    const std::string& error() const { return error_; }
+
+private:
+    struct State;
+    void fail(const std::string& why);
+
+    std::unique_ptr<State> s_;
+    std::string error_;
+};
+
+// The whole buffer through SafeWriter. On failure returns false, leaves any old file as it was
+// and puts the reason in `error`.
 bool WriteFileSafely(const std::filesystem::path& path, const void* data, std::size_t size,
                      std::string* error = nullptr);
 

@@ -101,15 +101,6 @@ void LinkSession::closeStream() {
     streaming_ = false;
 }
 
-bool LinkSession::appendVoices(size_t bytes) {
-    if (bytes == 0) return true;
-    // Flushed at once: a read that breaks later keeps what had arrived.
-    if (!file_ || std::fwrite(data_.data(), 1, bytes, file_) != bytes || std::fflush(file_) != 0)
-        return false;
-    voiceBytes_ += bytes;
-    return true;
-}
-
 // ---- writes
 
 void LinkSession::prepareData(bool secondPass) {
@@ -378,20 +369,30 @@ TransferResult LinkSession::receiveVoices(const fs::path& tempDir) {
     closeStream();
     TransferResult r;
     const fs::path tmp = tempDir / "voice.tmp";
-    // Created fresh and exclusively, so a planted link cannot redirect the write.
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    file_ = std::fopen(tmp.c_str(), "wbx");
-    if (!file_) {
+    // A link planted as voice.tmp is replaced, not followed; a FIFO or a device of that name is
+    // refused and left alone. Nothing has the name until the read ends: then what arrived goes
+    // in place, also after a failure, for a look (a killed read leaves nothing).
+    SafeWriter voices;
+    if (!voices.open(tmp, SafeWriter::Links::Replace)) {
         prompter_.error("File Error", " CANNOT OPEN voice.tmp FILE ");
         return r;
     }
+    struct KeepArrived {
+        SafeWriter& out;
+        ~KeepArrived() {
+            if (out.isOpen()) out.commit();
+        }
+    } keepArrived{voices};
+    const auto append = [&](size_t bytes) {
+        if (!voices.write(data_.data(), bytes)) return false;
+        voiceBytes_ += bytes;
+        return true;
+    };
     line("");
     total_ = opt_.voiceReadPackets;
     progress_.openProgress();
     const BringUp up = link_.LinkBringUp(true);
     if (up == BringUp::PortFailed) {
-        closeStream();
         progress_.closeProgress();
         r.outcome = TransferOutcome::Failed;
         return r;
@@ -427,7 +428,7 @@ TransferResult LinkSession::receiveVoices(const fs::path& tempDir) {
             break;
         }
         if (last != Reply::Good) break;
-        if (chunk_ == 0 && !appendVoices(10 * kPacketDataSize)) {
+        if (chunk_ == 0 && !append(10 * kPacketDataSize)) {
             diskFull = true;
             break;
         }
@@ -443,7 +444,7 @@ TransferResult LinkSession::receiveVoices(const fs::path& tempDir) {
         return r;
     }
     r.outcome = TransferOutcome::Failed;
-    if (diskFull || !appendVoices(size_t(chunk_) * kPacketDataSize) || std::fflush(file_) != 0) {
+    if (diskFull || !append(size_t(chunk_) * kPacketDataSize)) {
         activity("Voice transfer failure");
         line("Voice transfer failure");
         status("Cannot write voice.tmp.");
@@ -465,24 +466,30 @@ TransferResult LinkSession::receiveVoices(const fs::path& tempDir) {
     link_.clock().sleepMs(1000);
     activity("Select a file for storage");
     status("");
-    closeStream();
     if (opt_.hideProgressForSave) progress_.hideProgress();
     r.outcome = TransferOutcome::Done;
+    const bool kept = voices.commit();
+    // Only the file this read made goes; whatever else took the name since stays.
+    const auto removeTmp = [&] {
+        std::error_code ec;
+        if (kept && fs::is_regular_file(fs::symlink_status(tmp, ec))) fs::remove(tmp, ec);
+    };
     FileDialogSpec spec{"Save As", kVoiceFilter, "msg", opt_.voiceReadName, true};
     if (auto target = files_.saveFile(spec)) {
         std::vector<uint8_t> bytes;
-        std::string why;
-        if (ReadWholeFile(tmp, bytes, &why, size_t(0xFFFF) * kPacketDataSize) &&
+        std::string why = voices.error();
+        if (kept && ReadWholeFile(tmp, bytes, &why, size_t(0xFFFF) * kPacketDataSize) &&
             WriteFileSafely(*target, bytes.data(), bytes.size(), &why)) {
             r.voiceFile = *target;
-            fs::remove(tmp, ec);
+            removeTmp();
         } else {
+            std::string text = " CANNOT WRITE VOICE MESSAGE FILE \n" + why;
             // The voices stay in voice.tmp rather than being lost.
-            prompter_.error("File Error", " CANNOT WRITE VOICE MESSAGE FILE \n" + why +
-                                              "\nThe voices are kept in " + tmp.string() + ".");
+            if (kept) text += "\nThe voices are kept in " + tmp.string() + ".";
+            prompter_.error("File Error", text);
         }
     } else {
-        fs::remove(tmp, ec);
+        removeTmp();
     }
     link_.channel().purge();
     progress_.closeProgress();

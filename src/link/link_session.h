@@ -123,7 +123,6 @@ private:
     void endRead(int waitMs);
     void endPortLost();
     void closeStream();
-    bool appendVoices(size_t bytes);
     void status(const std::string& s) { link_.status(s); }
     void activity(const std::string& s) { link_.activity(s); }
     void line(const std::string& s) { link_.line(s); }

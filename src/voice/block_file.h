@@ -1,11 +1,11 @@
 #pragma once
-// Files of 4096-byte phrase blocks, read and written a block at a time: message files can
-// name many more blocks than they hold, and phrases are never gathered whole in memory.
+// Files of 4096-byte phrase blocks, read a block at a time (and written so through SafeWriter):
+// message files can name many more blocks than they hold, and phrases are never gathered whole
+// in memory.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <string>
 
 namespace mt6 {
 
@@ -38,31 +38,6 @@ public:
 private:
     int fd_ = -1;
     uint64_t size_ = 0;
-};
-
-// A new file made beside its target and renamed over it only once complete, so a failed
-// write leaves the old file (or none) in place.
-class SafeOutput {
-public:
-    SafeOutput() = default;
-    SafeOutput(const SafeOutput&) = delete;
-    SafeOutput& operator=(const SafeOutput&) = delete;
-    // Not committed: the temporary file goes.
-    ~SafeOutput();
-
-    bool open(const std::filesystem::path& target);
-    bool write(const void* data, std::size_t n);
-    // Flushes, closes and puts the file in place.
-    bool commit();
-    // Why the last step failed.
-    const std::string& problem() const { return problem_; }
-
-private:
-    void discard();
-
-    int fd_ = -1;
-    std::filesystem::path target_, temp_;
-    std::string problem_;
 };
 
 }  // namespace mt6

@@ -59,6 +59,14 @@ uint64_t MessageFileSize(const BlockCounts& counts) {
     return FindInputFileLocation(counts, kLocations);
 }
 
+std::string MessageLayoutProblem(const BlockCounts& counts, uint64_t size) {
+    if (size < kMessageHeaderBytes) return "it is shorter than a message file's header";
+    const uint64_t named = MessageFileSize(counts) / kPhraseBlock;
+    if (WholeBlocks(size) >= named) return {};
+    return "its header names " + std::to_string(named - 1) + " blocks of phrases after the header block, " +
+           "but it holds " + std::to_string(size) + " bytes";
+}
+
 bool MessageFile::open(const std::filesystem::path& path) {
     counts_ = {};
     if (!in_.open(path)) return false;
@@ -71,7 +79,7 @@ bool MessageFile::open(const std::filesystem::path& path) {
     return true;
 }
 
-bool CopyBlocks(BlockInput& from, uint64_t offset, uint64_t blocks, SafeOutput& to) {
+bool CopyBlocks(BlockInput& from, uint64_t offset, uint64_t blocks, SafeWriter& to) {
     std::vector<uint8_t> block(kPhraseBlock);
     for (uint64_t b = 0; b < blocks; ++b) {
         if (!from.readBlock(offset + b * kPhraseBlock, block.data())) return false;
@@ -86,10 +94,10 @@ MessageWrite WriteMessageFile(const std::filesystem::path& target, const PhraseS
         const PhraseSource& s = sources[size_t(i)];
         w.counts[size_t(i)] = s.file && !IsUnusedGroup(i) ? s.blocks : 0;
     }
-    SafeOutput out;
+    SafeWriter out;
     if (!out.open(target)) {
         w.result = MessageWrite::CannotCreate;
-        w.problem = out.problem();
+        w.problem = out.error();
         return w;
     }
     std::vector<uint8_t> first(kPhraseBlock, 0);
@@ -97,7 +105,7 @@ MessageWrite WriteMessageFile(const std::filesystem::path& target, const PhraseS
     std::copy(header.begin(), header.end(), first.begin());
     if (!out.write(first.data(), first.size())) {
         w.result = MessageWrite::CannotWrite;
-        w.problem = out.problem();
+        w.problem = out.error();
         return w;
     }
     std::vector<uint8_t> block(kPhraseBlock);
@@ -111,14 +119,14 @@ MessageWrite WriteMessageFile(const std::filesystem::path& target, const PhraseS
             }
             if (!out.write(block.data(), block.size())) {
                 w.result = MessageWrite::CannotWrite;
-                w.problem = out.problem();
+                w.problem = out.error();
                 return w;
             }
         }
     }
     if (!out.commit()) {
         w.result = MessageWrite::CannotWrite;
-        w.problem = out.problem();
+        w.problem = out.error();
     }
     return w;
 }

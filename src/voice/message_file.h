@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "database/safe_file.h"
 #include "voice/block_file.h"
 
 namespace mt6 {
@@ -59,12 +60,20 @@ constexpr uint64_t WholeBlocks(uint64_t bytes) {
     return (bytes + kPhraseBlock - 1) / kPhraseBlock;
 }
 
+// Why a file of `size` bytes with this header is not a message file: it must reach into the
+// last block its header names (only that one may be short, and is completed with 0xFF). Empty
+// when it is one. A file that is not a message file (a data file, a wave file) names blocks far
+// beyond its end.
+std::string MessageLayoutProblem(const BlockCounts& counts, uint64_t size);
+
 // A message file opened for reading.
 class MessageFile {
 public:
     // False when it cannot be opened or is shorter than its header.
     bool open(const std::filesystem::path& path);
     const BlockCounts& counts() const { return counts_; }
+    // MessageLayoutProblem of the open file.
+    std::string layoutProblem() const { return MessageLayoutProblem(counts_, in_.size()); }
     uint64_t offset(int location) const { return FindInputFileLocation(counts_, location); }
     BlockInput& input() { return in_; }
 
@@ -95,6 +104,6 @@ struct MessageWrite {
 MessageWrite WriteMessageFile(const std::filesystem::path& target, const PhraseSources& sources);
 
 // Appends `blocks` blocks at `offset` of `from` to `to`, completed with 0xFF past its end.
-bool CopyBlocks(BlockInput& from, uint64_t offset, uint64_t blocks, SafeOutput& to);
+bool CopyBlocks(BlockInput& from, uint64_t offset, uint64_t blocks, SafeWriter& to);
 
 }  // namespace mt6

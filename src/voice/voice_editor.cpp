@@ -236,11 +236,11 @@ void VoiceEditor::CmWriteAll() {
             continue;
         }
         BlockInput& in = phraseFiles[size_t(i)];
-        if (!in.open(vox) || in.size() / kPhraseBlock > kMaxPhraseBlocks) {
+        if (!in.open(vox) || WholeBlocks(in.size()) > kMaxPhraseBlocks) {
             prompter_.error("File Error", " CANNOT OPEN " + EntryText(working_.entry(i)));
             return;
         }
-        s = {&in, 0, uint16_t(in.size() / kPhraseBlock)};
+        s = {&in, 0, uint16_t(WholeBlocks(in.size()))};
     }
     const MessageWrite w = WriteMessageFile(*path, sources);
     switch (w.result) {
@@ -280,15 +280,9 @@ void VoiceEditor::CmReadIndividual() {
         prompter_.error("File Error", kCannotOpenPhraseFile);
         return;
     }
+    // A phrase that ends inside a block takes the whole block, its rest 0xFF: the fill is
+    // added as the blocks are read (BlockInput::readBlock), the user's file is only read.
     const uint64_t blocks = WholeBlocks(in.size());
-    if (in.size() % kPhraseBlock != 0) {
-        // The file itself is lengthened to whole blocks of 0xFF, as the unit's tools do.
-        SafeOutput out;
-        if (!out.open(*path) || !CopyBlocks(in, 0, blocks, out) || !out.commit()) {
-            prompter_.error("File Error", kCannotOpenPhraseFile);
-            return;
-        }
-    }
     PhraseEntry& e = working_.entry(selected_);
     const std::string name = EntryName(e);
     SetEntry(e, kPhraseHeld, EntryHasName(selected_, usingnames_) ? &name : nullptr, *path);
@@ -309,7 +303,7 @@ void VoiceEditor::CmWriteIndividual() {
     auto path = files_.saveFile({"Save As", kPhraseFilter, "vox", "", true});
     if (!path) return;
     const char* cannotWrite = " CANNOT OPEN INDIVIDUAL PHRASE FILE FOR WRITING";
-    SafeOutput out;
+    SafeWriter out;
     if (!out.open(*path)) {
         prompter_.error("File Error", cannotWrite);
         return;

@@ -7,6 +7,8 @@
 
 #include "database/settings.h"
 
+class QGuiApplication;
+
 namespace mt6ctl {
 
 // Exit codes: 0 success, 1 failure (message on stderr), 2 usage error.
@@ -16,10 +18,16 @@ struct Command {
     std::string name;   // first word on the command line
     std::string usage;  // one or more lines shown by "mt6ctl help"
     CommandFn run;
-    bool needsGui = false;  // draws (e.g. prints to PDF): runs under a GUI application
+    // Draws on some paths (prints to PDF): gets no application object, and makes the one it
+    // draws with by PaintingApplication() on those paths only.
+    bool needsGui = false;
 };
 
 std::vector<Command>& registry();
+
+// The GUI application a verb draws with, made on first use on the offscreen platform whatever
+// the environment says: mt6ctl never needs a display.
+QGuiApplication& PaintingApplication();
 
 struct CtlRegistrar {
     explicit CtlRegistrar(Command c) { registry().push_back(std::move(c)); }

@@ -103,6 +103,31 @@ static int finish(int rc) {
     return rc;
 }
 
+namespace {
+
+std::unique_ptr<QCoreApplication>& application() {
+    static std::unique_ptr<QCoreApplication> app;
+    return app;
+}
+
+}  // namespace
+
+QGuiApplication& PaintingApplication() {
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *gui;
+    // Drawing text needs a GUI application, never a window: a display named in the environment
+    // (or missing from it) must not stop mt6ctl, so the offscreen platform is forced, and the
+    // program's own arguments are kept from Qt.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    static int argc = 3;
+    static char name[] = "mt6ctl", option[] = "-platform", offscreen[] = "offscreen";
+    static char* argv[] = {name, option, offscreen, nullptr};
+    auto gui = std::make_unique<QGuiApplication>(argc, argv);
+    QGuiApplication& made = *gui;
+    application() = std::move(gui);
+    return made;
+}
+
 // Qt's own diagnostics (XDG_RUNTIME_DIR, fonts, platform plugins) are not mt6ctl's to print.
 static void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg) std::cerr << "mt6ctl: " << message.toStdString() << "\n";
@@ -129,15 +154,11 @@ int main(int argc, char** argv) {
     for (auto& c : mt6ctl::registry()) {
         if (c.name != args[0]) continue;
         mt6ctl::folderSettings();
-        std::unique_ptr<QCoreApplication> app;
-        if (c.needsGui) {
-            // Drawing text needs a GUI application; mt6ctl never shows a window.
-            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-            app = std::make_unique<QGuiApplication>(argc, argv);
-        } else {
-            app = std::make_unique<QCoreApplication>(argc, argv);
-        }
-        return mt6ctl::finish(c.run({args.begin() + 1, args.end()}));
+        // A verb that draws makes its GUI application only where it draws.
+        if (!c.needsGui) mt6ctl::application() = std::make_unique<QCoreApplication>(argc, argv);
+        const int rc = mt6ctl::finish(c.run({args.begin() + 1, args.end()}));
+        mt6ctl::application().reset();
+        return rc;
     }
     return mt6ctl::usageError("unknown command \"" + args[0] + "\"");
 }

@@ -33,11 +33,15 @@ int extract(const std::string& file, const std::string& where, const std::string
     if (!location) return usageError("msg extract: unknown location \"" + where + "\": " + kLocations);
     mt6::MessageFile msg;
     if (!msg.open(file)) return fail(" CANNOT OPEN MESSAGE FILE FOR READING");
+    // Checked before anything is written: the header of a file of another kind names blocks
+    // that are not there, which would come out as megabytes of fill.
+    if (const std::string problem = msg.layoutProblem(); !problem.empty())
+        return fail(" CANNOT OPEN MESSAGE FILE FOR READING\n" + file + " is not a message file: " + problem);
     const uint16_t blocks = msg.counts()[size_t(*location)];
     if (blocks == 0) return fail(where + " holds no phrase");
-    mt6::SafeOutput vox;
+    mt6::SafeWriter vox;
     if (!vox.open(out) || !mt6::CopyBlocks(msg.input(), msg.offset(*location), blocks, vox) || !vox.commit())
-        return fail(" CANNOT OPEN INDIVIDUAL PHRASE FILE FOR WRITING\n" + vox.problem());
+        return fail(" CANNOT OPEN INDIVIDUAL PHRASE FILE FOR WRITING\n" + vox.error());
     return 0;
 }
 

@@ -1,8 +1,6 @@
 // mt6ctl verbs of the summary: the warnings list and the summary pages, as text or printed to
 // a PDF exactly as the summary window's Print prints them.
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPrinter>
 #include <iostream>
 #include <map>
@@ -84,20 +82,16 @@ int cmdSummary(const std::vector<std::string>& args) {
         return 0;
     }
 
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        std::cerr << "mt6ctl: summary --pdf needs the graphical application object (fonts); this mt6ctl was "
-                     "started without it\n";
-        return 1;
-    }
+    PaintingApplication();
     const mt6::SummaryLayout layout = mt6::ScreenSummaryLayout(nullptr);
     pager.setMetrics(layout.metrics());
     pager.choose(it->second, db);
+    // The sheets of Print to a PDF file: the PDF printer's page layout and resolution.
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("PRINTOUT"));
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
     QString error;
-    if (!mt6::PrintSummaryPages(printer, mt6::PrintedPages(pager, db), layout, &error)) {
+    if (!mt6::WriteSummaryPdf(QString::fromStdString(pdf), printer.pageLayout(), printer.resolution(),
+                              QStringLiteral("PRINTOUT"), mt6::PrintedPages(pager, db), layout, &error)) {
         std::cerr << error.toStdString() << "\n";
         return 1;
     }

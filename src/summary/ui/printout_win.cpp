@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,7 +13,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QDir>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -251,8 +251,9 @@ QPrinter& PrintoutWin::printer() {
         // folder, beside the data file, rather than in the home folder.
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {
             const std::string& dir = session_.programDir;
-            printer_->setOutputFileName(QDir(dir.empty() ? QDir::currentPath() : QString::fromStdString(dir))
-                                            .filePath(QStringLiteral("summary.pdf")));
+            const QString proposed = QDir(dir.empty() ? QDir::currentPath() : QString::fromStdString(dir))
+                                         .filePath(QStringLiteral("summary.pdf"));
+            printer_->setOutputFileName(proposed);  // one-writer: printTo writes it through WriteSummaryPdf
         }
     }
     return *printer_;
@@ -279,7 +280,11 @@ void PrintoutWin::CmFilePrint() {
     dlg.setMinMax(0, 0);
     if (dlg.exec() == QDialog::Accepted) {
         QString error;
-        if (!printTo(printer(), &error)) QMessageBox::warning(this, QStringLiteral("Error"), error);
+        if (!printTo(printer(), &error)) {
+            const bool toFile = !printer().outputFileName().isEmpty();
+            QMessageBox::warning(this, toFile ? QStringLiteral("File Error") : QStringLiteral("Error"),
+                                 error);
+        }
     }
     show();
     pageChanged();

@@ -1,14 +1,19 @@
 #include "summary/ui/summary_render.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
 
+#include "database/data_file.h"
 #include "database/encodings.h"
+#include "database/safe_file.h"
 
 namespace mt6 {
 
@@ -74,23 +79,18 @@ void PaintSummaryPage(QPainter& painter, const SummaryPage& page, const SummaryL
     painter.restore();
 }
 
-bool PrintSummaryPages(QPrinter& printer, const std::vector<SummaryPage>& pages, const SummaryLayout& layout,
-                       QString* error, const std::function<void(std::size_t)>& pagePrinted) {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error) {
-            *error = printer.outputFileName().isEmpty()
-                         ? QStringLiteral("The printer could not be started.")
-                         : QStringLiteral("The file %1 could not be written.").arg(printer.outputFileName());
-        }
-        return false;
-    }
-    const QRectF sheet = printer.pageRect(QPrinter::DevicePixel);
-    // Screen units to printer pixels: the page keeps its size on paper.
-    const double sx = printer.logicalDpiX() / layout.dpiX;
-    const double sy = printer.logicalDpiY() / layout.dpiY;
+namespace {
+
+// The pages onto a printer sheet or a PDF page, `sheet` being its printable area in device
+// pixels.
+void paintPages(QPainter& painter, QPagedPaintDevice& device, const QRectF& sheet,
+                const std::vector<SummaryPage>& pages, const SummaryLayout& layout,
+                const std::function<void(std::size_t)>& pagePrinted) {
+    // Screen units to device pixels: the page keeps its size on paper.
+    const double sx = device.logicalDpiX() / layout.dpiX;
+    const double sy = device.logicalDpiY() / layout.dpiY;
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0) printer.newPage();
+        if (i > 0) device.newPage();
         const double w = layout.width * sx;
         const double h = layout.pageHeight(pages[i]) * sy;
         const double fit = std::min({1.0, sheet.width() / w, sheet.height() / h});
@@ -100,7 +100,65 @@ bool PrintSummaryPages(QPrinter& printer, const std::vector<SummaryPage>& pages,
         painter.restore();
         if (pagePrinted) pagePrinted(i);
     }
-    painter.end();
+}
+
+QString fileError(const QString& file, const std::string& reason) {
+    return QString::fromStdString(FileErrorText(kCannotOpenFile, file.toStdString(), reason));
+}
+
+}  // namespace
+
+bool WriteSummaryPdf(const QString& file, const QPageLayout& pageLayout, int resolution, const QString& title,
+                     const std::vector<SummaryPage>& pages, const SummaryLayout& layout, QString* error,
+                     const std::function<void(std::size_t)>& pagePrinted) {
+    // Made whole in memory, then written as any other file: a full disk or a FIFO as the target
+    // is a failure, and the old file stays.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(resolution);
+        pdf.setPageLayout(pageLayout);
+        pdf.setTitle(title);
+        pdf.setCreator(QStringLiteral("Quorvel Mt6 Programmer"));
+        QPainter painter;
+        if (!painter.begin(&pdf)) {
+            if (error) *error = fileError(file, "the PDF could not be started");
+            return false;
+        }
+        paintPages(painter, pdf, pdf.pageLayout().paintRectPixels(pdf.resolution()), pages, layout,
+                   pagePrinted);
+        if (!painter.end()) {
+            if (error) *error = fileError(file, "the PDF could not be finished");
+            return false;
+        }
+    }
+    const QByteArray& bytes = buffer.data();
+    std::string reason;
+    if (bytes.isEmpty() ||
+        !WriteFileSafely(file.toStdString(), bytes.constData(), std::size_t(bytes.size()), &reason)) {
+        if (error) *error = fileError(file, bytes.isEmpty() ? "the PDF came out empty" : reason);
+        return false;
+    }
+    return true;
+}
+
+bool PrintSummaryPages(QPrinter& printer, const std::vector<SummaryPage>& pages, const SummaryLayout& layout,
+                       QString* error, const std::function<void(std::size_t)>& pagePrinted) {
+    // Printing to a file makes a PDF whatever the output format (Qt's print engines write PDF).
+    if (!printer.outputFileName().isEmpty())
+        return WriteSummaryPdf(printer.outputFileName(), printer.pageLayout(), printer.resolution(),
+                               printer.docName(), pages, layout, error, pagePrinted);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error) *error = QStringLiteral("The printer could not be started.");
+        return false;
+    }
+    paintPages(painter, printer, printer.pageRect(QPrinter::DevicePixel), pages, layout, pagePrinted);
+    if (!painter.end()) {
+        if (error) *error = QStringLiteral("The printer could not finish the job.");
+        return false;
+    }
     return true;
 }
 

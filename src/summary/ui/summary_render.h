@@ -10,6 +10,7 @@
 
 #include "summary/summary_page.h"
 
+class QPageLayout;
 class QPainter;
 class QScreen;
 class QPrinter;
@@ -48,9 +49,16 @@ SummaryLayout ScreenSummaryLayout(const QScreen* screen);
 void PaintSummaryPage(QPainter& painter, const SummaryPage& page, const SummaryLayout& layout);
 
 // Prints pages one per sheet, each scaled from screen to printer resolution and shrunk further
-// only when it would not fit the printable area. False, with a reason, when printing could
-// not start. `pagePrinted` hears of each sheet (0-based) once it has been drawn.
+// only when it would not fit the printable area. A printer set to print to a file prints through
+// WriteSummaryPdf. False, with a reason, when printing failed. `pagePrinted` hears of each
+// sheet (0-based) once it has been drawn.
 bool PrintSummaryPages(QPrinter& printer, const std::vector<SummaryPage>& pages, const SummaryLayout& layout,
                        QString* error = nullptr, const std::function<void(std::size_t)>& pagePrinted = {});
+
+// The pages as PrintSummaryPages prints them, as a PDF of these pages and resolution, written
+// through the safe writer: a failure (" CANNOT OPEN FILE " and the reason) leaves the old file.
+bool WriteSummaryPdf(const QString& file, const QPageLayout& pageLayout, int resolution, const QString& title,
+                     const std::vector<SummaryPage>& pages, const SummaryLayout& layout,
+                     QString* error = nullptr, const std::function<void(std::size_t)>& pagePrinted = {});
 
 }  // namespace mt6
