@@ -160,40 +160,6 @@ int Parse(const std::vector<std::string>& args, const char* verb, Args& a) {
     return 0;
 }
 
-// Why no new file can be made in `dir`; empty when one can. Tried, as permissions alone do
-// not tell (a read-only file system, or root).
-std::string FolderProblem(const fs::path& dir) {
-    std::string probe = (dir / ".mt6-check-XXXXXX").string();
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0) return "cannot create a file in " + dir.string() + ": " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return "";
-}
-
-// Why `path` could not be written once the transfer is over; empty when it can. Checked before
-// the line opens, so that a read is not made (and a call not paid for) only to be lost: the
-// safe writer's own refusals (a folder, a FIFO or device, a file that cannot be opened for
-// writing, links followed to their target) and a folder that takes a new file.
-std::string OutputProblem(const fs::path& path) {
-    fs::path target = path;
-    std::error_code ec;
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
-        const fs::path to = fs::read_symlink(target, ec);
-        if (ec) return "cannot open " + path.string() + ": " + ec.message();
-        target = to.is_absolute() ? to : target.parent_path() / to;
-    }
-    const fs::file_status st = fs::status(target, ec);
-    if (fs::exists(st)) {
-        if (fs::is_directory(st)) return path.string() + " is a folder";
-        if (!fs::is_regular_file(st)) return path.string() + " is not a regular file";
-        const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return "cannot open " + path.string() + ": " + std::strerror(errno);
-        ::close(fd);
-    }
-    return FolderProblem(target.has_parent_path() ? target.parent_path() : fs::path("."));
-}
-
 // Dials the unit through the modem on `device`; false (said on stderr) when no call came up.
 bool Call(mt6::HayesModem& modem, const std::string& device, const std::string& number,
           const mt6::Settings& settings) {
@@ -236,11 +202,11 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
         }
     }
     if (verb == Verb::ReadDb || verb == Verb::ReadVoices) {
-        std::string file = a.file, problem = OutputProblem(a.file);
+        std::string file = a.file, problem = mt6::WriteProblem(a.file);
         // A voice read gathers the voices in voice.tmp here first (an old one is removed).
         if (problem.empty() && verb == Verb::ReadVoices) {
             file = "voice.tmp";
-            problem = FolderProblem(fs::current_path());
+            problem = mt6::WriteProblem(file, mt6::SafeWriter::Links::Replace);
         }
         if (!problem.empty()) {
             std::cerr << "mt6ctl: cannot write " << file << ": " << problem << "\n";
