@@ -23,6 +23,7 @@
 
 #include "database/data_file.h"
 #include "database/ui/qt_prompter.h"
+#include "link/ui/port_settings_dialog.h"
 #include "shell/command_table.h"
 #include "shell/ui/about_dialog.h"
 #include "shell/ui/help_window.h"
@@ -329,6 +330,25 @@ void Main::buildMenus() {
     for (auto& top : MenuBar(session_.uiBasic())) add(nullptr, top);
     recentActions_.clear();
     buildRecentMenu();
+    // The ports each "COM n" opens, beside the commands that use them.
+    for (auto& m : menus_) {
+        if (!m || m->title() != "Progr&am") continue;
+        m->addSeparator();
+        auto* a = m->addAction("Serial &Ports...");
+        a->setObjectName("portSettings");
+        connect(a, &QAction::triggered, this, [this] {
+            if (helpMode_ || f1Down_) {
+                dispatch(CM_PROGRAM);  // its help page
+                return;
+            }
+            CmPortSettings();
+        });
+    }
+}
+
+void Main::CmPortSettings() {
+    PortSettingsDialog dlg(session_.programDir, session_.settings.comPorts, *prompter_, frame_);
+    if (dlg.exec() == QDialog::Accepted) session_.settings.comPorts = dlg.ports();
 }
 
 QStringList Main::recentFiles() const {

@@ -123,6 +123,7 @@ public:
     void CmFileSaveAs();
     void CmClearData();
     void CmProgram();
+    void CmPortSettings();
     void CmHelpContents();
     void CmHelpUsing();
     void CmHelpAbout();
