@@ -1,5 +1,6 @@
 #include "link/ui/modem_settings.h"
 
+
 #include "database/settings.h"
 #include "link/ui/serial_channel.h"
 
