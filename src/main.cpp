@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPalette>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <filesystem>
@@ -81,6 +83,26 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Mt6 PROGRAMMER");
     QApplication::setWindowIcon(QIcon(":/icons/mt6.svg"));
+    // A dark Fusion palette, to see the windows as on a dark desktop.
+    if (qEnvironmentVariableIsSet("MT6_DARK_PALETTE")) {
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Base, QColor(0x23, 0x23, 0x23));
+        dark.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        dark.setColor(QPalette::ToolTipBase, QColor(0x23, 0x23, 0x23));
+        dark.setColor(QPalette::ToolTipText, Qt::white);
+        dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+        dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+        dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+        QApplication::setPalette(dark);
+    }
 
     if (args.desktop) {
         const QString folder = DesktopDataFolder();
