@@ -13,6 +13,8 @@ export DISPLAY=:${SHOT_DISPLAY:-97}
 Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 scratch=$(mktemp -d)
+# The program's own settings (recent files, geometry) stay in the scratch folder.
+export XDG_CONFIG_HOME="$scratch/config"
 app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true

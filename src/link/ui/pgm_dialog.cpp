@@ -17,6 +17,7 @@
 #include "link/pgm_commands.h"
 #include "link/ui/com_dialog.h"
 #include "link/ui/demo_simulator.h"
+#include "link/ui/port_settings_dialog.h"
 
 namespace mt6 {
 
@@ -80,9 +81,14 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     port_->setObjectName("401");
     for (const std::string& label : PortLabels()) port_->addItem(qs(label));
     port_->setCurrentIndex(s_.cfg.comPort >= 0 && s_.cfg.comPort < 8 ? s_.cfg.comPort : 0);
-    reloadPorts();
-    auto* sl = new QVBoxLayout(serial);
-    sl->addWidget(port_);
+    portSettings_ = Button("&Ports...", "portSettings", serial);
+    device_ = new QLabel(serial);
+    device_->setObjectName("portDevice");
+    device_->setTextFormat(Qt::PlainText);
+    auto* sl = new QGridLayout(serial);
+    sl->addWidget(port_, 0, 0);
+    sl->addWidget(portSettings_, 0, 1);
+    sl->addWidget(device_, 1, 0, 1, 2);
 
     modem_ = Button("Use &Modem", "724", this);
     vocab_ = Button("Write Vocabulary", "701", this);
@@ -125,6 +131,8 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     connect(ok_, &QPushButton::clicked, this, &PgmDialog::CmWinExit);
     connect(cancel_, &QPushButton::clicked, this, &PgmDialog::CmWinCancel);
     connect(port_, &QComboBox::activated, this, &PgmDialog::CmComPort);
+    connect(portSettings_, &QPushButton::clicked, this, &PgmDialog::CmPortSettings);
+    reloadPorts();
 
     connect(runner_.get(), &LinkRunner::progressOpened, this, &PgmDialog::openProgress);
     connect(runner_.get(), &LinkRunner::progressClosed, this, &PgmDialog::closeProgress);
@@ -157,6 +165,18 @@ void PgmDialog::reloadPorts() {
     for (int i = 0; i < port_->count() && i < 8; ++i)
         port_->setItemData(i, qs(s_.settings.comPorts[size_t(i)]), Qt::ToolTipRole);
     port_->setToolTip(qs(SelectedDevice(s_)));
+    device_->setText(qs(SelectedDevice(s_)));
+}
+
+void PgmDialog::CmPortSettings() {
+    if (busy()) return;
+    reloadPorts();
+    PortSettingsDialog dlg(s_.programDir, s_.settings.comPorts, *prompter_, this);
+    if (dlg.exec() != QDialog::Accepted) return;
+    reloadPorts();
+    // The selected COM n may open another device now.
+    runner_->closePort();
+    runner_->setDevice(SelectedDevice(s_));
 }
 
 void PgmDialog::startTransfer(LinkRunner::Job job) {
@@ -175,7 +195,7 @@ void PgmDialog::startTransfer(LinkRunner::Job job) {
 
 void PgmDialog::setBusy(bool busy) {
     for (QWidget* w : std::initializer_list<QWidget*>{readVoices_, writeVoices_, readData_, writeData_,
-                                                      vocab_, ok_, cancel_, port_})
+                                                      vocab_, ok_, cancel_, port_, portSettings_})
         w->setEnabled(!busy);
 }
 

@@ -59,6 +59,8 @@ public:
     void CmModem();
     void CmWinExit();
     void CmWinCancel();
+    // The port settings, from the button beside the port box.
+    void CmPortSettings();
 
 signals:
     // A transfer ended and its result is applied to the session.
@@ -100,6 +102,8 @@ private:
     QPushButton* ok_;
     QPushButton* cancel_;
     QComboBox* port_;
+    QLabel* device_;  // the device the selected COM n opens
+    QPushButton* portSettings_;
     QLabel* line_;
     QLabel* product_;
 };

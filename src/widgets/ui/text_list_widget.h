@@ -57,6 +57,7 @@ public:
     void setContextActions(QList<QAction*> actions) { contextActions_ = std::move(actions); }
 
     void setLeftMargin(int px);
+    // Without one the text follows the palette (dark palettes too).
     void setTextColour(const QColor& c);
     void setHighlightColour(const QColor& c);
 
@@ -94,7 +95,7 @@ private:
     int bandTop_ = -1, bandBottom_ = -1;
     std::function<int(int)> clickLimit_;
     QList<QAction*> contextActions_;
-    QColor textColour_ = Qt::black;
+    QColor textColour_;  // invalid: the palette's text colour
     QColor highlightColour_ = QColor(0xFF, 0xFF, 0xA0);
 };
 
