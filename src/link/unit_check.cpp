@@ -115,4 +115,53 @@ fs::path KeepBackup(const fs::path& folder, const std::tm& local, const Database
     return target;
 }
 
+TransferResult GuardedWrite(LinkSession& link, const Database& db, char digit, const WriteGuards& g) {
+    std::string kept;
+    if (g.backup) {
+        const TransferResult b = link.receiveDatabase();
+        if (b.outcome == TransferOutcome::Cancelled) return b;
+        std::string why;
+        if (b.outcome == TransferOutcome::Done && b.database)
+            kept = KeepBackup(g.backupFolder, g.now, *b.database, why).string();
+        if (kept.empty()) {
+            std::string text = kBackupFailed;
+            if (!why.empty()) text += "\n" + why;
+            if (link.prompter().ask("Warning", text, Buttons::YesNoDefaultNo, Icon::Exclamation) !=
+                Answer::Yes) {
+                link.progress().dialogLine(kNothingWritten);
+                TransferResult none;
+                none.failure = kNothingWritten;
+                return none;
+            }
+        } else {
+            link.progress().dialogLine("The unit's database was kept in " + kept);
+        }
+    }
+    TransferResult r = link.sendDatabase(db, digit);
+    r.backupFile = kept;
+    if (r.outcome != TransferOutcome::Done) return r;
+    std::string text = "Database transferred to the Mt6";
+    if (g.verify) {
+        const Database sent = SentImage(db, r.preparedSecondPass.value_or(false), digit);
+        const TransferResult back = CompareWithUnit(link, sent);
+        r.unitDifferences = back.unitDifferences;
+        text += !back.unitDifferences           ? std::string(" - ") + kVerifyReadFailed
+                : back.unitDifferences->empty() ? std::string(" - ") + kUnitSame
+                                                : std::string(" - ") + kUnitDidNotKeep;
+    }
+    if (!kept.empty()) text += " (the unit's old database is in " + kept + ")";
+    if (g.verify || !kept.empty()) link.progress().dialogLine(text);
+    return r;
+}
+
+TransferResult CompareWithUnit(LinkSession& link, const Database& db) {
+    TransferResult r = link.receiveDatabase();
+    if (r.outcome == TransferOutcome::Done && r.database) {
+        r.unitDifferences = UnitDifferences(db, *r.database);
+        link.progress().dialogLine(r.unitDifferences->empty() ? kUnitSame : kUnitDidNotKeep);
+    }
+    r.database.reset();
+    return r;
+}
+
 }  // namespace mt6

@@ -11,6 +11,7 @@
 
 #include "database/records.h"
 #include "link/link_packet.h"
+#include "link/link_session.h"
 #include "link/packet_link.h"
 
 namespace mt6 {
@@ -56,5 +57,26 @@ std::filesystem::path BackupFolder(const std::string& setting, const std::filesy
 // safe writer; an existing name gets "-2", "-3" ... The path written, or empty with `why`.
 std::filesystem::path KeepBackup(const std::filesystem::path& folder, const std::tm& local,
                                  const Database& db, std::string& why);
+
+// The steps around a database write from the programming or modem dialog.
+struct WriteGuards {
+    bool backup = false;
+    std::filesystem::path backupFolder;
+    bool verify = false;
+    std::tm now{};  // names the backup
+};
+inline constexpr const char* kBackupFailed =
+    "The unit's database could not be read for a backup.\nDo you want to write to the unit anyway?";
+inline constexpr const char* kNothingWritten = "Nothing was written to the unit.";
+inline constexpr const char* kVerifyReadFailed = "The unit could not be read back to verify the write.";
+
+// A database write with a backup read before it and a read-back after it, on one link. A
+// failed backup asks whether to write anyway (No the default); the transfers themselves are
+// the plain read and write.
+TransferResult GuardedWrite(LinkSession& link, const Database& db, char digit, const WriteGuards& guards);
+
+// Reads the unit's database and lists where it differs from `db`; the read's own result with
+// unitDifferences set on success (its database is not for the session).
+TransferResult CompareWithUnit(LinkSession& link, const Database& db);
 
 }  // namespace mt6
