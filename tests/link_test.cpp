@@ -1259,3 +1259,49 @@ TEST(LinkUnitCheck, DifferencesCompareWithTheImageAsSent) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("hardware[O8]", 0), 0u) << lines[0];
 }
+
+TEST_F(Link, GuardedWriteKeepsTheUnitsDatabaseFirstAndChecksAfter) {
+    Database old{}, next{};
+    old.bytes()[100] = 0x11;
+    next.bytes()[100] = 0x22;
+    auto wire = WireImage(old);
+    std::copy(wire.begin(), wire.end(), unit.unit.database.begin());
+    unit.unit.options.forgetByte = 100;
+    WriteGuards g;
+    g.backup = true;
+    g.verify = true;
+    g.backupFolder = dir / "backups";
+    g.now.tm_year = 124;
+    g.now.tm_mday = 1;
+    const TransferResult r = GuardedWrite(*link, next, '5', g);
+    EXPECT_EQ(r.outcome, TransferOutcome::Done);
+    EXPECT_EQ(r.backupFile, (dir / "backups" / "unit-20240101-000000.dat").string());
+    EXPECT_EQ(ReadFile(r.backupFile), Bytes(old.bytes(), old.bytes() + dbasesize));
+    ASSERT_TRUE(r.unitDifferences);
+    ASSERT_EQ(r.unitDifferences->size(), 1u);
+    EXPECT_EQ(r.unitDifferences->front().rfind("dir[A]", 0), 0u) << r.unitDifferences->front();
+    EXPECT_NE(sink.last('d').find(kUnitDidNotKeep), std::string::npos) << sink.last('d');
+    // Read, write, read: one line, each transfer as it always is.
+    EXPECT_EQ(count(MsgType::ReadDatabase), 2);
+    EXPECT_EQ(count(MsgType::WriteDatabase), 1);
+    EXPECT_FALSE(r.database);
+}
+
+TEST_F(Link, AFailedBackupAsksAndNoWritesNothing) {
+    unit.unit.options.dropPacket = 0;
+    unit.unit.options.dropAttempts = 100;
+    WriteGuards g;
+    g.backup = true;
+    g.backupFolder = dir / "backups";
+    for (Answer a : {Answer::No, Answer::Cancel, Answer::Yes}) {
+        prompter.expect("Warning", kBackupFailed, Buttons::YesNoDefaultNo, Icon::Exclamation, a);
+        const int before = count(MsgType::WriteDatabase);
+        const TransferResult r = GuardedWrite(*link, Database{}, '5', g);
+        EXPECT_EQ(count(MsgType::WriteDatabase) - before, a == Answer::Yes ? 1 : 0);
+        EXPECT_TRUE(r.backupFile.empty());
+        if (a != Answer::Yes) {
+            EXPECT_EQ(sink.last('d'), kNothingWritten);
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "backups"));
+}
