@@ -115,6 +115,17 @@ fs::path KeepBackup(const fs::path& folder, const std::tm& local, const Database
     return target;
 }
 
+WriteGuards WriteGuardsFor(const Session& s, std::time_t now) {
+    WriteGuards g;
+    g.backup = s.settings.backupBeforeWrite;
+    g.verify = s.settings.verifyAfterWrite;
+    const fs::path data =
+        s.workingFile.empty() ? fs::path(s.programDir) / "Mt6.dat" : fs::path(s.workingFile);
+    g.backupFolder = BackupFolder(s.settings.backupFolder, data);
+    localtime_r(&now, &g.now);
+    return g;
+}
+
 TransferResult GuardedWrite(LinkSession& link, const Database& db, char digit, const WriteGuards& g) {
     std::string kept;
     if (g.backup) {

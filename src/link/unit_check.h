@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/records.h"
+#include "database/session.h"
 #include "link/link_packet.h"
 #include "link/link_session.h"
 #include "link/packet_link.h"
@@ -69,6 +70,9 @@ inline constexpr const char* kBackupFailed =
     "The unit's database could not be read for a backup.\nDo you want to write to the unit anyway?";
 inline constexpr const char* kNothingWritten = "Nothing was written to the unit.";
 inline constexpr const char* kVerifyReadFailed = "The unit could not be read back to verify the write.";
+
+// The guards the settings ask for, the backup named for `now` in local time.
+WriteGuards WriteGuardsFor(const Session& s, std::time_t now);
 
 // A database write with a backup read before it and a read-back after it, on one link. A
 // failed backup asks whether to write anyway (No the default); the transfers themselves are

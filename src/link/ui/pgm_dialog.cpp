@@ -17,6 +17,8 @@
 #include "link/pgm_commands.h"
 #include "link/ui/com_dialog.h"
 #include "link/ui/demo_simulator.h"
+#include "link/ui/unit_diff_window.h"
+#include "link/unit_check.h"
 
 namespace mt6 {
 
@@ -167,6 +169,8 @@ void PgmDialog::startTransfer(LinkRunner::Job job) {
     setBusy(true);
     runner_->start(std::move(job), [this](const TransferResult& r) {
         ApplyTransferResult(s_, r, basicAtStart_);
+        if (r.unitDifferences && !r.unitDifferences->empty())
+            ShowUnitDifferences(this, *r.unitDifferences, kUnitDidNotKeep);
         if (r.beep) beepTimer_.start();
         setBusy(false);
         emit transferFinished();
@@ -209,14 +213,29 @@ void PgmDialog::CmSendData() {
         return;
     }
     // The worker takes its own copy of the image.
-    startTransfer([db = s_.db, digit = s_.settings.transferDigit](LinkSession& l) {
-        return l.sendDatabase(db, digit);
+    startTransfer([db = s_.db, digit = s_.settings.transferDigit,
+                   guards = WriteGuardsFor(s_, std::time(nullptr))](LinkSession& l) {
+        return GuardedWrite(l, db, digit, guards);
     });
 }
 
 void PgmDialog::CmReceiveData() {
     basicAtStart_ = s_.basicMode();
     startTransfer([](LinkSession& l) { return l.receiveDatabase(); });
+}
+
+void PgmDialog::CmVerifyUnit() {
+    if (busy()) return;
+    beepTimer_.stop();
+    reloadPorts();
+    runner_->setDevice(SelectedDevice(s_));
+    setBusy(true);
+    runner_->start([db = s_.db](LinkSession& l) { return CompareWithUnit(l, db); },
+                   [this](const TransferResult& r) {
+                       if (r.unitDifferences) ShowUnitDifferences(this, *r.unitDifferences, kUnitDidNotKeep);
+                       setBusy(false);
+                       emit transferFinished();
+                   });
 }
 
 void PgmDialog::CmSendVoice() {
