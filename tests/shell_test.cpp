@@ -37,7 +37,7 @@ TEST(Availability, DirectoryBOpenGreysExactlyItsCommands) {
     auto h = r.opened(WindowKind::Directory, 1);
     // The mode change and the wizard rebuild the database the window holds copies of.
     EXPECT_EQ(greyed(r), (std::set<int>{CM_DIRB, CM_FILEOPEN, CM_FILESAVE, CM_FILESAVEAS, CM_CLEARDATA,
-                                        CM_PROGRAM, CM_CELLPHONE, CM_MODE, CM_RUNWIZARD}));
+                                        CM_PROGRAM, CM_VERIFYUNIT, CM_CELLPHONE, CM_MODE, CM_RUNWIZARD}));
     EXPECT_EQ(r.DirsOpen, 1);
     r.closed(h);
     EXPECT_TRUE(greyed(r).empty());

@@ -35,6 +35,7 @@ const std::vector<CommandInfo>& CommandTable() {
         {CM_SIMGEN, "CmSimGen", Handler::BaseWindow},
         {CM_SIMDIR, "CmSimDir", Handler::BaseWindow},
         {CM_PROGRAM, "CmProgram", Handler::Main},
+        {CM_VERIFYUNIT, "CmVerifyUnit", Handler::Main},
         {CM_CELLPHONE, "CmCellphone", Handler::Main},
         {CM_HELPCONTENTS, "CmHelpContents", Handler::Main},
         {CM_HELPUSING, "CmHelpUsing", Handler::Main},
@@ -62,6 +63,7 @@ bool CommandAvailable(int id, const AvailabilityFlags& f) {
     case CM_RUNWIZARD:
         return f.fileon;
     case CM_PROGRAM:
+    case CM_VERIFYUNIT:
     case CM_CELLPHONE:
         return f.pgmon;
     case CM_INPUTS:
@@ -103,6 +105,7 @@ const char* CommandHint(int id) {
     case CM_DIRF: return "Edit directory F settings";
     case CM_GENERAL: return "Set up the general operating parameters";
     case CM_PROGRAM: return "Move the database to and from the MT6";
+    case CM_VERIFYUNIT: return "Compare the database in the MT6 with the open one";
     case CM_OUTPUTS: return "Edit output port hardware settings";
     case CM_INPUTS: return "Edit input port hardware settings";
     case CM_SIMOUT: return "Selects the dialog for editing the hardware output settings";
@@ -153,7 +156,7 @@ std::vector<MenuItem> MenuBar(bool basic) {
             dirs.items.push_back({std::string("Directory &") + char('A' + d), kDirCommands[d], {}});
         bar.push_back(dirs);
     }
-    bar.push_back({"Progr&am", 0, {{"M&t6", CM_PROGRAM, {}}, {"&Cellphone", CM_CELLPHONE, {}}}});
+    bar.push_back({"Progr&am", 0, {{"M&t6", CM_PROGRAM, {}}, {"&Verify Unit", CM_VERIFYUNIT, {}}, {"&Cellphone", CM_CELLPHONE, {}}}});
     bar.push_back({"&Help",
                    0,
                    {{"&Contents", CM_HELPCONTENTS, {}},

@@ -1,5 +1,6 @@
 // mt6ctl write-db, read-db, write-vocab, write-voices, read-voices: the programming
 // dialog's transfers without a window. Progress goes to stderr; Ctrl-C stops at the next step.
+// write-db can read the unit's database first (--backup) and read it back after (--verify).
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "command.h"
+#include "database/data_file.h"
 #include "database/records.h"
 #include "database/safe_file.h"
 #include "database/ui/settings_file.h"
@@ -22,6 +24,7 @@
 #include "link/modem.h"
 #include "link/ui/modem_settings.h"
 #include "link/ui/serial_channel.h"
+#include "link/unit_check.h"
 
 namespace mt6ctl {
 
@@ -136,11 +139,20 @@ private:
 
 struct Args {
     std::string file, port, modem;
+    std::string backup;  // write-db only
+    bool verify = false;
 };
 
 int Parse(const std::vector<std::string>& args, const char* verb, Args& a) {
+    const bool writeDb = std::string(verb) == "write-db";
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--port") {
+        if (writeDb && args[i] == "--backup") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return usageError(std::string(verb) + ": --backup needs a file");
+            a.backup = args[++i];
+        } else if (writeDb && args[i] == "--verify") {
+            a.verify = true;
+        } else if (args[i] == "--port") {
             if (i + 1 >= args.size()) return usageError(std::string(verb) + ": --port needs a device");
             a.port = args[++i];
         } else if (args[i] == "--modem") {
@@ -201,6 +213,13 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
             return 1;
         }
     }
+    if (!a.backup.empty()) {
+        const std::string problem = mt6::WriteProblem(a.backup);
+        if (!problem.empty()) {
+            std::cerr << "mt6ctl: cannot write " << a.backup << ": " << problem << "\n";
+            return 1;
+        }
+    }
     if (verb == Verb::ReadDb || verb == Verb::ReadVoices) {
         std::string file = a.file, problem = mt6::WriteProblem(a.file);
         // A voice read gathers the voices in voice.tmp here first (an old one is removed).
@@ -216,6 +235,7 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
 
     mt6::Settings settings = mt6::LoadSettings(fs::current_path().string());
     std::vector<uint8_t> dat;
+    mt6::Database image{};
     if (verb == Verb::WriteDb) {
         std::string why;
         if (!mt6::ReadWholeFile(a.file, dat, &why, mt6::dbasesize + 1)) {
@@ -233,6 +253,8 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
                       << mt6::dbasesize << ")\n";
             return 1;
         }
+        // What the unit gets is what the program would send after File, Open.
+        mt6::TakeImage(image, dat, settings);
     }
 
     mt6::SystemClock clock;
@@ -256,14 +278,62 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
                           modem ? mt6::LinkOptions::Modem() : mt6::LinkOptions{});
     link.setDevice(device);
 
+    // Why a transfer did not end well, in one phrase.
+    auto failureOf = [&](const mt6::TransferResult& t) {
+        return t.outcome == mt6::TransferOutcome::Cancelled ? std::string("cancelled")
+               : !t.failure.empty()                         ? t.failure
+               : !sink.lastLine.empty()                     ? sink.lastLine
+               : !prompter.lastText.empty()                 ? prompter.lastText
+               : !sink.status_.empty()                      ? sink.status_
+                                                            : std::string("transfer failed");
+    };
+    // Set when a step before or after the write decides the exit.
+    std::optional<int> stepExit;
+
     g_running.store(&link);
     auto old = std::signal(SIGINT, OnInterrupt);
     mt6::TransferResult r;
     switch (verb) {
         case Verb::WriteDb: {
-            mt6::Database db;
-            std::memcpy(db.bytes(), dat.data(), dat.size());
-            r = link.sendDatabase(db, settings.transferDigit);
+            if (!a.backup.empty()) {
+                sink.lastLine.clear();
+                const mt6::TransferResult b = link.receiveDatabase();
+                std::string why;
+                if (b.outcome != mt6::TransferOutcome::Done || !b.database) {
+                    std::cerr << "mt6ctl: the backup read failed (" << failureOf(b)
+                              << "); nothing was written to the unit\n";
+                    stepExit = 1;
+                    break;
+                }
+                if (!mt6::WriteFileSafely(a.backup, b.database->bytes(), mt6::dbasesize, &why)) {
+                    std::cerr << "mt6ctl: cannot write " << a.backup << ": " << why
+                              << "; nothing was written to the unit\n";
+                    stepExit = 1;
+                    break;
+                }
+                std::cerr << "The unit's database was kept in " << a.backup << "\n";
+                sink.lastLine.clear();
+            }
+            r = link.sendDatabase(image, settings.transferDigit);
+            if (a.verify && r.outcome == mt6::TransferOutcome::Done && !(modem && modem->lost())) {
+                const mt6::Database sent =
+                    mt6::SentImage(image, r.preparedSecondPass.value_or(false), settings.transferDigit);
+                sink.lastLine.clear();
+                const mt6::TransferResult back = link.receiveDatabase();
+                if (back.outcome != mt6::TransferOutcome::Done || !back.database) {
+                    std::cerr << "mt6ctl: the read back to verify failed (" << failureOf(back) << ")\n";
+                    stepExit = 1;
+                    break;
+                }
+                const auto lines = mt6::UnitDifferences(sent, *back.database);
+                for (const auto& l : lines) std::cout << l << "\n";
+                if (!lines.empty()) {
+                    std::cerr << "mt6ctl: " << mt6::kUnitDidNotKeep << "\n";
+                    stepExit = 1;
+                } else {
+                    std::cerr << mt6::kUnitSame << "\n";
+                }
+            }
             break;
         }
         case Verb::ReadDb:
@@ -288,6 +358,7 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
         }
         link.endModemLink([modem] { modem->hangUp(); });
     }
+    if (stepExit) return *stepExit;
 
     if (r.outcome == mt6::TransferOutcome::Done && verb == Verb::ReadDb && r.database) {
         std::string why;
@@ -302,13 +373,7 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
         return 1;
     }
     if (r.outcome == mt6::TransferOutcome::Done) return 0;
-    std::string why = r.outcome == mt6::TransferOutcome::Cancelled ? "cancelled"
-                      : !r.failure.empty()                         ? r.failure
-                      : !sink.lastLine.empty()                     ? sink.lastLine
-                      : !prompter.lastText.empty()                 ? prompter.lastText
-                      : !sink.status_.empty()                      ? sink.status_
-                                                                   : "transfer failed";
-    std::cerr << "mt6ctl: " << why << "\n";
+    std::cerr << "mt6ctl: " << failureOf(r) << "\n";
     return 1;
 }
 
@@ -318,7 +383,11 @@ const char* kPortHelp =
 
 CtlRegistrar writeDb{
     {"write-db",
-     "  write-db FILE.dat --port DEV       write a database to the unit\n      " + std::string(kPortHelp),
+     "  write-db FILE.dat --port DEV [--backup OUT.dat] [--verify]\n"
+     "                                     write a database to the unit, read as File, Open reads it;\n"
+     "      --backup: read the unit's database into OUT.dat first (nothing is written when that\n"
+     "      fails); --verify: read it back afterwards and list the fields the unit did not keep\n      " +
+         std::string(kPortHelp),
      [](const std::vector<std::string>& a) { return Run(a, "write-db", Verb::WriteDb); }}};
 CtlRegistrar readDb{{"read-db", "  read-db OUT.dat --port DEV         read the unit's database into OUT.dat",
                      [](const std::vector<std::string>& a) { return Run(a, "read-db", Verb::ReadDb); }}};

@@ -18,6 +18,8 @@
 #include "link/ui/com_dialog.h"
 #include "link/ui/demo_simulator.h"
 #include "link/ui/port_settings_dialog.h"
+#include "link/ui/unit_diff_window.h"
+#include "link/unit_check.h"
 
 namespace mt6 {
 
@@ -187,6 +189,8 @@ void PgmDialog::startTransfer(LinkRunner::Job job) {
     setBusy(true);
     runner_->start(std::move(job), [this](const TransferResult& r) {
         ApplyTransferResult(s_, r, basicAtStart_);
+        if (r.unitDifferences && !r.unitDifferences->empty())
+            ShowUnitDifferences(this, *r.unitDifferences, kUnitDidNotKeep);
         if (r.beep) beepTimer_.start();
         setBusy(false);
         emit transferFinished();
@@ -229,14 +233,29 @@ void PgmDialog::CmSendData() {
         return;
     }
     // The worker takes its own copy of the image.
-    startTransfer([db = s_.db, digit = s_.settings.transferDigit](LinkSession& l) {
-        return l.sendDatabase(db, digit);
+    startTransfer([db = s_.db, digit = s_.settings.transferDigit,
+                   guards = WriteGuardsFor(s_, std::time(nullptr))](LinkSession& l) {
+        return GuardedWrite(l, db, digit, guards);
     });
 }
 
 void PgmDialog::CmReceiveData() {
     basicAtStart_ = s_.basicMode();
     startTransfer([](LinkSession& l) { return l.receiveDatabase(); });
+}
+
+void PgmDialog::CmVerifyUnit() {
+    if (busy()) return;
+    beepTimer_.stop();
+    reloadPorts();
+    runner_->setDevice(SelectedDevice(s_));
+    setBusy(true);
+    runner_->start([db = s_.db](LinkSession& l) { return CompareWithUnit(l, db); },
+                   [this](const TransferResult& r) {
+                       if (r.unitDifferences) ShowUnitDifferences(this, *r.unitDifferences, kUnitDidNotKeep);
+                       setBusy(false);
+                       emit transferFinished();
+                   });
 }
 
 void PgmDialog::CmSendVoice() {

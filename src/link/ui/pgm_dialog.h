@@ -51,6 +51,8 @@ public:
 
     void CmSendData();
     void CmReceiveData();
+    // Reads the unit's database and lists where it differs from the open one.
+    void CmVerifyUnit();
     void CmSendVoice();
     void CmReceiveVoice();
     void CmWriteVocab();
