@@ -220,10 +220,10 @@ TEST_F(SimDirFixture, InsertPositionsSelectionAndFullList) {
     EXPECT_EQ(e.rows(0).size(), 20u) << "no empty row when full";
     const char* fullQ =
         "The directory is already full, inserting a new number will delete the last number.  Continue?";
-    p.expect("Warning", fullQ, Buttons::YesNo, Icon::Exclamation, Answer::No);
+    p.expect("Warning", fullQ, Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::No);
     e.insert(f, 0, p, answer("5554444"));
     EXPECT_EQ(e.numbers(0).size(), 20u);
-    p.expect("Warning", fullQ, Buttons::YesNo, Icon::Exclamation, Answer::Yes);
+    p.expect("Warning", fullQ, Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::Yes);
     f.selected[0] = 0;
     e.insert(f, 0, p, answer("5554444"));
     EXPECT_EQ(e.numbers(0).size(), 20u);

@@ -55,7 +55,7 @@ struct WizardUi : ::testing::Test {
     static QString shown(WizardDialog& d) { return d.findChild<QLabel*>("752")->text(); }
     void runWizard() {
         prompter.expect("Warning", "Running the Basic Wizard will erase all current entries.  Proceed?",
-                        Buttons::YesNo, Icon::Exclamation, Answer::Yes);
+                        Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::Yes);
         ASSERT_TRUE(host.handlers.count(CM_RUNWIZARD));
         host.handlers[CM_RUNWIZARD]();
         EXPECT_TRUE(ran);
@@ -161,10 +161,10 @@ TEST_F(WizardUi, EscapeOnTheFirstQuestion) {
         const char* q =
             "Exiting the Basic Wizard will result in the default Basic configuration.  Do you still want to "
             "exit?";
-        prompter.expect("Exit the Basic Wizard", q, Buttons::YesNo, Icon::Question, Answer::No);
+        prompter.expect("Exit the Basic Wizard", q, Buttons::YesNoDefaultNo, Icon::Question, Answer::No);
         key(Qt::Key_Escape);
         EXPECT_TRUE(d.isVisible());
-        prompter.expect("Exit the Basic Wizard", q, Buttons::YesNo, Icon::Question, Answer::Yes);
+        prompter.expect("Exit the Basic Wizard", q, Buttons::YesNoDefaultNo, Icon::Question, Answer::Yes);
         QTest::keyClick(&d, Qt::Key_E, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 2000));
     };

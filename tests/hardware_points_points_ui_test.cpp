@@ -36,7 +36,7 @@ using mt6::test::ScriptedPrompter;
 namespace {
 
 const ExpectedPrompt kChangePort{"Warning", "Changing the port will delete existing settings - Continue?",
-                                 Buttons::YesNo, Icon::Exclamation, Answer::Yes};
+                                 Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::Yes};
 
 QWidget* focused() {
     return QApplication::focusWidget();
@@ -274,6 +274,7 @@ TEST_F(DialogFixture, ChoosingAPortFromTheKeyboard) {
         ports->setFocus();
         prompter.expect(kChangePort);
         key(Qt::Key_Up);
+        key(Qt::Key_Return);
         EXPECT_FALSE(d->isVisible());
         EXPECT_EQ(d->result(), QDialog::Accepted);
         EXPECT_TRUE(d->portChanged());
@@ -289,6 +290,7 @@ TEST_F(DialogFixture, ChoosingAPortFromTheKeyboard) {
                         "This input is being used for a special function and cannot be used as a point.",
                         Buttons::Ok, Icon::Exclamation);
         key(Qt::Key_Home);
+        key(Qt::Key_Return);
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(ports->currentIndex(), 5);
         EXPECT_FALSE(d->portChanged());
@@ -303,6 +305,7 @@ TEST_F(DialogFixture, ChoosingAPortFromTheKeyboard) {
             "is not available as a general purpose output.",
             Buttons::Ok, Icon::Stop);
         key(Qt::Key_Down);
+        key(Qt::Key_Return);
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(ports->currentIndex(), 8);
         key(Qt::Key_Escape);

@@ -73,7 +73,7 @@ void SimDirEditor::insert(SimDirForm& f, int d, Prompter& p, const PhoneRunner& 
     if (full &&
         p.ask("Warning",
               "The directory is already full, inserting a new number will delete the last number.  Continue?",
-              Buttons::YesNo, Icon::Exclamation) != Answer::Yes)
+              Buttons::YesNoDefaultNo, Icon::Exclamation) != Answer::Yes)
         return;
     std::string text;
     if (!phone(text)) return;

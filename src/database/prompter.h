@@ -13,6 +13,19 @@ enum class Answer { Ok, Yes, No, Cancel, Retry };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, YesNoDefaultNo };
 enum class Icon { None, Stop, Exclamation, Question, Information };
 
+// The answer Enter gives: the first button, except on questions that erase or clear data.
+constexpr Answer DefaultAnswer(Buttons b) {
+    switch (b) {
+    case Buttons::Ok:
+    case Buttons::OkCancel: return Answer::Ok;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return Answer::Yes;
+    case Buttons::RetryCancel: return Answer::Retry;
+    case Buttons::YesNoDefaultNo: return Answer::No;
+    }
+    return Answer::Cancel;
+}
+
 // A question closed by Escape or its close box answers Cancel, whatever its buttons: callers
 // treat that as backing out, never as Yes or No.
 struct Prompter {

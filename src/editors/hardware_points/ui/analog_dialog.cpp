@@ -82,7 +82,7 @@ AnalogPointDialog::AnalogPointDialog(PointEdit edit, Session& s, const Seams& se
         grid->addWidget(caption, row, 0);
         grid->addWidget(list, row, 1);
         choice(AnalogDialogCore::kPort, list, &AnalogForm::port, &AnalogForm::ports);
-        connect(list, &QComboBox::activated, this, [this](int line) {
+        onChoice(list, [this](int line) {
             if (act([&](AnalogForm& f) { return core_.choosePort(f, line, prompter()); }))
                 finish(QDialog::Accepted);
         });

@@ -98,7 +98,7 @@ void PointDialogBase::portRow(QGridLayout* grid) {
     grid->addWidget(caption, row, 0);
     grid->addWidget(list, row, 1);
     choice(PointDialogCore::kPort, list, &PointForm::port, &PointForm::ports);
-    connect(list, &QComboBox::activated, this, [this](int line) {
+    onChoice(list, [this](int line) {
         const bool moved = act([&](PointForm& f) { return core_.choosePort(f, line, prompter()); });
         if (moved) finish(QDialog::Accepted);
     });
