@@ -550,6 +550,7 @@ TEST_F(WindowFixture, UnusedByKeysThenTheNewPointDialogThenSave) {
             ports->setFocus();
             prompter.expect(kChangePort);
             QTest::keyClick(ports, Qt::Key_End);
+            QTest::keyClick(ports, Qt::Key_Return);
         } else {  // the new-point dialog: cancelled
             QTest::keyClick(&d, Qt::Key_Escape);
         }
