@@ -63,9 +63,9 @@ void EditorDialog::help(std::initializer_list<HelpText> texts) {
         for (auto& b : bindings_) {
             if (b.field != t.field || !b.control) continue;
             found = true;
-            b.control->setWhatsThis(QString::fromUtf8(t.text));
+            b.control->setWhatsThis(t.text);
             for (auto& m : b.members)
-                if (m) m->setWhatsThis(QString::fromUtf8(t.text));
+                if (m) m->setWhatsThis(t.text);
         }
         Q_ASSERT_X(found, "EditorDialog::help", t.field.c_str());
     }

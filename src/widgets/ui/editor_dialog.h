@@ -71,7 +71,7 @@ protected:
     // What's This texts by field name, kept beside the dialog's table.
     struct HelpText {
         std::string field;
-        const char* text;
+        QString text;
     };
     void help(std::initializer_list<HelpText> texts);
 
