@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -249,6 +250,40 @@ TEST_F(Questions, EnterAloneNeverErases) {
         EXPECT_EQ(enter.asked[0], c.question);
         EXPECT_EQ(enter.answers[0], Answer::No);
     }
+}
+
+// Shift+F1 and then a click on an editor window's menu command shows the command's help and
+// does not run it; the next click runs it.
+TEST(EditorWindowHelp, AMenuCommandClickedForHelpDoesNotRun) {
+    test::EnsureQApplication();
+    test::ScriptedPrompter prompter;
+    test::FakeHost host(&prompter);
+    host.session_.db = fixture::Layout();
+    QPointer<PointsWin> win = new PointsWin(host);
+    win->open();
+    QApplication::setActiveWindow(win);
+    QApplication::processEvents();
+    QMenuBar* bar = win->menuBar();
+    QAction* exit = win->command("E&xit and Save");
+    ASSERT_NE(exit, nullptr);
+    for (const char* text : {"E&xit and Save", "&Cancel", "&Edit Line"})
+        EXPECT_FALSE(win->command(text)->whatsThis().isEmpty()) << text;
+
+    QWhatsThis::enterWhatsThisMode();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(exit).center());
+    QApplication::processEvents();
+    ASSERT_FALSE(win.isNull());
+    EXPECT_TRUE(win->isVisible()) << "the command did not run";
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    bool shown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && QByteArray(w->metaObject()->className()) == "QWhatsThat") shown = true;
+    EXPECT_TRUE(shown) << "the command's help is shown";
+    QWhatsThis::hideText();
+
+    exit->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(win.isNull() || !win->isVisible()) << "outside help mode the command runs";
 }
 
 // ---- the walks over every dialog ------------------------------------------------------------

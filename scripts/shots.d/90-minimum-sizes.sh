@@ -1,0 +1,36 @@
+# Sourced by screenshots.sh: the voice editor, the Basic directory editor and the setup wizard
+# shrunk as far as they go, to see that nothing overlaps at their minimum size.
+shrink() {
+  local w
+  w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
+  [ -n "$w" ] && xdotool windowsize "$w" 10 10 2>/dev/null || true
+  sleep 0.5
+}
+stop_app
+[ -f "$scratch/Mt6.dat" ] && cp "$scratch/Mt6.dat" "$scratch/Mt6.dat.before"
+cp "$here/tests/fixtures/summary/full_advanced.dat" "$scratch/Mt6.dat"
+start_app
+menu_key alt+f v
+focus "VOICE MESSAGE EDITOR"; shot voice-editor-default
+shrink "VOICE MESSAGE EDITOR"; shot voice-editor-minimum
+top_key Tab Right Right
+shot voice-editor-minimum-points
+close_top
+stop_app
+
+cp "$here/tests/fixtures/summary/full_basic.dat" "$scratch/Mt6.dat"
+start_app
+menu_key alt+d
+focus "^DIRECTORIES$"; shrink "^DIRECTORIES$"; shot basic-directories-minimum
+top_key Escape
+sleep 0.3
+menu_key alt+f Up Up Return
+focus "Warning"; top_key Return
+focus "Warning"; top_key alt+y
+focus "BASIC SETUP WIZARD"; shrink "BASIC SETUP WIZARD"; shot basic-wizard-minimum
+top_key Escape
+focus "Exit the Basic Wizard"; top_key alt+y
+stop_app
+rm -f "$scratch/Mt6.dat"
+[ -f "$scratch/Mt6.dat.before" ] && mv "$scratch/Mt6.dat.before" "$scratch/Mt6.dat"
+start_app
