@@ -676,8 +676,8 @@ TEST_F(WizardFixture, RunBasicWizardQuestions) {
     }
     s.db = cleared;
     ScriptedPrompter q;
-    q.expect("Warning", "Running the Basic Wizard will erase all current entries.  Proceed?", Buttons::YesNoDefaultNo,
-             Icon::Exclamation, Answer::No);
+    q.expect("Warning", "Running the Basic Wizard will erase all current entries.  Proceed?",
+             Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::No);
     int runs = 0;
     CmRunWizard(s, q, [&](Session&, bool) { ++runs; });
     EXPECT_EQ(runs, 0);

@@ -11,9 +11,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
-#include <QMap>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -35,6 +35,7 @@
 #include "database/defaults.h"
 #include "database/encodings.h"
 #include "database/ui/qt_prompter.h"
+#include "editors/groups_general_directories/group_editor.h"
 #include "editors/groups_general_directories/ui/dir_dialog.h"
 #include "editors/groups_general_directories/ui/general_dialog.h"
 #include "editors/groups_general_directories/ui/group_dialog.h"
@@ -47,7 +48,6 @@
 #include "editors/hardware_points/ui/points_win.h"
 #include "editors/hardware_points/ui/unit_dialog.h"
 #include "fixtures/points/points_layout.h"
-#include "editors/groups_general_directories/group_editor.h"
 #include "fixtures/summary/full_fixture.h"
 #include "shell/main_commands.h"
 #include "support/fake_host.h"
@@ -99,7 +99,9 @@ struct Silent : Prompter {
     Answer ask(std::string_view, std::string_view, Buttons, Icon) override { return Answer::Cancel; }
 };
 
-QWidget* focused() { return QApplication::focusWidget(); }
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
 
 void showActive(QWidget& w) {
     w.show();
@@ -184,8 +186,9 @@ TEST_F(Questions, EnterAloneNeverErases) {
              EXPECT_EQ(e.edit.port, 5);
              EXPECT_EQ(e.edit.name[0], 'D') << "the point keeps its settings";
          }},
-        {"group output", "Output 1 is presently being used as a controlled output in Points.  Changing it to the "
-                         "Alarm Out function will remove it from Points - Proceed?",
+        {"group output",
+         "Output 1 is presently being used as a controlled output in Points.  Changing it to the "
+         "Alarm Out function will remove it from Points - Proceed?",
          [](Questions& t) {
              GroupDialog d(t.s, 2, t.seams, nullptr);
              showActive(d);
@@ -198,8 +201,9 @@ TEST_F(Questions, EnterAloneNeverErases) {
              EXPECT_EQ(t.s.db.alm[5].pointType, kPointOnOffOut) << "the output keeps its point";
              EXPECT_EQ(t.s.db.group[2].alarmOutput, 0);
          }},
-        {"full directory", "The directory is already full, inserting a new number will delete the last number.  "
-                           "Continue?",
+        {"full directory",
+         "The directory is already full, inserting a new number will delete the last number.  "
+         "Continue?",
          [](Questions& t) {
              test::FakeHost host(&t.enter);
              host.session_.db.gen.mode = 1;
@@ -219,7 +223,8 @@ TEST_F(Questions, EnterAloneNeverErases) {
              EXPECT_EQ(d.core().numbers(0).back(), last);
          }},
         {"leaving the wizard",
-         "Exiting the Basic Wizard will result in the default Basic configuration.  Do you still want to exit?",
+         "Exiting the Basic Wizard will result in the default Basic configuration.  Do you still want to "
+         "exit?",
          [](Questions& t) {
              t.s.db.gen.mode = 1;
              ClearDatabase(t.s.db, Settings{}, false);
@@ -327,7 +332,8 @@ struct Walk : ::testing::Test {
         points.selected = n - 1;
         points.beginEdit();
         const PointDialogKind k = points.beginRound();
-        if (k == PointDialogKind::Analog) return std::make_unique<AnalogPointDialog>(points.context(), s, seams, nullptr);
+        if (k == PointDialogKind::Analog)
+            return std::make_unique<AnalogPointDialog>(points.context(), s, seams, nullptr);
         return MakePointDialog(k, points.context(), s, seams, nullptr);
     }
     std::unique_ptr<QDialog> slotDialog(HardwareDialogKind k, int slotIndex) {
@@ -345,8 +351,18 @@ struct Walk : ::testing::Test {
     };
     static std::vector<Entry> Dialogs() {
         using K = HardwareDialogKind;
-        auto slotOf = [](K k, int i) { return [k, i](Walk& w) { w.advanced(); return w.slotDialog(k, i); }; };
-        auto pointOf = [](int n) { return [n](Walk& w) { w.advanced(); return w.pointDialog(n); }; };
+        auto slotOf = [](K k, int i) {
+            return [k, i](Walk& w) {
+                w.advanced();
+                return w.slotDialog(k, i);
+            };
+        };
+        auto pointOf = [](int n) {
+            return [n](Walk& w) {
+                w.advanced();
+                return w.pointDialog(n);
+            };
+        };
         return {
             {"DigitalDialog", slotOf(K::Digital, 0)},
             {"WdogDialog", slotOf(K::Wdog, 1)},
@@ -451,7 +467,8 @@ TEST_F(Walk, EveryControlOfEveryDialogHasItsHelp) {
         for (QWidget* c : d->findChildren<QWidget*>()) {
             if (!isControl(c) || c->whatsThis().isEmpty() == false || !c->isVisibleTo(d.get())) continue;
             if (qobject_cast<QAbstractItemView*>(c->parentWidget())) continue;  // an item view's parts
-            if (qobject_cast<QComboBox*>(c->parentWidget()) || qobject_cast<QTabBar*>(c->parentWidget())) continue;
+            if (qobject_cast<QComboBox*>(c->parentWidget()) || qobject_cast<QTabBar*>(c->parentWidget()))
+                continue;
             missing << describe(c);
         }
         missing.removeDuplicates();
@@ -504,7 +521,8 @@ QStringList Overlaps(QWidget* parent) {
                 out << describe(kids[i]) + " covers " + describe(kids[j]);
         if (!parent->rect().contains(kids[i]->geometry()))
             out << describe(kids[i]) + " sticks out of " + describe(parent);
-        const bool container = qobject_cast<QGroupBox*>(kids[i]) || kids[i]->metaObject() == &QWidget::staticMetaObject;
+        const bool container =
+            qobject_cast<QGroupBox*>(kids[i]) || kids[i]->metaObject() == &QWidget::staticMetaObject;
         if (container) out << Overlaps(kids[i]);
     }
     return out;

@@ -126,7 +126,8 @@ TEST(CommandTable, EveryMenuAndToolBarIdHasAHandlerAndTheBasicMenuDiffers) {
             for (const auto& i : items) {
                 const auto amp = i.text.find('&');
                 ASSERT_NE(amp, std::string::npos) << i.text;
-                EXPECT_TRUE(seen.insert(char(std::tolower(i.text[amp + 1]))).second) << i.text << (b ? " (Basic)" : "");
+                EXPECT_TRUE(seen.insert(char(std::tolower(i.text[amp + 1]))).second)
+                    << i.text << (b ? " (Basic)" : "");
                 keys(i.items);
             }
         };

@@ -5,8 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "basic/ui/wizard_dialog.h"

@@ -16,12 +16,16 @@ enum class Icon { None, Stop, Exclamation, Question, Information };
 // The answer Enter gives: the first button, except on questions that erase or clear data.
 constexpr Answer DefaultAnswer(Buttons b) {
     switch (b) {
-    case Buttons::Ok:
-    case Buttons::OkCancel: return Answer::Ok;
-    case Buttons::YesNo:
-    case Buttons::YesNoCancel: return Answer::Yes;
-    case Buttons::RetryCancel: return Answer::Retry;
-    case Buttons::YesNoDefaultNo: return Answer::No;
+        case Buttons::Ok:
+        case Buttons::OkCancel:
+            return Answer::Ok;
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel:
+            return Answer::Yes;
+        case Buttons::RetryCancel:
+            return Answer::Retry;
+        case Buttons::YesNoDefaultNo:
+            return Answer::No;
     }
     return Answer::Cancel;
 }

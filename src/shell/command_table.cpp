@@ -156,7 +156,8 @@ std::vector<MenuItem> MenuBar(bool basic) {
         bar.push_back(dirs);
     }
     // "&Alarms" has the a in Basic mode, which has no Points menu to take the p.
-    bar.push_back({basic ? "&Program" : "Progr&am", 0, {{"M&t6", CM_PROGRAM, {}}, {"&Cellphone", CM_CELLPHONE, {}}}});
+    bar.push_back(
+        {basic ? "&Program" : "Progr&am", 0, {{"M&t6", CM_PROGRAM, {}}, {"&Cellphone", CM_CELLPHONE, {}}}});
     bar.push_back({"&Help",
                    0,
                    {{"&Contents", CM_HELPCONTENTS, {}},

@@ -75,14 +75,16 @@ AlarmsDialog::AlarmsDialog(Session& s, const Seams& seams, QWidget* parent)
         listChoice(dir->objectName().toStdString(), dir, AlarmsEditor::DirectoryItems(),
                    [i](AlarmsForm& f) -> int& { return f.dirs[i]; });
         follow([this, name, i] { name->setEnabled(form.nameEnabled(i)); });
-        help({{name->objectName().toStdString(),
-               QString("The name of alarm %1 (input %1), up to 16 characters. It can be typed while the alarm "
-                       "is not disabled.")
-                   .arg(i + 1)},
-              {dir->objectName().toStdString(),
-               QString("The directory alarm %1 calls out through, DIR A or DIR B; \"disabled\" turns the alarm "
-                       "off.")
-                   .arg(i + 1)}});
+        help(
+            {{name->objectName().toStdString(),
+              QString("The name of alarm %1 (input %1), up to 16 characters. It can be typed while the alarm "
+                      "is not disabled.")
+                  .arg(i + 1)},
+             {dir->objectName().toStdString(),
+              QString(
+                  "The directory alarm %1 calls out through, DIR A or DIR B; \"disabled\" turns the alarm "
+                  "off.")
+                  .arg(i + 1)}});
         connect(dir, &QComboBox::currentIndexChanged, this, [this] {
             if (!pushing()) act([](AlarmsForm&) {});
         });
@@ -106,12 +108,15 @@ AlarmsDialog::AlarmsDialog(Session& s, const Seams& seams, QWidget* parent)
     connect(resolution, &QComboBox::currentIndexChanged, this, [this] {
         if (!pushing()) act([this](AlarmsForm& f) { core_.resolutionChanged(f, prompter()); });
     });
-    help({{"409", "How all eight alarm inputs rest (Normally High or Normally Low), and whether their alarms "
-                  "latch."},
-          {"509", "How long a change of the inputs must last before it counts: 0 to 1638 seconds, or 1 to 65535 "
-                  "minutes."},
-          {"410", "Seconds or minutes for the debounce. Switching keeps the number; one out of range is corrected, "
-                  "with a warning."}});
+    help({{"409",
+           "How all eight alarm inputs rest (Normally High or Normally Low), and whether their alarms "
+           "latch."},
+          {"509",
+           "How long a change of the inputs must last before it counts: 0 to 1638 seconds, or 1 to 65535 "
+           "minutes."},
+          {"410",
+           "Seconds or minutes for the debounce. Switching keeps the number; one out of range is corrected, "
+           "with a warning."}});
     settings->addWidget(formatLabel, 0, 0);
     settings->addWidget(format, 0, 1, 1, 2);
     settings->addWidget(debounceLabel, 1, 0);
@@ -190,14 +195,17 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
             grid->addWidget(off, line, 4);
             text(SimoutEditor::OnField(r), on, [r](SimoutForm& f) -> std::string& { return f.on[r]; });
             text(SimoutEditor::OffField(r), off, [r](SimoutForm& f) -> std::string& { return f.off[r]; });
-            help({{SimoutEditor::OnField(r),
-                   r == 3 ? QString("The DTMF code that enables the modem for remote data transfer; it is also "
-                                    "the General settings' Enable Modem Code. Up to 7 characters: 0-9, *, #, A, "
-                                    "B, C and D.")
-                          : QString("The DTMF code that switches this output on; an output without one is stored "
-                                    "as disabled. Up to 7 characters: 0-9, *, #, A, B, C and D.")},
-                  {SimoutEditor::OffField(r), "The DTMF code that switches this output off. Up to 7 characters: "
-                                              "0-9, *, #, A, B, C and D."}});
+            help(
+                {{SimoutEditor::OnField(r),
+                  r == 3
+                      ? QString("The DTMF code that enables the modem for remote data transfer; it is also "
+                                "the General settings' Enable Modem Code. Up to 7 characters: 0-9, *, #, A, "
+                                "B, C and D.")
+                      : QString("The DTMF code that switches this output on; an output without one is stored "
+                                "as disabled. Up to 7 characters: 0-9, *, #, A, B, C and D.")},
+                 {SimoutEditor::OffField(r),
+                  "The DTMF code that switches this output off. Up to 7 characters: "
+                  "0-9, *, #, A, B, C and D."}});
             follow([this, on, off, r] {
                 on->setVisible(SimoutEditor::OnCodeShown(form, r));
                 off->setVisible(SimoutEditor::OffCodeShown(form, r));
@@ -289,11 +297,17 @@ SimGenDialog::SimGenDialog(Session& s, const Seams& seams, QWidget* parent)
     const QString codes = " Up to 7 characters: 0-9, *, #, A, B, C and D; the three codes must differ.";
     help({{"501", "The name of this site, up to 16 characters."},
           {"401", "How many rings before the unit answers an incoming call: 1 to 9."},
-          {"421", "How long a temporary acknowledge holds off the call-outs: OFF, 30, 60, 120 or 240 minutes."},
-          {"311", "Call progress detection: the unit listens for the called party to pick up before it speaks."},
-          {"502", "The DTMF code for remote programming. Empty, anyone can program the unit remotely." + codes},
+          {"421",
+           "How long a temporary acknowledge holds off the call-outs: OFF, 30, 60, 120 or 240 minutes."},
+          {"311",
+           "Call progress detection: the unit listens for the called party to pick up before it speaks."},
+          {"502",
+           "The DTMF code for remote programming. Empty, anyone can program the unit remotely." + codes},
           {"503", "The DTMF code that enables the modem for remote data transfer." + codes},
-          {"504", "The DTMF code that switches directories from a telephone (the Shift Change Code of Advanced mode)." + codes}});
+          {"504",
+           "The DTMF code that switches directories from a telephone (the Shift Change Code of Advanced "
+           "mode)." +
+               codes}});
     v->addLayout(grid);
     addOkCancel(v);
     push();

@@ -137,13 +137,16 @@ SimpleWarningDialog::SimpleWarningDialog(SimpleWarning& core, const Seams& seams
     bottom->addLayout(side);
     v->addLayout(bottom);
 
-    list_->setWhatsThis("What keeps this database from being Basic, one item a line; Show Detail explains the "
-                        "selected item.");
+    list_->setWhatsThis(
+        "What keeps this database from being Basic, one item a line; Show Detail explains the "
+        "selected item.");
     detail->setWhatsThis("Explains the selected item. A double click on a line does the same.");
-    convertAll->setWhatsThis("Makes the database Basic: it is cleared to the Basic arrangement, directories "
-                             "included, and the Basic wizard is offered.");
-    keep->setWhatsThis("Makes the database Basic as Convert All does, but keeps all six directories as they are; "
-                       "the wizard then asks no phone numbers.");
+    convertAll->setWhatsThis(
+        "Makes the database Basic: it is cleared to the Basic arrangement, directories "
+        "included, and the Basic wizard is offered.");
+    keep->setWhatsThis(
+        "Makes the database Basic as Convert All does, but keeps all six directories as they are; "
+        "the wizard then asks no phone numbers.");
     leave->setWhatsThis("Keeps the database as it is, in Advanced mode.");
     what->setWhatsThis("Shows the rules of Basic mode.");
     cancel->setWhatsThis("Closes without converting: the database stays as it is, in Advanced mode.");

@@ -47,7 +47,8 @@ PhoneNumberDialog::PhoneNumberDialog(Session& s, const Seams& seams, std::string
     v->addWidget(e);
     text(PhoneNumberCore::kEdit, e, &PhoneForm::text);
     help({{PhoneNumberCore::kEdit,
-           "The phone number, up to 39 characters: 0-9, *, #, A, B, C, D and ! for a pause; blanks and hyphens "
+           "The phone number, up to 39 characters: 0-9, *, #, A, B, C, D and ! for a pause; blanks and "
+           "hyphens "
            "are dropped. Numbers beginning with a service code such as 911, and numbers of 3 digits, are "
            "refused; one that does not fit in the directory is refused here, so it can be shortened."}});
     auto* buttons = new QHBoxLayout;
@@ -169,11 +170,12 @@ void SimDirDialog::build(int d, QWidget* box) {
     connect(adv, &QPushButton::clicked, this, [this, d] { advanced(d); });
     connect(s.list, &QListWidget::itemDoubleClicked, this, [this, d] { edit(d); });
     const QString codes = " Up to 7 characters: 0-9, *, #, A, B, C and D.";
-    help({{ackField(d), QString("The DTMF code that acknowledges the alarms of directory %1 (group %2) and stops "
-                                "its calls. OK asks when the directory has numbers but no code.")
-                                .arg(QChar('A' + d))
-                                .arg(d + 1) +
-                            codes},
+    help({{ackField(d),
+           QString("The DTMF code that acknowledges the alarms of directory %1 (group %2) and stops "
+                   "its calls. OK asks when the directory has numbers but no code.")
+                   .arg(QChar('A' + d))
+                   .arg(d + 1) +
+               codes},
           {interrogateField(d),
            QString("The DTMF code that asks the unit for the status of directory %1 (group %2).")
                    .arg(QChar('A' + d))
@@ -182,11 +184,13 @@ void SimDirDialog::build(int d, QWidget* box) {
           {SimDirEditor::cycleField(d), "Minutes between the call-out cycles of this directory: 1 to 255."},
           {SimDirEditor::listField(d),
            "The numbers this directory calls, in turn; up to 20. A double click edits a number."}});
-    s.insert->setWhatsThis("Inserts a new number above the selected row. A full directory asks before its last "
-                           "number is dropped.");
+    s.insert->setWhatsThis(
+        "Inserts a new number above the selected row. A full directory asks before its last "
+        "number is dropped.");
     s.remove->setWhatsThis("Removes the selected number.");
     s.edit->setWhatsThis("Changes the selected number; on the \"empty\" row it adds one.");
-    adv->setWhatsThis("Opens this directory in the Advanced directory editor, for commands other than numbers.");
+    adv->setWhatsThis(
+        "Opens this directory in the Advanced directory editor, for commands other than numbers.");
     connect(s.list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, d] { numberRows(d); });
 }
 

@@ -83,10 +83,12 @@ WizardDialog::WizardDialog(Session& s, const Seams& seams, bool skipPhoneNumbers
     const char* answerHelp = "The answer to the question above; Next takes it and goes on.";
     for (QWidget* w : std::initializer_list<QWidget*>{wide_, narrow_, edit_}) w->setWhatsThis(answerHelp);
     yes_->setWhatsThis("Makes the change the question offers, and goes on. Next keeps things as they are.");
-    next_->setWhatsThis("Takes the answer and goes to the next question; a refused answer keeps the question.");
+    next_->setWhatsThis(
+        "Takes the answer and goes to the next question; a refused answer keeps the question.");
     back_->setWhatsThis("Goes back to the question before; the answers given are kept.");
-    exit_->setWhatsThis("Leaves the wizard. Before the last question it asks first, and nothing is written: the "
-                        "database keeps the cleared Basic configuration.");
+    exit_->setWhatsThis(
+        "Leaves the wizard. Before the last question it asks first, and nothing is written: the "
+        "database keeps the cleared Basic configuration.");
     connect(next_, &QPushButton::clicked, this, &WizardDialog::Forward);
     connect(back_, &QPushButton::clicked, this, &WizardDialog::Backward);
     connect(yes_, &QPushButton::clicked, this, &WizardDialog::Yes);

@@ -41,11 +41,20 @@ Answer QtPrompter::ask(std::string_view title, std::string_view text, Buttons bu
     case Buttons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     }
     switch (DefaultAnswer(buttons)) {
-    case Answer::Ok: box.setDefaultButton(QMessageBox::Ok); break;
-    case Answer::Yes: box.setDefaultButton(QMessageBox::Yes); break;
-    case Answer::No: box.setDefaultButton(QMessageBox::No); break;
-    case Answer::Retry: box.setDefaultButton(QMessageBox::Retry); break;
-    case Answer::Cancel: break;
+        case Answer::Ok:
+            box.setDefaultButton(QMessageBox::Ok);
+            break;
+        case Answer::Yes:
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        case Answer::No:
+            box.setDefaultButton(QMessageBox::No);
+            break;
+        case Answer::Retry:
+            box.setDefaultButton(QMessageBox::Retry);
+            break;
+        case Answer::Cancel:
+            break;
     }
     if (buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo) {
         // Without a Cancel button Escape would answer No; a hidden one makes closing back out.

@@ -298,8 +298,7 @@ bool HardwareDialog::changeInputType(HardwareForm& f, int position, Session& s, 
     const int own = inputTypeOf(edit_.kind);
     if (position == own || position < 0 || position > 4) return false;
     if (p.ask("Warning", "Changing input type will delete existing settings - Continue?",
-              Buttons::YesNoDefaultNo,
-              Icon::Exclamation) != Answer::Yes) {
+              Buttons::YesNoDefaultNo, Icon::Exclamation) != Answer::Yes) {
         f.inputType = own;
         return false;
     }
@@ -341,8 +340,7 @@ bool HardwareDialog::changeInputType(HardwareForm& f, int position, Session& s, 
 
 bool HardwareDialog::changeOutputType(HardwareForm&, Session& s, Prompter& p) {
     if (p.ask("Warning", "Changing output type will delete existing settings - Continue?",
-              Buttons::YesNoDefaultNo,
-              Icon::Exclamation) != Answer::Yes)
+              Buttons::YesNoDefaultNo, Icon::Exclamation) != Answer::Yes)
         return false;
     ClearPoints(s.db, kInputs + index_, true);
     edit_.kind = (kind_ == HardwareDialogKind::OnOff) ? 1 : 0;

@@ -218,23 +218,29 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
     layout->addLayout(bottom);
 
     tabs_->setWhatsThis("Chooses the phrases shown: the site ID, the six groups or the thirty points.");
-    useNames_->setWhatsThis("Checked: each phrase line shows the name of its site, group or point before the "
-                            "phrase file.");
-    load_->setWhatsThis("Loads a phrase file (.vox) for the selected line. A double click on a line does the same.");
+    useNames_->setWhatsThis(
+        "Checked: each phrase line shows the name of its site, group or point before the "
+        "phrase file.");
+    load_->setWhatsThis(
+        "Loads a phrase file (.vox) for the selected line. A double click on a line does the same.");
     clear_->setWhatsThis("Removes the phrase of the selected line.");
-    save_->setWhatsThis("Saves the selected line's phrase, taken from the loaded message file, as a phrase file "
-                        "(.vox).");
-    readUnit_->setWhatsThis("Reads the voice messages from the unit over the chosen port into a message file.");
+    save_->setWhatsThis(
+        "Saves the selected line's phrase, taken from the loaded message file, as a phrase file "
+        "(.vox).");
+    readUnit_->setWhatsThis(
+        "Reads the voice messages from the unit over the chosen port into a message file.");
     writeUnit_->setWhatsThis("Writes the phrases to the unit over the chosen port.");
-    port_->setWhatsThis("The serial port of the unit, COM 1 to COM 8; the choice is kept in the settings file.");
+    port_->setWhatsThis(
+        "The serial port of the unit, COM 1 to COM 8; the choice is kept in the settings file.");
     loadMsg_->setWhatsThis("Loads a message file (.msg): every phrase of the unit in one file.");
     saveMsg_->setWhatsThis("Saves the phrases as one message file (.msg).");
     loadConfig_->setWhatsThis("Loads a configuration (.vcf): which phrase file goes with which line.");
     saveConfig_->setWhatsThis("Saves which phrase file goes with which line as a configuration (.vcf).");
     exit_->setWhatsThis("Closes the editor; it asks first when the configuration has not been saved.");
     for (QListWidget* l : lists_)
-        l->setWhatsThis("The phrase of each location: + has a phrase, - has none, then its file. Select a line "
-                        "for Load, Clear and Save.");
+        l->setWhatsThis(
+            "The phrase of each location: + has a phrase, - has none, then its file. Select a line "
+            "for Load, Clear and Save.");
     connect(tabs_, &QTabBar::currentChanged, this, &VeditDialog::TabSelChange);
     connect(useNames_, &QCheckBox::clicked, this, &VeditDialog::CmUseNames);
     connect(load_, &QPushButton::clicked, this, &VeditDialog::CmReadIndividual);

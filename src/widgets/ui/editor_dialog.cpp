@@ -3,8 +3,8 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,22 +98,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched != list_) return false;
         switch (e->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(e);
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && pending_) {
-                commit(list_->currentIndex());
-                return true;
+            case QEvent::KeyPress: {
+                auto* k = static_cast<QKeyEvent*>(e);
+                if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && pending_) {
+                    commit(list_->currentIndex());
+                    return true;
+                }
+                if (!stepKey(k)) return false;
+                return step(e);
             }
-            if (!stepKey(k)) return false;
-            return step(e);
-        }
-        case QEvent::Wheel: return step(e);
-        case QEvent::FocusOut:
-            // Not inside the focus change: a question there would swallow the click that moved it.
-            if (pending_ && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
-                QMetaObject::invokeMethod(this, [this] { commitPending(); }, Qt::QueuedConnection);
-            return false;
-        default: return false;
+            case QEvent::Wheel:
+                return step(e);
+            case QEvent::FocusOut:
+                // Not inside the focus change: a question there would swallow the click that moved it.
+                if (pending_ && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+                    QMetaObject::invokeMethod(
+                        this, [this] { commitPending(); }, Qt::QueuedConnection);
+                return false;
+            default:
+                return false;
         }
     }
 
@@ -121,13 +124,15 @@ private:
     static bool stepKey(const QKeyEvent* k) {
         if (k->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
         switch (k->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End: return true;
-        default: return !k->text().isEmpty() && k->text().at(0).isPrint() && k->key() != Qt::Key_Space;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                return true;
+            default:
+                return !k->text().isEmpty() && k->text().at(0).isPrint() && k->key() != Qt::Key_Space;
         }
     }
 
@@ -191,8 +196,9 @@ void EditorDialog::addOkCancel(QBoxLayout* layout) {
     ok_ = new QPushButton("OK", this);
     ok_->setObjectName("1");
     ok_->setDefault(true);
-    ok_->setWhatsThis("Checks the entries and stores them. A refused entry keeps the dialog open with "
-                      "that field selected.");
+    ok_->setWhatsThis(
+        "Checks the entries and stores them. A refused entry keeps the dialog open with "
+        "that field selected.");
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("2");
     cancel->setAutoDefault(false);

@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QWhatsThis>
 
 #include "database/ui/qt_prompter.h"
@@ -19,13 +19,18 @@ QString commandHelp(const QString& text) {
         const char* help;
     } texts[] = {
         {"E&xit and Save", "Closes the window and stores its changes in the database."},
-        {"&Cancel", "Closes the window without storing its changes; when something was changed it asks first."},
-        {"&Edit Line", "Edits the selected line in its dialog. Enter or a double click on a line does the same."},
-        {"&Insert Line", "Inserts an empty line above the selected one and edits it. The Insert key does the same."},
-        {"&Delete Line", "Removes the selected line; the lines after it move up. The Delete key does the same."},
+        {"&Cancel",
+         "Closes the window without storing its changes; when something was changed it asks first."},
+        {"&Edit Line",
+         "Edits the selected line in its dialog. Enter or a double click on a line does the same."},
+        {"&Insert Line",
+         "Inserts an empty line above the selected one and edits it. The Insert key does the same."},
+        {"&Delete Line",
+         "Removes the selected line; the lines after it move up. The Delete key does the same."},
         {"C&opy Line", "Remembers the selected line for Paste Line."},
         {"&Paste Line",
-         "Puts the remembered line at the selected one: into an empty line, or, after asking, over the line or "
+         "Puts the remembered line at the selected one: into an empty line, or, after asking, over the line "
+         "or "
          "in before it."},
     };
     for (const auto& t : texts)

@@ -12,7 +12,8 @@ namespace mt6 {
 namespace {
 
 constexpr const char* kValueHelp =
-    "The value of this row's command: for DIAL the number, up to 40 characters of 0-9, *, # and ! for a pause; "
+    "The value of this row's command: for DIAL the number, up to 40 characters of 0-9, *, # and ! for a "
+    "pause; "
     "for DTMF the digits to send, 0-9, *, #, A, B, C and D; for WAIT the time, 0 to 254. The other commands "
     "take no value. Tab and Enter move to the next row.";
 constexpr const char* kSelectHelp = "Makes this row the current one: the command buttons insert at it.";
@@ -79,30 +80,31 @@ DirDialog::DirDialog(EditLine& line, int directory, int lineIndex, Session& s, c
         char letter;
         const char* help;
     };
-    for (const Cmd& c : {
-             Cmd{"&Dial", "701", 'P',
-                 "Inserts DIAL, which calls the number in its value (0000 at first). It must be the line's first "
-                 "command and be followed by an action."},
-             Cmd{"&Auto Ack", "702", 'X',
-                 "Inserts AUTO ACK. It must be the first and only command of its line; the lines after it are "
-                 "cleared."},
-             Cmd{"A&Lert", "703", 'N', "Inserts ALERT at the current row; it cannot be the first command."},
-             Cmd{"A&Nswer", "704", 'M',
-                 "Inserts ANSWER, which waits for the called party to respond before the line goes on. It comes "
-                 "after a DIAL, never first. Call Progress (General settings) already waits for the called party "
-                 "to pick up: ANSWER directly after the DIAL then asks for a response twice, so use one of the "
-                 "two, or put another command between them."},
-             Cmd{"&Signal", "705", 'S', "Inserts SIGNAL at the current row; it cannot be the first command."},
-             Cmd{"&Wait", "706", 'W',
-                 "Inserts WAIT, a pause of the time in its value (000 at first). When WAIT is the first command "
-                 "no other may follow it, and it cannot come before a DIAL."},
-             Cmd{"DTM&F", "707", 'Q',
-                 "Inserts DTMF, which sends the digits in its value (0000 at first); it cannot be the first "
-                 "command."},
-             Cmd{"D&Elete", "708", 0,
-                 "Removes the command on the current row. On row 1 it asks first, then clears the whole line."},
-             Cmd{"&Voice", "709", 'V',
-                 "Inserts VOICE, which speaks the alarm's message; it cannot be the first command."}}) {
+    for (
+        const Cmd& c :
+        {Cmd{"&Dial", "701", 'P',
+             "Inserts DIAL, which calls the number in its value (0000 at first). It must be the line's first "
+             "command and be followed by an action."},
+         Cmd{"&Auto Ack", "702", 'X',
+             "Inserts AUTO ACK. It must be the first and only command of its line; the lines after it are "
+             "cleared."},
+         Cmd{"A&Lert", "703", 'N', "Inserts ALERT at the current row; it cannot be the first command."},
+         Cmd{"A&Nswer", "704", 'M',
+             "Inserts ANSWER, which waits for the called party to respond before the line goes on. It comes "
+             "after a DIAL, never first. Call Progress (General settings) already waits for the called party "
+             "to pick up: ANSWER directly after the DIAL then asks for a response twice, so use one of the "
+             "two, or put another command between them."},
+         Cmd{"&Signal", "705", 'S', "Inserts SIGNAL at the current row; it cannot be the first command."},
+         Cmd{"&Wait", "706", 'W',
+             "Inserts WAIT, a pause of the time in its value (000 at first). When WAIT is the first command "
+             "no other may follow it, and it cannot come before a DIAL."},
+         Cmd{"DTM&F", "707", 'Q',
+             "Inserts DTMF, which sends the digits in its value (0000 at first); it cannot be the first "
+             "command."},
+         Cmd{"D&Elete", "708", 0,
+             "Removes the command on the current row. On row 1 it asks first, then clears the whole line."},
+         Cmd{"&Voice", "709", 'V',
+             "Inserts VOICE, which speaks the alarm's message; it cannot be the first command."}}) {
         auto* b = new QPushButton(c.text, this);
         b->setObjectName(c.id);
         b->setWhatsThis(c.letter ? QString(c.help) + kInsertNote : QString(c.help));

@@ -62,10 +62,12 @@ AnalogPointDialog::AnalogPointDialog(PointEdit edit, Session& s, const Seams& se
     grid->addWidget(state, grid->rowCount(), 0, 1, 2);
     radios("alarmState", {active, latched}, &AnalogForm::alarmState);
 
-    help({{AnalogDialogCore::kName, "The point's name, up to 16 characters; the unit stores it padded with blanks."},
+    help({{AnalogDialogCore::kName,
+           "The point's name, up to 16 characters; the unit stores it padded with blanks."},
           {"enabled", "Checked: the point is in use. Unchecked: it is kept, but stored as disabled."},
           {"alarmState",
-           "When Active: the point alarms while its reading is outside the setpoints. Latched: the alarm stays "
+           "When Active: the point alarms while its reading is outside the setpoints. Latched: the alarm "
+           "stays "
            "once it has occurred."}});
     auto* calibrate = button("C&alibrate", "calibrate");
     calibrate->setWhatsThis(
@@ -90,11 +92,14 @@ AnalogPointDialog::AnalogPointDialog(PointEdit edit, Session& s, const Seams& se
         grid->addWidget(caption, row, 0);
         grid->addWidget(list, row, 1);
         choice(AnalogDialogCore::kPort, list, &AnalogForm::port, &AnalogForm::ports);
-        help({{AnalogDialogCore::kPort,
-               "The input or output this point is on. Choosing another port asks first; Yes clears the point's "
-               "settings, moves it, and opens the dialog of its new type. With the keyboard the arrow keys only "
-               "move through the list: the port is chosen on Enter or on leaving the list. Ports marked for a "
-               "special function are refused."}});
+        help(
+            {{AnalogDialogCore::kPort,
+              "The input or output this point is on. Choosing another port asks first; Yes clears the "
+              "point's "
+              "settings, moves it, and opens the dialog of its new type. With the keyboard the arrow keys "
+              "only "
+              "move through the list: the port is chosen on Enter or on leaving the list. Ports marked for a "
+              "special function are refused."}});
         onChoice(list, [this](int line) {
             if (act([&](AnalogForm& f) { return core_.choosePort(f, line, prompter()); }))
                 finish(QDialog::Accepted);

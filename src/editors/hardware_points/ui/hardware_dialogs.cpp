@@ -150,8 +150,9 @@ void WdogDialog::layOut() {
     addTypeList(v);
     help({{"debounce", kDebounceHelp},
           {"debounceUnit", kUnitHelp},
-          {"timer", "The time the input may go without a change before it alarms: 0.025 to 1638 seconds in 25 ms "
-                    "steps, or 1 to 65535 minutes."},
+          {"timer",
+           "The time the input may go without a change before it alarms: 0.025 to 1638 seconds in 25 ms "
+           "steps, or 1 to 65535 minutes."},
           {"timerUnit", kUnitHelp},
           {"edge", "Which changes of the input restart the watchdog timer."},
           {"changeType", kTypeHelp}});
@@ -193,8 +194,9 @@ void TotalDialog::layOut() {
     help({{"debounce", kDebounceHelp},
           {"debounceUnit", kUnitHelp},
           {"edge", "Which changes of the input the totalizer counts."},
-          {"resetInput", "The digital input that resets this totalizer's count, or NONE. Only digital inputs "
-                         "are listed."},
+          {"resetInput",
+           "The digital input that resets this totalizer's count, or NONE. Only digital inputs "
+           "are listed."},
           {"changeType", kTypeHelp}});
     finishLayout(v);
 }
@@ -228,8 +230,9 @@ void TimedDialog::layOut() {
     enabled(control("timer"), &HardwareForm::timerEnabled);
     enabled(findChild<QWidget*>("timerSec"), &HardwareForm::unitsEnabled);
     enabled(findChild<QWidget*>("timerMin"), &HardwareForm::unitsEnabled);
-    help({{"timer", "How long the output stays on once switched on: 0.025 to 1638 seconds in 25 ms steps, or 1 "
-                    "to 65535 minutes."},
+    help({{"timer",
+           "How long the output stays on once switched on: 0.025 to 1638 seconds in 25 ms steps, or 1 "
+           "to 65535 minutes."},
           {"timerUnit", kUnitHelp}});
     auto* change = changeOutputButton("Change to On/Off");
     v->addWidget(change);

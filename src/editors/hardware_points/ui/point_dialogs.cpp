@@ -42,17 +42,20 @@ const char* className(PointDialogKind kind) {
 }
 
 // What's This texts of the rows the point dialogs share.
-constexpr const char* kNameHelp = "The point's name, up to 16 characters; the unit stores it padded with blanks.";
-constexpr const char* kEnabledHelp = "Checked: the point is in use. Unchecked: it is kept, but stored as disabled.";
+constexpr const char* kNameHelp =
+    "The point's name, up to 16 characters; the unit stores it padded with blanks.";
+constexpr const char* kEnabledHelp =
+    "Checked: the point is in use. Unchecked: it is kept, but stored as disabled.";
 constexpr const char* kAlarmStateHelp =
     "When Active: the point alarms while its input is active. Latched: the alarm stays once it has occurred.";
 constexpr const char* kGroupHelp = "The group (1 to 6) whose call-out this point uses.";
 constexpr const char* kCodeRule = " Up to 7 characters: 0-9, *, #, A, B, C and D.";
 
 QString portHelp(PointDialogKind kind) {
-    QString h = "The input or output this point is on. Choosing another port asks first; Yes clears the point's "
-                "name, codes and group, moves it, and opens the dialog of its new type. With the keyboard the "
-                "arrow keys only move through the list: the port is chosen on Enter or on leaving the list.";
+    QString h =
+        "The input or output this point is on. Choosing another port asks first; Yes clears the point's "
+        "name, codes and group, moves it, and opens the dialog of its new type. With the keyboard the "
+        "arrow keys only move through the list: the port is chosen on Enter or on leaving the list.";
     const PortRules rules = RulesOf(kind);
     if (rules.refuseMarked)
         h += " Ports marked for a special function (>RES<, >ACK<, <ACK>, <NEW>, <ALM>, <RING>, <CD>) are "
@@ -207,9 +210,10 @@ OutputPointDialog::OutputPointDialog(PointEdit edit, Session& s, const Seams& se
     codeHelp(PointDialogCore::kCode,
              "The DTMF code that switches this output on. An output a group uses for its alarm, new alarm or "
              "acknowledge takes no codes.");
-    codeHelp(PointDialogCore::kOffCode,
-             "The DTMF code that switches this output off. An output a group uses for its alarm, new alarm or "
-             "acknowledge takes no codes.");
+    codeHelp(
+        PointDialogCore::kOffCode,
+        "The DTMF code that switches this output off. An output a group uses for its alarm, new alarm or "
+        "acknowledge takes no codes.");
     portRow(grid);
     groupRow(grid);
     finishLayout(grid);
@@ -245,7 +249,8 @@ TotalPointDialog::TotalPointDialog(PointEdit edit, Session& s, const Seams& seam
     }
     grid->addWidget(places, grid->rowCount(), 0, 1, 2);
     radios("decimalPlace", buttons, &PointForm::decimalPlace);
-    help({{"decimalPlace", "Where the decimal point falls in the count: from XXXXX. (none) to X.YYYY (four decimals)."}});
+    help({{"decimalPlace",
+           "Where the decimal point falls in the count: from XXXXX. (none) to X.YYYY (four decimals)."}});
 
     groupRow(grid);
     auto* unitsButton = new QPushButton("&Units", this);
