@@ -547,4 +547,20 @@ TEST_F(Walk, AtItsMinimumSizeNoDialogOverlaps) {
     }
 }
 
+// The voice editor keeps its size on every tab, and nothing on a tab overlaps.
+TEST_F(Walk, TheVoiceEditorKeepsItsSizeOnEveryTab) {
+    VeditDialog d(s, seams, nullptr);
+    showActive(d);
+    const QSize shown = d.size();
+    for (int tab : {1, 2, 0}) {
+        SCOPED_TRACE(tab);
+        d.findChild<QTabBar*>("900")->setCurrentIndex(tab);
+        QApplication::processEvents();
+        EXPECT_EQ(d.size(), shown);
+        EXPECT_EQ(d.minimumSize(), shown) << "shown at its least size";
+        const QStringList overlaps = Overlaps(&d);
+        EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join("; ").toStdString();
+    }
+}
+
 }  // namespace

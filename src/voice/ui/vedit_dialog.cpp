@@ -271,7 +271,14 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
         messageLine_->setText(t);
     });
 
-    TabSelChange(0);
+    // The lists take the room of the largest tab, so that the window keeps its size on each.
+    QSize room;
+    for (int t : {2, 1, 0}) {
+        TabSelChange(t);
+        area->layout()->invalidate();
+        room = room.expandedTo(area->layout()->minimumSize());
+    }
+    area->setMinimumSize(room);
 }
 
 VeditDialog::~VeditDialog() {
@@ -333,7 +340,6 @@ void VeditDialog::buildLists(QWidget* area) {
     grid->setColumnMinimumWidth(0, area->fontMetrics().horizontalAdvance("30") + 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
-    area->setMinimumHeight(lists_[2]->height() + grid->itemAtPosition(0, 1)->sizeHint().height() + 4);
     // The numbers beside the point list are those of its rows in view.
     connect(lists_[2]->verticalScrollBar(), &QScrollBar::valueChanged, this, &VeditDialog::followPointScroll);
 }
