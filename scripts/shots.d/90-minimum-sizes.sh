@@ -13,7 +13,10 @@ start_app
 menu_key alt+f v
 focus "VOICE MESSAGE EDITOR"; shot voice-editor-default
 shrink "VOICE MESSAGE EDITOR"; shot voice-editor-minimum
-top_key Tab Right Right
+w=$(xdotool search --onlyvisible --name "VOICE MESSAGE EDITOR" | tail -n 1)
+eval "$(xdotool getwindowgeometry --shell "$w")"
+# The "Points" tab, at the right end of the tab bar.
+xdotool mousemove --window "$w" $((WIDTH - 100)) 25 click 1; sleep 0.4
 shot voice-editor-minimum-points
 close_top
 stop_app
@@ -24,9 +27,10 @@ menu_key alt+d
 focus "^DIRECTORIES$"; shrink "^DIRECTORIES$"; shot basic-directories-minimum
 top_key Escape
 sleep 0.3
-menu_key alt+f Up Up Return
-focus "Warning"; top_key Return
+# Run Basic Wizard by its access key; the directories stay, so no phone numbers are asked.
+menu_key alt+f r
 focus "Warning"; top_key alt+y
+focus "Information"; top_key Return
 focus "BASIC SETUP WIZARD"; shrink "BASIC SETUP WIZARD"; shot basic-wizard-minimum
 top_key Escape
 focus "Exit the Basic Wizard"; top_key alt+y
