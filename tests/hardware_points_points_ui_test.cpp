@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include "database/command_ids.h"
@@ -468,7 +469,11 @@ struct WindowFixture : ::testing::Test {
 TEST_F(WindowFixture, TitleSizeMenusFlagsAndKeys) {
     open();
     EXPECT_EQ(win->windowTitle(), "ALARM AND CONTROL POINT SUMMARY");
-    EXPECT_EQ(win->width(), win->screen()->availableGeometry().width() < 810 ? 620 : 720);
+    // The set width, grown so that the analog point's line shows whole.
+    EXPECT_GE(win->width(), win->screen()->availableGeometry().width() < 810 ? 620 : 720);
+    EXPECT_EQ(line(5).substr(0, 50), "  5  ON Level            ANALOG      I/P 5  1  Low");
+    EXPECT_GE(win->list()->viewport()->width(), win->list()->contentWidth());
+    EXPECT_EQ(win->list()->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to";
     QStringList menu;
     for (auto* a : win->menuBar()->actions()) menu << a->text();
     EXPECT_EQ(menu, (QStringList{"E&xit and Save", "&Cancel", "&Edit Line"}));
