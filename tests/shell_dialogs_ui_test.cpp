@@ -391,9 +391,9 @@ struct Walk : ::testing::Test {
             {"ACTIONS",
              [](Walk& w) {
                  w.line = EditLine{};
-                 w.line.names[0] = "DIAL";
+                 w.line.names[0] = CommandName('P');
                  w.line.values[0] = "5551234";
-                 w.line.names[1] = "VOICE";
+                 w.line.names[1] = CommandName('V');
                  return std::make_unique<DirDialog>(w.line, 0, 0, w.s, w.seams, nullptr);
              }},
             {"AlarmsDialog",

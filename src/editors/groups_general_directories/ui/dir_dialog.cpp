@@ -56,6 +56,7 @@ DirDialog::DirDialog(EditLine& line, int directory, int lineIndex, Session& s, c
         values_[i]->setMinimumWidth(330);
         values_[i]->setFont(fixed);
         values_[i]->installEventFilter(this);
+        selects_[i]->installEventFilter(this);
         grid->addWidget(selects_[i], r, 0);
         grid->addWidget(names_[i], r, 1);
         grid->addWidget(markers_[i], r, 2);
@@ -181,6 +182,27 @@ void DirDialog::selectRow(int row) {
 }
 
 bool DirDialog::eventFilter(QObject* watched, QEvent* e) {
+    // Tab and Shift+Tab go a row at a time, down and up the rows as they stand, the select
+    // button of a row without a value included; past the rows on to the command buttons.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool back =
+            k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && k->modifiers() & Qt::ShiftModifier);
+        int at = -1;  // the row the focus is on
+        for (int r = 0; r < kDirRows; ++r)
+            if (watched == values_[std::size_t(r)] || watched == selects_[std::size_t(r)]) at = r;
+        const bool forward = k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier;
+        if (at >= 0 && (back || forward)) {
+            pull();
+            const int to = back ? at - 1 : at + 1;
+            if (to >= 0 && DirDialogCore::selectRow(form, to)) {
+                showRows();
+                focusCurrent();
+                return true;
+            }
+            return FormDialog::eventFilter(watched, e);
+        }
+    }
     int row = -1;
     for (int r = 0; r < kDirRows; ++r)
         if (watched == values_[std::size_t(r)]) row = r;
@@ -193,7 +215,7 @@ bool DirDialog::eventFilter(QObject* watched, QEvent* e) {
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-            if ((k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier) || enter) {
+            if (enter) {
                 pull();
                 if (DirDialogCore::nextRow(form, enter)) {
                     showRows();
