@@ -268,6 +268,33 @@ TEST_F(DialogFixture, CancellingAfterChangingOnlyTheTagAsks) {
     EXPECT_EQ(e.edit.code[0], 0);
 }
 
+// The arrow keys only move through the ports: nothing is asked about the ones passed over, and
+// the rules run once, when the field is left.
+TEST_F(DialogFixture, ArrowKeysPassOverPortsWithoutAsking) {
+    auto d = make(1);  // the digital point on input 6
+    auto* ports = child<QComboBox>(*d, "port");
+    ports->setFocus();
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Up);  // the scripted prompter fails on any question here
+    EXPECT_EQ(ports->currentIndex(), 6);
+    EXPECT_TRUE(d->isVisible());
+    ExpectedPrompt no = kChangePort;
+    no.answer = Answer::No;
+    prompter.expect(no);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompter.done(); }, 1000)) << "asked on leaving the field";
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(ports->currentIndex(), 5) << "No keeps the port";
+    EXPECT_FALSE(d->portChanged());
+    // Escape drops a choice still to be made.
+    ports->setFocus();
+    key(Qt::Key_Down);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(e.edit.port, 5);
+}
+
 TEST_F(DialogFixture, ChoosingAPortFromTheKeyboard) {
     {  // Digital point on input 6, Up to the analog input 5: asked, moved, the dialog ends.
         auto d = make(1);
