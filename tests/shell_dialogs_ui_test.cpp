@@ -37,6 +37,7 @@
 #include "database/ui/qt_prompter.h"
 #include "editors/groups_general_directories/group_editor.h"
 #include "editors/groups_general_directories/ui/dir_dialog.h"
+#include "editors/groups_general_directories/ui/dir_win.h"
 #include "editors/groups_general_directories/ui/general_dialog.h"
 #include "editors/groups_general_directories/ui/group_dialog.h"
 #include "editors/hardware_points/analog_routines.h"
@@ -54,6 +55,7 @@
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
 #include "voice/ui/vedit_dialog.h"
+#include "widgets/ui/text_list_widget.h"
 
 using namespace mt6;
 
@@ -128,6 +130,7 @@ TEST_F(Questions, EnterAloneNeverErases) {
         const char* name;
         std::string question;
         std::function<void(Questions&)> run;
+        Answer safe = Answer::No;  // what Enter answers
     };
     const std::vector<Case> cases = {
         {"Clear Data", "All data will be erased - Continue?",
@@ -233,6 +236,23 @@ TEST_F(Questions, EnterAloneNeverErases) {
              QTest::keyClick(focused(), Qt::Key_Escape);
              EXPECT_TRUE(d.isVisible()) << "the wizard stays, its answers kept";
          }},
+        {"pasting over a line",
+         "The selected line contains commands.  Do you want to replace these commands?",
+         [](Questions& t) {
+             test::FakeHost host(&t.enter);
+             std::strcpy(host.session_.db.dir[0].data, "P5551111V&P5552222V&");
+             QPointer<DirWin> w = new DirWin(host, 0);
+             w->openWindow();
+             QApplication::setActiveWindow(w);
+             w->CopyLine();  // line 1
+             QTest::keyClick(w->list(), Qt::Key_Down);
+             ASSERT_EQ(w->editor().selected(), 1);
+             const auto before = w->editor().table();
+             w->PasteLine();  // over line 2, with commands
+             EXPECT_TRUE(w->editor().table() == before) << "line 2 keeps its commands";
+             delete w.data();
+         },
+         Answer::Cancel},
         {"discarding changes", Prompter::WarningText(" this Group"),
          [](Questions& t) {
              GroupDialog d(t.s, 0, t.seams, nullptr);
@@ -253,7 +273,7 @@ TEST_F(Questions, EnterAloneNeverErases) {
         c.run(*this);
         ASSERT_EQ(enter.asked.size(), 1u);
         EXPECT_EQ(enter.asked[0], c.question);
-        EXPECT_EQ(enter.answers[0], Answer::No);
+        EXPECT_EQ(enter.answers[0], c.safe);
     }
 }
 

@@ -9,8 +9,16 @@
 namespace mt6 {
 
 enum class Answer { Ok, Yes, No, Cancel, Retry };
-// YesNoDefaultNo: a destructive question, where Enter must not say Yes.
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, YesNoDefaultNo };
+// YesNoDefaultNo, YesNoCancelDefaultCancel: destructive questions, where Enter must not say Yes.
+enum class Buttons {
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    RetryCancel,
+    YesNoDefaultNo,
+    YesNoCancelDefaultCancel
+};
 enum class Icon { None, Stop, Exclamation, Question, Information };
 
 // The answer Enter gives: the first button, except on questions that erase or clear data.
@@ -26,6 +34,8 @@ constexpr Answer DefaultAnswer(Buttons b) {
             return Answer::Retry;
         case Buttons::YesNoDefaultNo:
             return Answer::No;
+        case Buttons::YesNoCancelDefaultCancel:
+            return Answer::Cancel;
     }
     return Answer::Cancel;
 }

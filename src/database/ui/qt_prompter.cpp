@@ -36,6 +36,7 @@ Answer QtPrompter::ask(std::string_view title, std::string_view text, Buttons bu
     case Buttons::YesNo:
     case Buttons::YesNoDefaultNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case Buttons::YesNoCancel:
+    case Buttons::YesNoCancelDefaultCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     case Buttons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
@@ -54,6 +55,7 @@ Answer QtPrompter::ask(std::string_view title, std::string_view text, Buttons bu
             box.setDefaultButton(QMessageBox::Retry);
             break;
         case Answer::Cancel:
+            box.setDefaultButton(QMessageBox::Cancel);
             break;
     }
     if (buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo) {
