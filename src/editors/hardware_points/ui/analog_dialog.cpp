@@ -95,11 +95,9 @@ AnalogPointDialog::AnalogPointDialog(PointEdit edit, Session& s, const Seams& se
         help(
             {{AnalogDialogCore::kPort,
               "The input or output this point is on. Choosing another port asks first; Yes clears the "
-              "point's "
-              "settings, moves it, and opens the dialog of its new type. With the keyboard the arrow keys "
-              "only "
-              "move through the list: the port is chosen on Enter or on leaving the list. Ports marked for a "
-              "special function are refused."}});
+              "point's settings and moves it, and the dialog closes to go on with the point's new type. "
+              "With the keyboard the arrow keys only move through the list: the port is chosen on Enter or "
+              "on leaving the list. Ports marked for a special function are refused."}});
         onChoice(list, [this](int line) {
             if (act([&](AnalogForm& f) { return core_.choosePort(f, line, prompter()); }))
                 finish(QDialog::Accepted);

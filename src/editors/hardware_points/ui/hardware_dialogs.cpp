@@ -23,7 +23,8 @@ constexpr const char* kUnitHelp =
     "outside that unit's range is corrected, with a warning.";
 constexpr const char* kTypeHelp =
     "The type of this input. Choosing another type asks first; Yes clears the points on this input and its "
-    "settings, and opens the dialog of the new type.";
+    "settings, and opens the dialog of the new type. With the keyboard the arrow keys only move through the "
+    "list: the type is chosen on Enter or on leaving the list.";
 constexpr const char* kPolarityHelp = "The level of the input at rest: Normally High or Normally Low.";
 
 TimeField& timeOf(HardwareForm& f, TimeKind which) { return which == TimeKind::Debounce ? f.debounce : f.timer; }

@@ -54,8 +54,9 @@ constexpr const char* kCodeRule = " Up to 7 characters: 0-9, *, #, A, B, C and D
 QString portHelp(PointDialogKind kind) {
     QString h =
         "The input or output this point is on. Choosing another port asks first; Yes clears the point's "
-        "name, codes and group, moves it, and opens the dialog of its new type. With the keyboard the "
-        "arrow keys only move through the list: the port is chosen on Enter or on leaving the list.";
+        "name, codes and group and moves it, and the dialog closes to go on with the point's new type. With "
+        "the keyboard the arrow keys only move through the list: the port is chosen on Enter or on leaving "
+        "the list.";
     const PortRules rules = RulesOf(kind);
     if (rules.refuseMarked)
         h += " Ports marked for a special function (>RES<, >ACK<, <ACK>, <NEW>, <ALM>, <RING>, <CD>) are "
