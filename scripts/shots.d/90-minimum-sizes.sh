@@ -1,5 +1,6 @@
 # Sourced by screenshots.sh: the voice editor, the Basic directory editor and the setup wizard
-# shrunk as far as they go, to see that nothing overlaps at their minimum size.
+# shrunk as far as they go, to see that nothing overlaps at their minimum size; What's This on
+# a menu command of an editor window and on a control of ALARMS.
 shrink() {
   local w
   w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
@@ -19,10 +20,28 @@ eval "$(xdotool getwindowgeometry --shell "$w")"
 xdotool mousemove --window "$w" $((WIDTH - 100)) 25 click 1; sleep 0.4
 shot voice-editor-minimum-points
 close_top
+# What's This on a menu command of the points window: Shift+F1, then a click on "E&xit and Save".
+menu_key alt+p
+w=$(xdotool search --onlyvisible --name "ALARM AND CONTROL POINT SUMMARY" | tail -n 1)
+xdotool windowactivate --sync "$w" 2>/dev/null || true
+xdotool key shift+F1; sleep 0.3
+xdotool mousemove --window "$w" 30 10 click 1; sleep 0.3
+shot whats-this-points-menu
+xdotool key Escape; sleep 0.2
+focus "ALARM AND CONTROL POINT SUMMARY"; top_key alt+c
 stop_app
 
 cp "$here/tests/fixtures/summary/full_basic.dat" "$scratch/Mt6.dat"
 start_app
+# What's This in ALARMS: Shift+F1, then a click on the first name.
+menu_key alt+a
+w=$(xdotool search --onlyvisible --name "^ALARMS$" | tail -n 1)
+xdotool key shift+F1; sleep 0.3
+xdotool mousemove --window "$w" 60 45 click 1; sleep 0.3
+shot whats-this-alarms
+xdotool key Escape; sleep 0.2
+focus "^ALARMS$"; top_key Escape
+sleep 0.3
 menu_key alt+d
 focus "^DIRECTORIES$"; shrink "^DIRECTORIES$"; shot basic-directories-minimum
 top_key Escape
