@@ -48,9 +48,9 @@ PhoneNumberDialog::PhoneNumberDialog(Session& s, const Seams& seams, std::string
     text(PhoneNumberCore::kEdit, e, &PhoneForm::text);
     help({{PhoneNumberCore::kEdit,
            "The phone number, up to 39 characters: 0-9, *, #, A, B, C, D and ! for a pause; blanks and "
-           "hyphens "
-           "are dropped. Numbers beginning with a service code such as 911, and numbers of 3 digits, are "
-           "refused; one that does not fit in the directory is refused here, so it can be shortened."}});
+           "hyphens are dropped. Numbers beginning with a service code such as 911, and numbers of 3 "
+           "digits, are refused; one that does not fit in the directory is refused here, so it can be "
+           "shortened."}});
     auto* buttons = new QHBoxLayout;
     v->addLayout(buttons);
     addOkCancel(buttons);

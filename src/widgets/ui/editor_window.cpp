@@ -30,8 +30,7 @@ QString commandHelp(const QString& text) {
         {"C&opy Line", "Remembers the selected line for Paste Line."},
         {"&Paste Line",
          "Puts the remembered line at the selected one: into an empty line, or, after asking, over the line "
-         "or "
-         "in before it."},
+         "or in before it."},
     };
     for (const auto& t : texts)
         if (text == t.text) return t.help;

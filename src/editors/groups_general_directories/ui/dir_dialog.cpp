@@ -13,8 +13,8 @@ namespace {
 
 constexpr const char* kValueHelp =
     "The value of this row's command: for DIAL the number, up to 40 characters of 0-9, *, # and ! for a "
-    "pause; "
-    "for DTMF the digits to send, 0-9, *, #, A, B, C and D; for WAIT the time, 0 to 254. The other commands "
+    "pause; for DTMF the digits to send, 0-9, *, #, A, B, C and D; for WAIT the time, 0 to 254. The other "
+    "commands "
     "take no value. Tab and Enter move to the next row.";
 constexpr const char* kSelectHelp = "Makes this row the current one: the command buttons insert at it.";
 constexpr const char* kInsertNote = " With 12 commands on the line, it asks before the last one is dropped.";

@@ -100,15 +100,13 @@ GeneralDialog::GeneralDialog(Session& s, const Seams& seams, QWidget* parent)
           "programming needs the access code."},
          {GeneralEditor::kAccessCode,
           "The DTMF code for remote programming: up to 7 characters, 0-9, *, #, A, B, C and D. OK asks when "
-          "it "
-          "is empty."},
+          "it is empty."},
          {GeneralEditor::kRings, "How many rings before the unit answers an incoming call: 1 to 9."},
          {GeneralEditor::kShiftChangeCode,
           "The DTMF code that changes the shift: up to 7 characters, 0-9, *, #, A, B, C and D."},
          {GeneralEditor::kModemEnableCode,
           "The DTMF code that enables the modem for remote data transfer: up to 7 characters, 0-9, *, #, A, "
-          "B, "
-          "C and D."},
+          "B, C and D."},
          {GeneralEditor::kCallProgress,
           "Call progress detection: the unit listens for the called party to pick up before it speaks. An "
           "ANSWER command directly after a DIAL asks the called party for a response as well, so the two "
@@ -118,8 +116,7 @@ GeneralDialog::GeneralDialog(Session& s, const Seams& seams, QWidget* parent)
           "asking, takes it away from the points that use it."},
          {GeneralEditor::kRing,
           "The output that follows the ring signal, or OFF. OK makes it a timed output and, after asking, "
-          "takes "
-          "it away from the points that use it."}});
+          "takes it away from the points that use it."}});
 
     addOkCancel(v);
     push();

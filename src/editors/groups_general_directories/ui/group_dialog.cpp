@@ -151,12 +151,10 @@ GroupDialog::GroupDialog(Session& s, int index, const Seams& seams, QWidget* par
           {GroupEditor::kLongTimer, "Minutes between the call-out cycles after the short ones: 0 to 255."},
           {GroupEditor::kAlarm,
            "The output that shows an alarm is present, or OFF. OK makes it an on/off output and, after "
-           "asking, "
-           "takes it away from the points that use it."},
+           "asking, takes it away from the points that use it."},
           {GroupEditor::kNewAlarm,
            "The output that shows a new alarm, or OFF. OK makes it an on/off output and, after asking, takes "
-           "it "
-           "away from the points that use it."},
+           "it away from the points that use it."},
           {GroupEditor::kAck,
            "The output that shows acknowledge was received, or OFF. OK makes it a timed output and, after "
            "asking, takes it away from the points that use it."},

@@ -67,8 +67,7 @@ AnalogPointDialog::AnalogPointDialog(PointEdit edit, Session& s, const Seams& se
           {"enabled", "Checked: the point is in use. Unchecked: it is kept, but stored as disabled."},
           {"alarmState",
            "When Active: the point alarms while its reading is outside the setpoints. Latched: the alarm "
-           "stays "
-           "once it has occurred."}});
+           "stays once it has occurred."}});
     auto* calibrate = button("C&alibrate", "calibrate");
     calibrate->setWhatsThis(
         "Sets the input's calibration, setpoints and hysteresis; the High Alarm and Low Alarm lines show the "

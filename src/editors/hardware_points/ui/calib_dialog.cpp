@@ -91,8 +91,7 @@ CalibDialog::CalibDialog(AnalogBuffer& buffer, Session& s, const Seams& seams, Q
     }
     mode->setWhatsThis(
         "Shows the binary values as counts (0 to 255) or as volts (0 to 5). The choice is kept in the "
-        "settings "
-        "file.");
+        "settings file.");
     const QString entry = " OK recomputes the alarm and reset points first; a second OK closes.";
     help(
         {{CalibCore::kBinaryMin,
