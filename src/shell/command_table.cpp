@@ -127,11 +127,12 @@ std::vector<MenuItem> MenuBar(bool basic) {
         {"&Wave File Converter", CM_WAVEEDIT, {}},
         {"Summar&y", CM_PRINTDATA, {}},
     };
+    // Every item has its own access key; the texts otherwise read as before.
     if (basic) {
-        file.push_back({"Run Basic Wizard", CM_RUNWIZARD, {}});
-        file.push_back({"Go to Advanced mode", CM_MODE, {}});
+        file.push_back({"&Run Basic Wizard", CM_RUNWIZARD, {}});
+        file.push_back({"&Go to Advanced mode", CM_MODE, {}});
     } else {
-        file.push_back({"Go to Basic Mode", CM_MODE, {}});
+        file.push_back({"&Go to Basic Mode", CM_MODE, {}});
     }
     file.push_back({"&Clear Data", CM_CLEARDATA, {}});
 
@@ -144,7 +145,8 @@ std::vector<MenuItem> MenuBar(bool basic) {
         bar.push_back({"G&eneral", CM_SIMGEN, {}});
         bar.push_back({"&Directory", CM_SIMDIR, {}});
     } else {
-        bar.push_back({"&Hardware", 0, {{"&Inputs", CM_INPUTS, {}}, {"&Outputs", CM_OUTPUTS, {}}}});
+        // "&Help" keeps the h.
+        bar.push_back({"Hard&ware", 0, {{"&Inputs", CM_INPUTS, {}}, {"&Outputs", CM_OUTPUTS, {}}}});
         bar.push_back({"G&eneral", CM_GENERAL, {}});
         MenuItem groups{"&Groups", 0, {}};
         for (int g = 0; g < 6; ++g)
@@ -156,7 +158,10 @@ std::vector<MenuItem> MenuBar(bool basic) {
             dirs.items.push_back({std::string("Directory &") + char('A' + d), kDirCommands[d], {}});
         bar.push_back(dirs);
     }
-    bar.push_back({"Progr&am", 0, {{"M&t6", CM_PROGRAM, {}}, {"&Verify Unit", CM_VERIFYUNIT, {}}, {"&Cellphone", CM_CELLPHONE, {}}}});
+    // "&Alarms" has the a in Basic mode, which has no Points menu to take the p.
+    bar.push_back({basic ? "&Program" : "Progr&am",
+                   0,
+                   {{"M&t6", CM_PROGRAM, {}}, {"&Verify Unit", CM_VERIFYUNIT, {}}, {"&Cellphone", CM_CELLPHONE, {}}}});
     bar.push_back({"&Help",
                    0,
                    {{"&Contents", CM_HELPCONTENTS, {}},

@@ -98,15 +98,18 @@ int TextListWidget::clickRow(const QPoint& pos) const {
     return row >= 0 && row < count() && lines_[std::size_t(row)].selectable ? row : -1;
 }
 
+int TextListWidget::contentWidth() const {
+    int widest = 0;
+    for (const auto& l : lines_) widest = std::max(widest, int(l.text.size()));
+    return leftMargin_ + widest * charWidth_ + leftMargin_;
+}
+
 void TextListWidget::updateScrollRange() {
     const int rows = visibleRows();
     verticalScrollBar()->setRange(0, std::max(0, count() - rows));
     verticalScrollBar()->setPageStep(rows);
     verticalScrollBar()->setSingleStep(1);
-    int widest = 0;
-    for (const auto& l : lines_) widest = std::max(widest, int(l.text.size()));
-    const int contentWidth = leftMargin_ + widest * charWidth_ + leftMargin_;
-    horizontalScrollBar()->setRange(0, std::max(0, contentWidth - viewport()->width()));
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(charWidth_);
 }

@@ -40,6 +40,8 @@ public:
 
     int lineHeight() const { return lineHeight_; }
     int charWidth() const { return charWidth_; }
+    // The width the widest line needs in the viewport, its margins included.
+    int contentWidth() const;
     // Whole lines that fit in the viewport (at least 1).
     int visibleRows() const;
     int firstVisibleRow() const;
