@@ -504,11 +504,11 @@ void changeTypeThenCancel(HardwareEditor& e, Session& s, int index) {
     HardwareForm f = d.load();
     ScriptedPrompter p;
     if (e.outputs()) {
-        p.expect("Warning", "Changing output type will delete existing settings - Continue?", Buttons::YesNo,
+        p.expect("Warning", "Changing output type will delete existing settings - Continue?", Buttons::YesNoDefaultNo,
                  Icon::Exclamation, Answer::Yes);
         ASSERT_TRUE(d.changeOutputType(f, s, p));
     } else {
-        p.expect("Warning", "Changing input type will delete existing settings - Continue?", Buttons::YesNo,
+        p.expect("Warning", "Changing input type will delete existing settings - Continue?", Buttons::YesNoDefaultNo,
                  Icon::Exclamation, Answer::Yes);
         p.expect(warning(
             "Groups 1, 2 and 3 are using this input for local Acknowledge - this function will be deleted."));
