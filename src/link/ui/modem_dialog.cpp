@@ -200,6 +200,7 @@ ModemDialog::ModemDialog(Session& s, WindowRegistry& registry, QWidget* parent, 
 
 ModemDialog::~ModemDialog() {
     timer_.stop();
+    if (abandon_) abandon_->store(true);
     if (runner_->busy()) runner_->cancel();
     // The line goes down on the worker before it ends.
     HayesModem* modem = modem_;
@@ -329,27 +330,50 @@ void ModemDialog::dialNumber() {
     auto code = std::make_shared<ResultCode>(ResultCode::None);
     HayesModem* modem = modem_;
     QPointer<ModemDialog> self(this);
+    abandon_ = std::make_shared<std::atomic<bool>>(false);
     setBusy(true);
+    // A dial that is not answered can take a minute: it may be given up meanwhile.
+    dialling_ = true;
+    disconnect_->setEnabled(true);
+    exit_->setEnabled(true);
     runner_->start(
-        [modem, dialable, code, self](LinkSession&) {
-            *code = modem->dial(dialable, [self](ResultCode c) {
-                const CallReaction r = ReactToResult(c);
-                if (r.connected || r.ended || r.status.empty()) return;
-                // Call progress shows while the dial goes on.
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [self, text = r.status] {
-                        if (self) self->status(qs(text));
-                    },
-                    Qt::QueuedConnection);
-            });
+        [modem, dialable, code, self, abandon = abandon_](LinkSession&) {
+            *code = modem->dial(
+                dialable,
+                [self](ResultCode c) {
+                    const CallReaction r = ReactToResult(c);
+                    if (r.connected || r.ended || r.status.empty()) return;
+                    // Call progress shows while the dial goes on.
+                    QMetaObject::invokeMethod(
+                        qApp,
+                        [self, text = r.status] {
+                            if (self) self->status(qs(text));
+                        },
+                        Qt::QueuedConnection);
+                },
+                60000, abandon.get());
             return TransferResult{};
         },
         [this, code](const TransferResult&) {
+            dialling_ = false;
             setBusy(false);
+            if (*code != ResultCode::Connect) disconnect_->setEnabled(false);
             react(ReactToResult(*code));
             emit callSettled();
+            if (closeAfterDial_) {
+                reg_.redoPgm = false;
+                replaced_ = true;
+                close();
+            }
         });
+}
+
+void ModemDialog::abandonDial(bool closeAfter) {
+    closeAfterDial_ = closeAfterDial_ || closeAfter;
+    if (abandon_->exchange(true)) return;
+    status("Disconnecting line.");
+    disconnect_->setEnabled(false);
+    exit_->setEnabled(false);
 }
 
 void ModemDialog::react(const CallReaction& r) {
@@ -399,6 +423,10 @@ void ModemDialog::replaceBy() {
 }
 
 void ModemDialog::CmDisconnect() {
+    if (dialling_) {
+        abandonDial(false);
+        return;
+    }
     serial_->setEnabled(true);
     if (disconnecting_) return;
     disconnecting_ = true;
@@ -421,6 +449,10 @@ void ModemDialog::CmSerialPort() {
 }
 
 void ModemDialog::CmWinExit() {
+    if (dialling_) {
+        abandonDial(true);
+        return;
+    }
     if (busy()) return;
     reg_.redoPgm = false;
     replaced_ = true;
@@ -428,6 +460,10 @@ void ModemDialog::CmWinExit() {
 }
 
 void ModemDialog::reject() {
+    if (dialling_ && !replaced_) {
+        abandonDial(true);
+        return;
+    }
     if (busy() && !replaced_) return;  // a transfer is stopped from its progress dialog
     // Escape, the close box, the program's end; not the dialog replacing itself.
     if (!replaced_) reg_.redoPgm = false;

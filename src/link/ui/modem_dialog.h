@@ -105,6 +105,8 @@ private:
     void status(const QString& text);
     void box(const std::string& title, const std::string& text);
     void dialNumber();
+    // Gives up the dial in progress; closeAfter closes the dialog once the line is down.
+    void abandonDial(bool closeAfter);
     void react(const CallReaction& r);
     void lineLost();
     // Closes this dialog and has the main window run its Program command.
@@ -131,6 +133,10 @@ private:
     QTimer timer_;
     ModemSettings settings_;
     std::shared_ptr<std::atomic<bool>> lost_ = std::make_shared<std::atomic<bool>>(false);
+    // The dial in progress is given up once this is set; a new flag for every dial.
+    std::shared_ptr<std::atomic<bool>> abandon_;
+    bool dialling_ = false;
+    bool closeAfterDial_ = false;
     bool connected_ = false;
     bool disconnecting_ = true;
     bool polling_ = false;
