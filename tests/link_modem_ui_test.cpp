@@ -7,16 +7,21 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "database/session.h"
 #include "link/ui/modem_dialog.h"
+#include "link/unit_check.h"
+#include "link/wire_image.h"
 #include "support/child_process.h"
 #include "support/fake_clock.h"
 #include "support/fake_modem.h"
@@ -328,6 +333,43 @@ TEST_F(ModemDialogTest, ExitHangsUpAndClearsRedoPgm) {
     EXPECT_FALSE(reg.redoPgm);
     EXPECT_EQ(programs, 0);
     EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(ModemDialogTest, VerifyUnitReadsOverTheCallAndShowsTheListWindow) {
+    auto unitHolds = [&](const Database& db) {
+        auto wire = WireImage(db);
+        std::copy(wire.begin(), wire.end(), line.load()->modem.unit.database.begin());
+    };
+    auto listWindow = [&]() -> QWidget* {
+        for (auto* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "unitDifferences" && w->isVisible()) return w;
+        return nullptr;
+    };
+    // Asked before the call: it runs once the call connects.
+    open();
+    unitHolds(s.db);
+    dlg->verifyWhenConnected();
+    QSignalSpy done(dlg.get(), &ModemDialog::transferFinished);
+    dial();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(status(), kUnitSame);
+    ASSERT_TRUE(listWindow());
+    EXPECT_EQ(listWindow()->findChild<QLabel*>("heading")->text(), kUnitSame);
+    delete listWindow();
+
+    // Over the connected call, with a field the unit does not hold.
+    const Database before = s.db;
+    s.db.bytes()[100] ^= 0x5A;
+    const Database mine = s.db;
+    dlg->CmVerifyUnit();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(status(), kUnitDidNotKeep);
+    ASSERT_TRUE(listWindow());
+    EXPECT_GT(listWindow()->findChild<QListWidget*>("fields")->count(), 0);
+    delete listWindow();
+    EXPECT_EQ(std::memcmp(s.db.bytes(), mine.bytes(), sizeof mine), 0);  // the read is not applied
+    EXPECT_NE(std::memcmp(before.bytes(), mine.bytes(), sizeof mine), 0);
+    EXPECT_EQ(line.load()->modem.dialled.size(), 1u);
 }
 
 // Real time against mt6sim modem on a pseudo-terminal, whose far end takes two minutes to answer.

@@ -385,6 +385,10 @@ void ModemDialog::react(const CallReaction& r) {
         disconnecting_ = false;
         disconnect_->setEnabled(true);
         dial_->setEnabled(false);
+        if (verifyOnConnect_) {
+            verifyOnConnect_ = false;
+            QTimer::singleShot(0, this, &ModemDialog::CmVerifyUnit);
+        }
     } else if (r.ended) {
         dial_->setEnabled(true);
         serial_->setEnabled(true);
@@ -472,7 +476,7 @@ void ModemDialog::reject() {
 
 // ---- transfers
 
-void ModemDialog::startTransfer(LinkRunner::Job job) {
+void ModemDialog::startTransfer(LinkRunner::Job job, bool allDifferences) {
     if (busy() || !connected_ || disconnecting_) return;
     HayesModem* modem = modem_;
     auto lost = lost_;
@@ -483,9 +487,9 @@ void ModemDialog::startTransfer(LinkRunner::Job job) {
             lost->store(modem->lost());
             return r;
         },
-        [this](const TransferResult& r) {
+        [this, allDifferences](const TransferResult& r) {
             ApplyTransferResult(s_, r, basicAtStart_);
-            if (r.unitDifferences && !r.unitDifferences->empty())
+            if (r.unitDifferences && (allDifferences || !r.unitDifferences->empty()))
                 ShowUnitDifferences(this, *r.unitDifferences, kUnitDidNotKeep);
             setBusy(false);
             emit transferFinished();
@@ -513,6 +517,10 @@ void ModemDialog::CmReceiveVoice() {
     std::error_code ec;
     auto here = std::filesystem::current_path(ec);
     startTransfer([here](LinkSession& l) { return l.receiveVoices(here); });
+}
+
+void ModemDialog::CmVerifyUnit() {
+    startTransfer([db = s_.db](LinkSession& l) { return CompareWithUnit(l, db); }, true);
 }
 
 void ModemDialog::CmWriteVocab() {

@@ -89,6 +89,10 @@ public:
     void CmSendVoice();
     void CmReceiveVoice();
     void CmWriteVocab();
+    // Verify Unit over the call: reads the unit and lists where it differs from the database.
+    void CmVerifyUnit();
+    // The next call that connects runs CmVerifyUnit (Verify Unit chose the modem).
+    void verifyWhenConnected() { verifyOnConnect_ = true; }
     void CmSendVocab();
     void CmWinExit();
 
@@ -111,7 +115,8 @@ private:
     void lineLost();
     // Closes this dialog and has the main window run its Program command.
     void replaceBy();
-    void startTransfer(LinkRunner::Job job);
+    // allDifferences: the list window opens even when the unit holds the same.
+    void startTransfer(LinkRunner::Job job, bool allDifferences = false);
     void setBusy(bool busy);
     void setConnected(bool on);
     void openProgress();
@@ -137,6 +142,7 @@ private:
     std::shared_ptr<std::atomic<bool>> abandon_;
     bool dialling_ = false;
     bool closeAfterDial_ = false;
+    bool verifyOnConnect_ = false;
     bool connected_ = false;
     bool disconnecting_ = true;
     bool polling_ = false;
