@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -266,6 +267,50 @@ TEST_F(Call, AModemThatSaysNothingFailsToInitialiseAndADialWithoutResultHangsUp)
     EXPECT_EQ(connect(), ResultCode::None);
     EXPECT_GE(clock.nowMs() - t0, 60000);
     EXPECT_EQ(line->modem.commands.back(), "ATH");
+}
+
+TEST_F(Call, AnAbandonedDialIsAbortedByACharacterThenHungUpAndThePortStaysUsable) {
+    // Nobody answers for a minute and a half; the caller gives up when it hears ringing.
+    make({.ringing = true, .resultDelayMs = 90000}, {});
+    std::string e;
+    ASSERT_TRUE(modem->openPort("/dev/ttyMODEM", e));
+    ASSERT_TRUE(modem->initialise(kDefaultModemInit, e));
+    std::atomic<bool> abandon{false};
+    int64_t heard = 0;
+    size_t writesAtRing = 0;
+    const ResultCode code = modem->dial(
+        "5552255",
+        [&](ResultCode c) {
+            if (c != ResultCode::Ringing) return;
+            heard = clock.nowMs();
+            writesAtRing = line->writes.size();
+            abandon = true;
+        },
+        60000, &abandon);
+    EXPECT_EQ(code, ResultCode::Abandoned);
+    ASSERT_GT(heard, 0);
+    // Given up at once: the abort's answer, ATH and the DTR drop, not the dial's minute.
+    EXPECT_LT(clock.nowMs() - heard, 2000);
+    EXPECT_EQ(line->modem.abandonedDials, 1);
+    ASSERT_GT(line->writes.size(), writesAtRing);
+    EXPECT_EQ(line->writes[writesAtRing], (Bytes{'\r'}));
+    EXPECT_EQ(line->modem.commands.back(), "ATH");
+    // DTR on since initialising, then dropped for a moment.
+    EXPECT_EQ(line->dtrChanges, (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(modem->connected());
+    EXPECT_EQ(ReactToResult(code).status, "Line Disconnected.");
+    EXPECT_TRUE(ReactToResult(code).box.empty());
+
+    // The same port dials again.
+    line->modem.options.resultDelayMs = 1000;
+    EXPECT_EQ(modem->dial("5552255", {}), ResultCode::Connect);
+    EXPECT_TRUE(modem->connected());
+
+    // A dial given up before it starts sends nothing.
+    modem->hangUp();
+    const size_t before = line->writes.size();
+    EXPECT_EQ(modem->dial("5552255", {}, 60000, &abandon), ResultCode::Abandoned);
+    EXPECT_EQ(line->writes.size(), before);
 }
 
 // A modem port that answers each command line from a script; waiting moves the fake clock.

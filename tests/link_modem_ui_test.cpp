@@ -3,17 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "database/session.h"
 #include "link/ui/modem_dialog.h"
+#include "link/unit_check.h"
+#include "link/wire_image.h"
+#include "support/child_process.h"
 #include "support/fake_clock.h"
 #include "support/fake_modem.h"
 #include "support/qt_app.h"
@@ -324,4 +333,115 @@ TEST_F(ModemDialogTest, ExitHangsUpAndClearsRedoPgm) {
     EXPECT_FALSE(reg.redoPgm);
     EXPECT_EQ(programs, 0);
     EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(ModemDialogTest, VerifyUnitReadsOverTheCallAndShowsTheListWindow) {
+    auto unitHolds = [&](const Database& db) {
+        auto wire = WireImage(db);
+        std::copy(wire.begin(), wire.end(), line.load()->modem.unit.database.begin());
+    };
+    auto listWindow = [&]() -> QWidget* {
+        for (auto* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "unitDifferences" && w->isVisible()) return w;
+        return nullptr;
+    };
+    // Asked before the call: it runs once the call connects.
+    open();
+    unitHolds(s.db);
+    dlg->verifyWhenConnected();
+    QSignalSpy done(dlg.get(), &ModemDialog::transferFinished);
+    dial();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(status(), kUnitSame);
+    ASSERT_TRUE(listWindow());
+    EXPECT_EQ(listWindow()->findChild<QLabel*>("heading")->text(), kUnitSame);
+    delete listWindow();
+
+    // Over the connected call, with a field the unit does not hold.
+    const Database before = s.db;
+    s.db.bytes()[100] ^= 0x5A;
+    const Database mine = s.db;
+    dlg->CmVerifyUnit();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(status(), kUnitDidNotKeep);
+    ASSERT_TRUE(listWindow());
+    EXPECT_GT(listWindow()->findChild<QListWidget*>("fields")->count(), 0);
+    delete listWindow();
+    EXPECT_EQ(std::memcmp(s.db.bytes(), mine.bytes(), sizeof mine), 0);  // the read is not applied
+    EXPECT_NE(std::memcmp(before.bytes(), mine.bytes(), sizeof mine), 0);
+    EXPECT_EQ(line.load()->modem.dialled.size(), 1u);
+}
+
+// Real time against mt6sim modem on a pseudo-terminal, whose far end takes two minutes to answer.
+TEST(ModemDialogOnASlowCall, DisconnectAndExitGiveUpACallInSetupAtOnceAndTheModemDialsAgain) {
+    mt6::test::EnsureQApplication();
+    if (!std::filesystem::exists(MT6SIM_PATH)) GTEST_SKIP() << "mt6sim is not built";
+    mt6::test::TempDir tmp{"link_modem_ui_slow"};
+    const auto log = tmp.path / "modem.log";
+    mt6::test::Simulator sim("modem",
+                             {"--idle-exit", "30", "--result-delay", "120000", "--log", log.string()});
+    ASSERT_FALSE(sim.device.empty());
+    auto logHas = [&](const std::string& what) {
+        std::ifstream in(log);
+        int n = 0;
+        for (std::string l; std::getline(in, l);) n += l.find(what) != std::string::npos;
+        return n;
+    };
+    Session s;
+    s.programDir = tmp.path.string();
+    WindowRegistry reg;
+    ScriptedPrompter prompter;
+    ScriptedChooser chooser;
+    ModemSeams seams;
+    seams.prompter = &prompter;
+    seams.files = &chooser;
+    seams.askNumber = [](QWidget*) { return std::optional<std::string>("+1(613)555-2255"); };
+    seams.settings = [&] {
+        ModemSettings m;
+        m.port = sim.device;
+        m.location = {"1", "613"};
+        return m;
+    };
+    ModemDialog dlg(
+        s, reg, nullptr, {}, {}, [] {}, seams);
+    dlg.show();
+    auto button = [&](const char* id) { return dlg.findChild<QPushButton*>(id); };
+    auto status = [&] { return dlg.findChild<QLabel*>("751")->text(); };
+    auto dialUntilRinging = [&](int dials) {
+        prompter.expect("Question", kSummaryQuestion, Buttons::YesNo, Icon::Question, Answer::No);
+        button("725")->click();
+        for (int i = 0; i < 500 && logHas("ATDT") < dials; ++i) QTest::qWait(20);
+        ASSERT_EQ(logHas("ATDT"), dials);
+        EXPECT_EQ(status(), "Call setup in progress, please wait.");
+        EXPECT_TRUE(button("726")->isEnabled());
+        EXPECT_TRUE(button("1")->isEnabled());
+        EXPECT_FALSE(button("725")->isEnabled());
+    };
+
+    dialUntilRinging(1);
+    QSignalSpy settled(&dlg, &ModemDialog::callSettled);
+    QElapsedTimer t;
+    t.start();
+    button("726")->click();
+    EXPECT_EQ(status(), "Disconnecting line.");
+    ASSERT_TRUE(settled.wait(10000));
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(logHas("dial abandoned"), 1);
+    EXPECT_EQ(status(), "Line Disconnected.");
+    EXPECT_TRUE(button("725")->isEnabled());
+    EXPECT_TRUE(button("724")->isEnabled());
+    EXPECT_FALSE(button("726")->isEnabled());
+    EXPECT_TRUE(dlg.isVisible());
+
+    // The port took the next dial; Exit gives that one up too and closes the dialog.
+    dialUntilRinging(2);
+    t.restart();
+    reg.redoPgm = true;
+    button("1")->click();
+    for (int i = 0; i < 500 && dlg.isVisible(); ++i) QTest::qWait(20);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(logHas("dial abandoned"), 2);
+    EXPECT_FALSE(reg.redoPgm);
+    EXPECT_TRUE(prompter.done());
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <map>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,8 +66,17 @@ struct VeditTest : ::testing::Test {
         oldDir = fs::current_path();
         fs::current_path(dir);  // "voice.tmp" and "msg.tmp" go to the current folder
         s.programDir = dir.string();
+        writePorts({});
         for (int i = 0; i < 8; ++i) s.settings.comPorts[size_t(i)] = "/dev/fake" + std::to_string(i);
         s.cfg.comPort = 2;
+    }
+    // mt6.ini with "COM n" on /dev/fake(n-1), but for the ports given; a transfer reads it.
+    void writePorts(const std::map<int, std::string>& other) {
+        std::ofstream ini(dir / "mt6.ini");
+        ini << "[Ports]\n";
+        for (int i = 0; i < 8; ++i)
+            ini << "COM" << i + 1 << "=" << (other.count(i) ? other.at(i) : "/dev/fake" + std::to_string(i))
+                << "\n";
     }
     void TearDown() override {
         dlg.reset();
@@ -373,6 +386,47 @@ TEST_F(VeditTest, AnotherPortIsStoredAndTheOpenOneClosed) {
     EXPECT_EQ(unit.load()->opens, (std::vector<std::string>{"/dev/fake2", "/dev/fake5"}));
 }
 
+TEST_F(VeditTest, ATransferReadsThePortsOfMt6IniAsTheyAreWhenItStarts) {
+    open();
+    // Changed behind the editor's back after it opened (the programming dialog's port settings).
+    writePorts({{2, "/dev/fakeNew"}});
+    chooser.answers.push_back(put("Mt6.msg", MessageBytes({{kPoint1, 1}})));
+    QSignalSpy done(dlg.get(), &VeditDialog::transferFinished);
+    click("704");
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(unit.load()->opens, std::vector<std::string>{"/dev/fakeNew"});
+    EXPECT_EQ(get<QComboBox>("401")->toolTip(), "/dev/fakeNew");
+}
+
+TEST_F(VeditTest, AFailedVoiceWriteEndsWithALineThatSaysSo) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeUnit&)> unit;
+        const char* line;
+    } cases[] = {
+        {"no link in either pass", [](FakeUnit& u) { u.unit.options.silent = true; },
+         "Communications Failure - Check connection."},
+        {"a data packet never acknowledged",
+         [](FakeUnit& u) {
+             u.unit.replyHook = [](const LinkPacket& req, std::vector<uint8_t>& reply) {
+                 if (req.type() == 0x20 && req.number() == 1) reply.clear();
+             };
+         },
+         "Voice transfer FAILED."},
+    };
+    for (auto& c : cases) {
+        setUpUnit = c.unit;
+        open();
+        chooser.answers.push_back(put("Mt6.msg", MessageBytes({{kPoint1, 6}})));
+        QSignalSpy done(dlg.get(), &VeditDialog::transferFinished);
+        click("704");
+        ASSERT_TRUE(done.wait(10000)) << c.name;
+        EXPECT_EQ(text("759"), c.line) << c.name;
+        EXPECT_EQ(dlg->editor().messageLine, c.line) << c.name;
+        dlg.reset();
+    }
+}
+
 // ---- over a pseudo-terminal
 
 namespace {
@@ -391,6 +445,7 @@ TEST_F(VeditTest, WritesAMessageFileToMt6simAndReadsItBackIdentical) {
     if (!fs::exists(MT6SIM_PATH)) GTEST_SKIP() << "mt6sim is not built";
     Simulator sim("unit", {"--idle-exit", "20"});
     ASSERT_FALSE(sim.device.empty());
+    writePorts({{0, sim.device}});
     s.settings.comPorts[0] = sim.device;
     s.cfg.comPort = 0;
     Seams real;

@@ -28,6 +28,7 @@ LinkOptions LinkOptions::VoiceEditor() {
     o.voiceWriteName = "Mt6.msg";
     o.voiceReadName = "ferl.msg";
     o.hideProgressForSave = true;
+    o.failedWriteOnDialogLine = true;
     return o;
 }
 
@@ -238,6 +239,11 @@ TransferResult LinkSession::runWrite(Kind kind, MsgType start) {
         endWrite();
         return r;
     }
+    if (opt_.failedWriteOnDialogLine && !link_.cancelled() && !link_.portLost())
+        line(up == BringUp::NoLink      ? opt_.link.noLinkText
+             : kind == Kind::Vocabulary ? "Vocab transfer FAILED."
+             : kind == Kind::Voices     ? "Voice transfer FAILED."
+                                        : "Data transfer FAILED.");
     endUnfinished(r, true);
     r.beep = kind == Kind::Vocabulary && r.outcome != TransferOutcome::Cancelled;
     return r;

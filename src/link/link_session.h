@@ -43,6 +43,8 @@ struct LinkOptions {
     // failed data packet of every write say so on the dialog line, data packets dwell, and a
     // missed packet of a read says so before the next attempt.
     bool callTexts = false;
+    // A write that fails says so on the dialog line, whatever else it showed there.
+    bool failedWriteOnDialogLine = false;
 
     // The voice message editor's variant.
     static LinkOptions VoiceEditor();

@@ -1,5 +1,6 @@
 #include "link/modem.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace mt6 {
@@ -156,6 +157,11 @@ CallReaction ReactToResult(ResultCode code) {
             r.box = "Error Placing Call.";
             r.ended = true;
             break;
+        case ResultCode::Abandoned:
+            // The user gave it up: no box.
+            r.status = "Line Disconnected.";
+            r.ended = true;
+            break;
         case ResultCode::Ring:  // an incoming call is never answered
         case ResultCode::Other:
             break;
@@ -192,13 +198,14 @@ void HayesModem::closePort() {
     connected_ = false;
 }
 
-std::string HayesModem::readLine(int timeoutMs) {
+std::string HayesModem::readLine(int timeoutMs, const std::atomic<bool>* stop) {
     std::string line;
     const int64_t deadline = clock_.nowMs() + timeoutMs;
     for (;;) {
         const int64_t left = deadline - clock_.nowMs();
-        if (left <= 0 || port_->lost()) return "";
-        const int b = port_->readByte(int(left));
+        if (left <= 0 || port_->lost() || (stop && stop->load())) return "";
+        // With someone to listen to, look up often enough to answer them at once.
+        const int b = port_->readByte(int(stop ? std::min<int64_t>(left, 50) : left));
         if (b < 0) continue;
         if (b == '\r' || b == '\n') {
             if (!line.empty()) return line;
@@ -247,27 +254,51 @@ bool HayesModem::initialise(const std::string& initString, std::string& error) {
     return initString.empty() || command(initString, error);
 }
 
+void HayesModem::abortDial() {
+    // Any character ends a dial in progress; the modem answers NO CARRIER (some say OK).
+    const uint8_t cr = '\r';
+    port_->write(&cr, 1, 500);
+    const int64_t deadline = clock_.nowMs() + commandTimeoutMs;
+    for (;;) {
+        const int64_t left = deadline - clock_.nowMs();
+        const std::string line = left > 0 ? readLine(int(left)) : "";
+        if (line.empty()) break;
+        const ResultCode code = ParseResult(line);
+        if (code == ResultCode::Connect) {
+            // The call came up as the character left: it is ended as a call.
+            connected_ = true;
+            carrierSeen_ = port_->carrier() == 1;
+            lastWriteMs_ = clock_.nowMs();
+            break;
+        }
+        if (code != ResultCode::Other && code != ResultCode::Ring && code != ResultCode::Ringing &&
+            code != ResultCode::DialTone)
+            break;
+    }
+    if (!connected_) {
+        std::string ignored;
+        command("ATH", ignored);
+    }
+    hangUp();
+}
+
 ResultCode HayesModem::dial(const std::string& dialable, const std::function<void(ResultCode)>& progress,
-                            int timeoutMs) {
+                            int timeoutMs, const std::atomic<bool>* abandon) {
     connected_ = carrierLost_ = carrierSeen_ = false;
     tail_.clear();
     // A bare ATDT takes the line off hook and dials nothing.
     if (dialable.empty()) return ResultCode::Error;
+    if (abandon && abandon->load()) return ResultCode::Abandoned;
     port_->purge();
     const std::string out = "ATDT" + dialable + "\r";
     port_->write(reinterpret_cast<const uint8_t*>(out.data()), out.size(), int(out.size()) + 500);
     const int64_t deadline = clock_.nowMs() + timeoutMs;
     for (;;) {
         const int64_t left = deadline - clock_.nowMs();
-        const std::string line = left > 0 ? readLine(int(left)) : "";
+        const std::string line = left > 0 ? readLine(int(left), abandon) : "";
         if (line.empty()) {
-            // Any key ends a dial in progress; then make sure the line is down.
-            const uint8_t cr = '\r';
-            port_->write(&cr, 1, 500);
-            clock_.sleepMs(200);
-            std::string ignored;
-            command("ATH", ignored);
-            return ResultCode::None;
+            abortDial();
+            return abandon && abandon->load() ? ResultCode::Abandoned : ResultCode::None;
         }
         if (line == "ATDT" + dialable) continue;  // the echo of a modem that ignored E0
         const ResultCode code = ParseResult(line);
@@ -278,6 +309,11 @@ ResultCode HayesModem::dial(const std::string& dialable, const std::function<voi
         if (connected_) carrierSeen_ = port_->carrier() == 1;
         // The modem counts the escape's silence from its CONNECT as well.
         lastWriteMs_ = clock_.nowMs();
+        if (abandon && abandon->load()) {
+            // Given up just as the result came: the caller expects the line down.
+            if (connected_) hangUp();
+            return ResultCode::Abandoned;
+        }
         return code;
     }
 }

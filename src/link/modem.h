@@ -4,6 +4,7 @@
 // is connected it is the Channel the transfers run over, which goes "lost" when the carrier
 // drops (NO CARRIER in data mode, or the port's carrier line where the port reports it).
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,7 +55,8 @@ enum class ResultCode {
     NoAnswer,
     Ringing,
     DialTone,
-    Other
+    Other,
+    Abandoned  // the caller gave the dial up before it had a result
 };
 
 // A result line, verbose ("CONNECT 9600", "BUSY") or numeric ("1", "7").
@@ -83,9 +85,11 @@ public:
     // ATZ, echo off and verbose results, then the init string; each must answer OK.
     bool initialise(const std::string& initString, std::string& error);
     // ATDT with the dialable string; reports each result line until the final one, which it
-    // returns. timeoutMs without a final result hangs up and returns None.
+    // returns. timeoutMs without a final result hangs up and returns None. Once `abandon` is
+    // set (from any thread, or a signal handler) the dial is given up: a character aborts it,
+    // the modem's answer is awaited (bounded), the line is hung up and Abandoned returned.
     ResultCode dial(const std::string& dialable, const std::function<void(ResultCode)>& progress,
-                    int timeoutMs = 60000);
+                    int timeoutMs = 60000, const std::atomic<bool>* abandon = nullptr);
     // Ends the call: the escape ("+++" with more than the guard time of silence on both
     // sides, answered OK), ATH answered OK, then DTR dropped for a moment where the port
     // allows, which also ends the call of a modem that did not answer. Every wait is bounded.
@@ -116,8 +120,10 @@ private:
     bool escape();
     // Waits until ms have passed, looking at what comes (it may be NO CARRIER).
     void listen(int64_t ms);
-    // One non-empty line, or "" after timeoutMs.
-    std::string readLine(int timeoutMs);
+    // One non-empty line, or "" after timeoutMs (or once stop is set).
+    std::string readLine(int timeoutMs, const std::atomic<bool>* stop = nullptr);
+    // Ends a dial still in progress and makes sure the line is down.
+    void abortDial();
     void watch(int b);
     void checkCarrier();
 

@@ -121,8 +121,11 @@ std::vector<ModemModel::Output> ModemModel::feed(const uint8_t* data, size_t n, 
         }
         lastByteMs_ = nowMs;
         if (dialling_) {
+            // As on a real modem, any character abandons the dial; it is not echoed.
             dialling_ = false;
+            ++abandonedDials;
             out.push_back({Bytes(result("NO CARRIER", 3)), nowMs});
+            event(nowMs, "dial abandoned: a byte from the PC; NO CARRIER");
             continue;
         }
         if (echo_) out.push_back({{b}, nowMs});

@@ -17,7 +17,7 @@ struct ModemOptions {
     enum class Call { Connect, Busy, NoAnswer, NoDialtone };
     Call call = Call::Connect;
     bool ringing = false;      // reports RINGING while the far end rings
-    int resultDelayMs = 1000;  // from the dial command to its result
+    int resultDelayMs = 1000;  // from the dial command to its result (the far end answering)
     long dropAfterBytes = -1;  // the call drops after this many bytes from the PC in data mode
     // ... or after the unit has sent this many bytes in the call, in the middle of a reply.
     long dropAfterUnitBytes = -1;
@@ -53,10 +53,11 @@ public:
     std::vector<std::string> commands;  // every command line, as received
     std::vector<std::string> dialled;   // the number of every dial command
     int hangUps = 0;
-    int escapes = 0;     // recognised
-    int athHangUps = 0;  // calls ended by ATH (the rest by DTR, ATZ or the carrier)
-    long dataBytes = 0;  // from the PC during the current call
-    long unitBytes = 0;  // from the unit during the current call
+    int escapes = 0;         // recognised
+    int athHangUps = 0;      // calls ended by ATH (the rest by DTR, ATZ or the carrier)
+    int abandonedDials = 0;  // dials ended by a byte from the PC before their result
+    long dataBytes = 0;      // from the PC during the current call
+    long unitBytes = 0;      // from the unit during the current call
 
 private:
     std::vector<Output> command(const std::string& line, int64_t nowMs);

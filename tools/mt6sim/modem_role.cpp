@@ -1,6 +1,7 @@
 // mt6sim modem: a Hayes modem on a pseudo-terminal whose calls reach the simulated unit.
 // Prints the device path, then answers AT commands; after CONNECT the bytes go to the unit
-// until the call is dropped (+++ and ATH, DTR, or a --drop-after limit).
+// until the call is dropped (+++ and ATH, DTR, or a --drop-after limit). A byte during a dial
+// abandons it, as on a real modem.
 
 #include <unistd.h>
 
@@ -218,7 +219,9 @@ mt6sim::SimRegistrar reg{
      "      --no-answer           nobody answers\n"
      "      --no-dialtone         there is no dial tone\n"
      "      --ringing             report RINGING while the far end rings\n"
-     "      --result-delay MS     from the dial command to its result (default 1000)\n"
+     "      --result-delay MS     from the dial command to its result, the far end answering\n"
+     "                            (default 1000; a minute or more for a slow answer). Any byte\n"
+     "                            from the PC meanwhile abandons the dial: NO CARRIER\n"
      "      --drop-after N        drop the call after N bytes from the PC\n"
      "      --drop-after-unit N   drop the call after N bytes from the unit (in a reply)\n"
      "      --guard MS            the escape's guard time (default 1000)\n"

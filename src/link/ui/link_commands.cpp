@@ -1,6 +1,8 @@
 #include "link/ui/link_commands.h"
 
+#include <QPointer>
 #include <QTimer>
+#include <memory>
 
 #include "database/command_ids.h"
 #include "link/ui/modem_dialog.h"
@@ -22,16 +24,42 @@ void RegisterLinkCommands(EditorHost& host, ProgramHooks hooks) {
     modem.files = seams.files;
     modem.channel = seams.channel;
     modem.clock = seams.clock;
+    // The modem dialog open now, and whether the next one is to verify once it connects.
+    struct ModemState {
+        QPointer<ModemDialog> dialog;
+        bool verifyNext = false;
+    };
+    auto state = std::make_shared<ModemState>();
     hooks.modemDialog = [&host, modem, general = hooks.openGeneral, summary = hooks.openSummary,
-                         post = hooks.postProgram](QWidget* parent) -> QWidget* {
-        return new ModemDialog(host.session(), host.registry(), parent, general, summary, post, modem);
+                         post = hooks.postProgram, state](QWidget* parent) -> QWidget* {
+        auto* dlg = new ModemDialog(host.session(), host.registry(), parent, general, summary, post, modem);
+        state->dialog = dlg;
+        if (state->verifyNext) dlg->verifyWhenConnected();
+        state->verifyNext = false;
+        return dlg;
     };
     host.setHandler(CM_PROGRAM, hooks.runProgram);
-    // Verify Unit: the programming dialog, reading the unit at once.
-    host.setHandler(CM_VERIFYUNIT, [&host, &s, general = hooks.openGeneral, summary = hooks.openSummary] {
+    // Verify Unit: over the modem dialog's call when one is open, else the programming dialog
+    // reading the unit at once; choosing the modem there verifies once the call connects.
+    host.setHandler(CM_VERIFYUNIT, [&host, &s, general = hooks.openGeneral, summary = hooks.openSummary,
+                                    post = hooks.postProgram, state] {
+        if (ModemDialog* m = state->dialog; m && m->isVisible()) {
+            m->raise();
+            m->activateWindow();
+            if (m->connected())
+                m->CmVerifyUnit();
+            else
+                m->verifyWhenConnected();
+            return;
+        }
         PgmDialog dlg(s, host.dialogParent(), general, summary);
         QTimer::singleShot(0, &dlg, [&dlg] { dlg.CmVerifyUnit(); });
         dlg.exec();
+        if (dlg.redoPgm() && post) {
+            state->verifyNext = true;
+            host.registry().redomodem = true;
+            post();
+        }
     });
 }
 

@@ -200,6 +200,7 @@ ModemDialog::ModemDialog(Session& s, WindowRegistry& registry, QWidget* parent, 
 
 ModemDialog::~ModemDialog() {
     timer_.stop();
+    if (abandon_) abandon_->store(true);
     if (runner_->busy()) runner_->cancel();
     // The line goes down on the worker before it ends.
     HayesModem* modem = modem_;
@@ -329,27 +330,50 @@ void ModemDialog::dialNumber() {
     auto code = std::make_shared<ResultCode>(ResultCode::None);
     HayesModem* modem = modem_;
     QPointer<ModemDialog> self(this);
+    abandon_ = std::make_shared<std::atomic<bool>>(false);
     setBusy(true);
+    // A dial that is not answered can take a minute: it may be given up meanwhile.
+    dialling_ = true;
+    disconnect_->setEnabled(true);
+    exit_->setEnabled(true);
     runner_->start(
-        [modem, dialable, code, self](LinkSession&) {
-            *code = modem->dial(dialable, [self](ResultCode c) {
-                const CallReaction r = ReactToResult(c);
-                if (r.connected || r.ended || r.status.empty()) return;
-                // Call progress shows while the dial goes on.
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [self, text = r.status] {
-                        if (self) self->status(qs(text));
-                    },
-                    Qt::QueuedConnection);
-            });
+        [modem, dialable, code, self, abandon = abandon_](LinkSession&) {
+            *code = modem->dial(
+                dialable,
+                [self](ResultCode c) {
+                    const CallReaction r = ReactToResult(c);
+                    if (r.connected || r.ended || r.status.empty()) return;
+                    // Call progress shows while the dial goes on.
+                    QMetaObject::invokeMethod(
+                        qApp,
+                        [self, text = r.status] {
+                            if (self) self->status(qs(text));
+                        },
+                        Qt::QueuedConnection);
+                },
+                60000, abandon.get());
             return TransferResult{};
         },
         [this, code](const TransferResult&) {
+            dialling_ = false;
             setBusy(false);
+            if (*code != ResultCode::Connect) disconnect_->setEnabled(false);
             react(ReactToResult(*code));
             emit callSettled();
+            if (closeAfterDial_) {
+                reg_.redoPgm = false;
+                replaced_ = true;
+                close();
+            }
         });
+}
+
+void ModemDialog::abandonDial(bool closeAfter) {
+    closeAfterDial_ = closeAfterDial_ || closeAfter;
+    if (abandon_->exchange(true)) return;
+    status("Disconnecting line.");
+    disconnect_->setEnabled(false);
+    exit_->setEnabled(false);
 }
 
 void ModemDialog::react(const CallReaction& r) {
@@ -361,6 +385,10 @@ void ModemDialog::react(const CallReaction& r) {
         disconnecting_ = false;
         disconnect_->setEnabled(true);
         dial_->setEnabled(false);
+        if (verifyOnConnect_) {
+            verifyOnConnect_ = false;
+            QTimer::singleShot(0, this, &ModemDialog::CmVerifyUnit);
+        }
     } else if (r.ended) {
         dial_->setEnabled(true);
         serial_->setEnabled(true);
@@ -399,6 +427,10 @@ void ModemDialog::replaceBy() {
 }
 
 void ModemDialog::CmDisconnect() {
+    if (dialling_) {
+        abandonDial(false);
+        return;
+    }
     serial_->setEnabled(true);
     if (disconnecting_) return;
     disconnecting_ = true;
@@ -421,6 +453,10 @@ void ModemDialog::CmSerialPort() {
 }
 
 void ModemDialog::CmWinExit() {
+    if (dialling_) {
+        abandonDial(true);
+        return;
+    }
     if (busy()) return;
     reg_.redoPgm = false;
     replaced_ = true;
@@ -428,6 +464,10 @@ void ModemDialog::CmWinExit() {
 }
 
 void ModemDialog::reject() {
+    if (dialling_ && !replaced_) {
+        abandonDial(true);
+        return;
+    }
     if (busy() && !replaced_) return;  // a transfer is stopped from its progress dialog
     // Escape, the close box, the program's end; not the dialog replacing itself.
     if (!replaced_) reg_.redoPgm = false;
@@ -436,7 +476,7 @@ void ModemDialog::reject() {
 
 // ---- transfers
 
-void ModemDialog::startTransfer(LinkRunner::Job job) {
+void ModemDialog::startTransfer(LinkRunner::Job job, bool allDifferences) {
     if (busy() || !connected_ || disconnecting_) return;
     HayesModem* modem = modem_;
     auto lost = lost_;
@@ -447,9 +487,9 @@ void ModemDialog::startTransfer(LinkRunner::Job job) {
             lost->store(modem->lost());
             return r;
         },
-        [this](const TransferResult& r) {
+        [this, allDifferences](const TransferResult& r) {
             ApplyTransferResult(s_, r, basicAtStart_);
-            if (r.unitDifferences && !r.unitDifferences->empty())
+            if (r.unitDifferences && (allDifferences || !r.unitDifferences->empty()))
                 ShowUnitDifferences(this, *r.unitDifferences, kUnitDidNotKeep);
             setBusy(false);
             emit transferFinished();
@@ -477,6 +517,10 @@ void ModemDialog::CmReceiveVoice() {
     std::error_code ec;
     auto here = std::filesystem::current_path(ec);
     startTransfer([here](LinkSession& l) { return l.receiveVoices(here); });
+}
+
+void ModemDialog::CmVerifyUnit() {
+    startTransfer([db = s_.db](LinkSession& l) { return CompareWithUnit(l, db); }, true);
 }
 
 void ModemDialog::CmWriteVocab() {

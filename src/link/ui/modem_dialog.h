@@ -89,6 +89,10 @@ public:
     void CmSendVoice();
     void CmReceiveVoice();
     void CmWriteVocab();
+    // Verify Unit over the call: reads the unit and lists where it differs from the database.
+    void CmVerifyUnit();
+    // The next call that connects runs CmVerifyUnit (Verify Unit chose the modem).
+    void verifyWhenConnected() { verifyOnConnect_ = true; }
     void CmSendVocab();
     void CmWinExit();
 
@@ -105,11 +109,14 @@ private:
     void status(const QString& text);
     void box(const std::string& title, const std::string& text);
     void dialNumber();
+    // Gives up the dial in progress; closeAfter closes the dialog once the line is down.
+    void abandonDial(bool closeAfter);
     void react(const CallReaction& r);
     void lineLost();
     // Closes this dialog and has the main window run its Program command.
     void replaceBy();
-    void startTransfer(LinkRunner::Job job);
+    // allDifferences: the list window opens even when the unit holds the same.
+    void startTransfer(LinkRunner::Job job, bool allDifferences = false);
     void setBusy(bool busy);
     void setConnected(bool on);
     void openProgress();
@@ -131,6 +138,11 @@ private:
     QTimer timer_;
     ModemSettings settings_;
     std::shared_ptr<std::atomic<bool>> lost_ = std::make_shared<std::atomic<bool>>(false);
+    // The dial in progress is given up once this is set; a new flag for every dial.
+    std::shared_ptr<std::atomic<bool>> abandon_;
+    bool dialling_ = false;
+    bool closeAfterDial_ = false;
+    bool verifyOnConnect_ = false;
     bool connected_ = false;
     bool disconnecting_ = true;
     bool polling_ = false;

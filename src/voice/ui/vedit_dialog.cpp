@@ -20,8 +20,10 @@
 #include <span>
 #include <system_error>
 
+#include "database/settings.h"
 #include "database/ui/qt_prompter.h"
 #include "link/pgm_commands.h"
+#include "link/ui/demo_simulator.h"
 
 namespace mt6 {
 
@@ -472,8 +474,19 @@ void VeditDialog::CmWriteToQuorvel() {
     startTransfer(editor_->CmWriteToQuorvel());
 }
 
+void VeditDialog::reloadPorts() {
+    // mt6.ini may have been changed since the editor opened, as for the programming dialog.
+    Settings fresh = LoadSettings(s_.programDir);
+    if (!DemoDevice().empty()) fresh.comPorts[0] = DemoDevice();
+    s_.settings.comPorts = fresh.comPorts;
+    for (int i = 0; i < port_->count() && i < 8; ++i)
+        port_->setItemData(i, qs(s_.settings.comPorts[size_t(i)]), Qt::ToolTipRole);
+    port_->setToolTip(qs(SelectedDevice(s_)));
+}
+
 void VeditDialog::startTransfer(std::optional<VoiceEditor::Job> job) {
     if (job) {
+        reloadPorts();
         runner_->setDevice(SelectedDevice(s_));
         runner_->start(std::move(*job), [this](const TransferResult& r) {
             editor_->transferEnded(r);

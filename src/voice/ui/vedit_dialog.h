@@ -58,6 +58,8 @@ protected:
 
 private:
     void buildLists(QWidget* area);
+    // The port names of mt6.ini as they are now.
+    void reloadPorts();
     void startTransfer(std::optional<VoiceEditor::Job> job);
     void selectionChanged(VoiceTab tab);
     void followPointScroll();
