@@ -10,13 +10,14 @@
 #include <optional>
 #include <set>
 
-#include "database/defaults.h"
 #include "database/availability.h"
-#include "shell/command_table.h"
+#include "database/defaults.h"
 #include "database/editor.h"
+#include "shell/command_table.h"
 #include "shell/main_commands.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "text/text_format.h"
 
 using namespace mt6;
 using mt6::test::ScriptedChooser;
@@ -37,8 +38,9 @@ TEST(Availability, DirectoryBOpenGreysExactlyItsCommands) {
     WindowRegistry r;
     auto h = r.opened(WindowKind::Directory, 1);
     // The mode change and the wizard rebuild the database the window holds copies of.
-    EXPECT_EQ(greyed(r), (std::set<int>{CM_DIRB, CM_FILEOPEN, CM_FILESAVE, CM_FILESAVEAS, CM_CLEARDATA,
-                                        CM_PROGRAM, CM_VERIFYUNIT, CM_CELLPHONE, CM_MODE, CM_RUNWIZARD}));
+    EXPECT_EQ(greyed(r),
+              (std::set<int>{CM_DIRB, CM_FILEOPEN, CM_FILESAVE, CM_FILESAVEAS, CM_FILEEXPORT, CM_FILEIMPORT,
+                             CM_CLEARDATA, CM_PROGRAM, CM_VERIFYUNIT, CM_CELLPHONE, CM_MODE, CM_RUNWIZARD}));
     EXPECT_EQ(r.DirsOpen, 1);
     r.closed(h);
     EXPECT_TRUE(greyed(r).empty());
@@ -54,8 +56,10 @@ TEST(Availability, PointsThenDirectoryKeepsFileCommandsGreyedUntilBothClose) {
     EXPECT_FALSE(CommandAvailable(CM_INPUTS, r.flags));
     auto dirA = r.opened(WindowKind::Directory, 0);
     r.closed(points);
-    for (int id : {CM_FILEOPEN, CM_FILESAVE, CM_PROGRAM, CM_DIRA}) EXPECT_FALSE(CommandAvailable(id, r.flags)) << id;
-    for (int id : {CM_POINTS, CM_INPUTS, CM_GROUP1, CM_DIRB}) EXPECT_TRUE(CommandAvailable(id, r.flags)) << id;
+    for (int id : {CM_FILEOPEN, CM_FILESAVE, CM_PROGRAM, CM_DIRA})
+        EXPECT_FALSE(CommandAvailable(id, r.flags)) << id;
+    for (int id : {CM_POINTS, CM_INPUTS, CM_GROUP1, CM_DIRB})
+        EXPECT_TRUE(CommandAvailable(id, r.flags)) << id;
     r.closed(dirA);
     EXPECT_TRUE(greyed(r).empty());
 }
@@ -114,11 +118,13 @@ TEST(CommandTable, EveryMenuAndToolBarIdHasAHandlerAndTheBasicMenuDiffers) {
     }
     auto adv = MenuBar(false), basic = MenuBar(true);
     ASSERT_EQ(adv.front().text, "&File");
-    EXPECT_EQ(adv.front().items.size(), 9u);
-    EXPECT_EQ(basic.front().items.size(), 10u);
-    EXPECT_EQ(basic.front().items[7].text, "&Run Basic Wizard");
-    EXPECT_EQ(basic.front().items[8].text, "&Go to Advanced mode");
-    EXPECT_EQ(adv.front().items[7].text, "&Go to Basic Mode");
+    EXPECT_EQ(adv.front().items.size(), 11u);
+    EXPECT_EQ(basic.front().items.size(), 12u);
+    EXPECT_EQ(adv.front().items[3].text, "&Export...");
+    EXPECT_EQ(adv.front().items[4].text, "&Import...");
+    EXPECT_EQ(basic.front().items[9].text, "&Run Basic Wizard");
+    EXPECT_EQ(basic.front().items[10].text, "&Go to Advanced mode");
+    EXPECT_EQ(adv.front().items[9].text, "&Go to Basic Mode");
     // Each menu, the menu bar included, gives every item its own access key.
     for (bool b : {false, true}) {
         std::function<void(const std::vector<MenuItem>&)> keys = [&](const std::vector<MenuItem>& items) {
@@ -133,7 +139,7 @@ TEST(CommandTable, EveryMenuAndToolBarIdHasAHandlerAndTheBasicMenuDiffers) {
         };
         keys(MenuBar(b));
     }
-    EXPECT_EQ(adv.front().items[3].text, "E&xit\tAlt+F4");
+    EXPECT_EQ(adv.front().items[5].text, "E&xit\tAlt+F4");
     EXPECT_EQ(adv[4].items[1].id, CM_GROUP2);
     EXPECT_EQ(adv[4].items[1].text, "Group &2");
     EXPECT_EQ(adv.back().text, "&Help");
@@ -145,13 +151,13 @@ TEST(CommandTable, ToolBarOrderAndSeparators) {
         for (auto& g : ToolBarGadgets(basic)) v.push_back(g.id ? g.id : -g.separator);
         return v;
     };
-    EXPECT_EQ(ids(true), (std::vector<int>{-12, CM_FILEOPEN, CM_FILESAVE, CM_FILESAVEAS, -12, CM_PRINTDATA, -12,
-                                           CM_MODE, -12, CM_ALARMS, -12, CM_SIMOUT, -12, CM_SIMGEN, -12,
+    EXPECT_EQ(ids(true), (std::vector<int>{-12, CM_FILEOPEN, CM_FILESAVE, CM_FILESAVEAS, -12, CM_PRINTDATA,
+                                           -12, CM_MODE, -12, CM_ALARMS, -12, CM_SIMOUT, -12, CM_SIMGEN, -12,
                                            CM_SIMDIR, -12, CM_PROGRAM, -6}));
     auto adv = ids(false);
     std::vector<int> tail(adv.end() - 10, adv.end());
-    EXPECT_EQ(tail, (std::vector<int>{-12, CM_DIRA, CM_DIRB, CM_DIRC, CM_DIRD, CM_DIRE, CM_DIRF, -12, CM_PROGRAM,
-                                      -6}));
+    EXPECT_EQ(tail, (std::vector<int>{-12, CM_DIRA, CM_DIRB, CM_DIRC, CM_DIRD, CM_DIRE, CM_DIRF, -12,
+                                      CM_PROGRAM, -6}));
 }
 
 TEST(ClearData, AdvancedEmptiesPointsGroupsAndDirectoriesWithoutMarkingChanged) {
@@ -161,7 +167,8 @@ TEST(ClearData, AdvancedEmptiesPointsGroupsAndDirectoriesWithoutMarkingChanged) 
     s.db.alm[4].pointType = kPointDigital;
     s.db.group[0].shortTimer = 99;
     {
-        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo, Icon::Question, Answer::Yes}};
+        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo,
+                            Icon::Question, Answer::Yes}};
         EXPECT_TRUE(CmClearData(s, p));
     }
     EXPECT_FALSE(s.DatabaseChanged);
@@ -177,12 +184,14 @@ TEST(ClearData, NoLeavesEverythingAndBasicKeepsItsMode) {
     s.db.alm[20].pointType = kPointDigital;
     s.DatabaseChanged = true;
     {
-        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo, Icon::Question, Answer::No}};
+        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo,
+                            Icon::Question, Answer::No}};
         EXPECT_FALSE(CmClearData(s, p));
     }
     EXPECT_EQ(s.db.alm[20].pointType, kPointDigital);
     {
-        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo, Icon::Question, Answer::Yes}};
+        ScriptedPrompter p{{"Query", "All data will be erased - Continue?", Buttons::YesNoDefaultNo,
+                            Icon::Question, Answer::Yes}};
         EXPECT_TRUE(CmClearData(s, p));
     }
     EXPECT_TRUE(s.DatabaseChanged);  // untouched either way
@@ -244,18 +253,21 @@ TEST(Program, RoutesBetweenSerialAndModemDialogs) {
 TEST(Discard, FlagFollowsTheAnswerAndTheCloseBoxKeepsTheEditorOpen) {
     Session s;
     {
-        ScriptedPrompter p{{"WARNING", "All changes made to  Alarms will be lost.\nProceed?", Buttons::YesNo, Icon::None, Answer::Yes}};
+        ScriptedPrompter p{{"WARNING", "All changes made to  Alarms will be lost.\nProceed?", Buttons::YesNo,
+                            Icon::None, Answer::Yes}};
         EXPECT_TRUE(WarningDialog(s, p, " Alarms"));
     }
     EXPECT_EQ(s.UniversalFlag, 0);
     {
-        ScriptedPrompter p{{"WARNING", "All changes made to Points will be lost.\nProceed?", Buttons::YesNo, Icon::None, Answer::No}};
+        ScriptedPrompter p{{"WARNING", "All changes made to Points will be lost.\nProceed?", Buttons::YesNo,
+                            Icon::None, Answer::No}};
         EXPECT_FALSE(WarningDialog(s, p, "Points"));
     }
     EXPECT_EQ(s.UniversalFlag, 1);
     s.UniversalFlag = 0;
     {
-        ScriptedPrompter p{{"WARNING", "All changes made to Digital will be lost.\nProceed?", Buttons::YesNo, Icon::None, Answer::Cancel}};
+        ScriptedPrompter p{{"WARNING", "All changes made to Digital will be lost.\nProceed?", Buttons::YesNo,
+                            Icon::None, Answer::Cancel}};
         EXPECT_FALSE(WarningDialog(s, p, "Digital"));
     }
     EXPECT_EQ(s.UniversalFlag, 0);
@@ -300,4 +312,81 @@ TEST(Closing, YesSavesAndAFailedSaveOffersSaveAs) {
         for (const auto& f : {current, chosen}) EXPECT_EQ(std::filesystem::exists(f), f == c.written) << f;
         EXPECT_EQ(s.DatabaseChanged, c.changed && c.written.empty());
     }
+}
+
+namespace {
+// Hands out the paths a test names, in order; nothing once they are used up (Cancel).
+struct ListedChooser : FileChooser {
+    std::vector<std::string> paths;
+    std::vector<FileDialogSpec> asked;
+    std::optional<std::string> next(const FileDialogSpec& spec) {
+        asked.push_back(spec);
+        if (paths.empty()) return std::nullopt;
+        std::string p = paths.front();
+        paths.erase(paths.begin());
+        return p;
+    }
+    std::optional<std::string> openFile(const FileDialogSpec& spec) override { return next(spec); }
+    std::optional<std::string> saveFile(const FileDialogSpec& spec) override { return next(spec); }
+};
+}  // namespace
+
+TEST(ConfigurationText, ExportThenImportIsOneRefusableChangeAndARefusalNamesTheKey) {
+    test::TempDir dir("mt6-shell-text");
+    Session s;
+    ClearDatabase(s, false);
+    s.workingFile = (dir / "Site.dat").string();
+    s.db.gen.ringsBeforeAnswer = 7;
+    ListedChooser files;
+    files.paths = {(dir / "site.yaml").string()};
+    {
+        ScriptedPrompter p{};
+        ASSERT_TRUE(CmFileExport(s, p, files));
+    }
+    EXPECT_EQ(files.asked.back().initialName, (dir / "Site.yaml").string());  // beside its data file
+
+    const Database exported = s.db;
+    s.db.gen.ringsBeforeAnswer = 3;
+    s.DatabaseChanged = false;
+    // The question refused: nothing changes.
+    files.paths = {(dir / "site.yaml").string()};
+    {
+        ScriptedPrompter p{{"Query", "Apply site.yaml onto the open configuration?", Buttons::YesNoDefaultNo,
+                            Icon::Question, Answer::No}};
+        EXPECT_FALSE(CmFileImport(s, p, files));
+    }
+    EXPECT_EQ(s.db.gen.ringsBeforeAnswer, 3);
+    EXPECT_FALSE(s.DatabaseChanged);
+    // Taken: the text's values, marked as a change; what the editors warn about is shown.
+    files.paths = {(dir / "site.yaml").string()};
+    {
+        ScriptedPrompter p{{"Query", "Apply site.yaml onto the open configuration?", Buttons::YesNoDefaultNo,
+                            Icon::Question, Answer::Yes},
+                           {"Warning",
+                            "ANYONE can remotely program the unit if the Access code is empty.\nDo you want to "
+                            "change this?",
+                            Buttons::Ok, Icon::Exclamation, Answer::Ok}};
+        EXPECT_TRUE(CmFileImport(s, p, files));
+    }
+    EXPECT_EQ(std::memcmp(&s.db, &exported, sizeof exported), 0);
+    EXPECT_TRUE(s.DatabaseChanged);
+
+    // Unsaved changes are asked about first, as Open asks; a refused text leaves the image.
+    {
+        std::FILE* f = std::fopen((dir / "bad.yaml").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("format: 1\nmode: advanced\ngeneral:\n  noSuchKey: 1\n", f);
+        std::fclose(f);
+    }
+    files.paths = {(dir / "bad.yaml").string()};
+    const Database before = s.db;
+    {
+        ScriptedPrompter p{
+            {"Query", "Do you want to save changed data?", Buttons::YesNo, Icon::Question, Answer::No},
+            {"Query", "Apply bad.yaml onto the open configuration?", Buttons::YesNoDefaultNo, Icon::Question,
+             Answer::Yes},
+            {"Error", "general.noSuchKey: unknown key \"noSuchKey\"", Buttons::Ok, Icon::Stop, Answer::Ok}};
+        EXPECT_FALSE(CmFileImport(s, p, files));
+    }
+    EXPECT_EQ(std::memcmp(&s.db, &before, sizeof before), 0);
 }

@@ -36,6 +36,8 @@ enum CommandId : int {
     CM_SIMDIR = 5721,
     CM_PROGRAM = 5699,
     CM_VERIFYUNIT = 5740,  // added with no resource of its own
+    CM_FILEEXPORT = 5741,  // the configuration as text
+    CM_FILEIMPORT = 5742,
     CM_CELLPHONE = 51682,
     CM_HARDWARE = 5682,  // carried by no menu item or button
     CM_HELPCONTENTS = 2001,

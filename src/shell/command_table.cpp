@@ -7,6 +7,8 @@ const std::vector<CommandInfo>& CommandTable() {
         {CM_FILEOPEN, "CmFileOpen", Handler::Main},
         {CM_FILESAVE, "CmFileSave", Handler::Main},
         {CM_FILESAVEAS, "CmFileSaveAs", Handler::Main},
+        {CM_FILEEXPORT, "CmFileExport", Handler::Main},
+        {CM_FILEIMPORT, "CmFileImport", Handler::Main},
         {CM_CLEARDATA, "CmClearData", Handler::Main},
         {CM_EXIT, "cmExit", Handler::BaseWindow},
         {CM_PRINTDATA, "CmPrintData", Handler::BaseWindow},
@@ -55,6 +57,8 @@ bool CommandAvailable(int id, const AvailabilityFlags& f) {
     case CM_FILEOPEN:
     case CM_FILESAVE:
     case CM_FILESAVEAS:
+    case CM_FILEEXPORT:
+    case CM_FILEIMPORT:
     case CM_CLEARDATA:
         return f.fileon;
     // Changing the mode rebuilds the whole database (and the wizard clears it): not while an
@@ -90,6 +94,8 @@ const char* CommandHint(int id) {
     case CM_FILEOPEN: return "Opens an existing document";
     case CM_FILESAVE: return "Saves the active document";
     case CM_FILESAVEAS: return "Saves the active document with a new name";
+    case CM_FILEEXPORT: return "Writes the configuration as a text file";
+    case CM_FILEIMPORT: return "Applies a configuration text onto the open database";
     case CM_POINTS: return "Configure how alarms are generated";
     case CM_GROUP1: return "Edit group 1 settings";
     case CM_GROUP2: return "Edit group 2 settings";
@@ -122,6 +128,8 @@ std::vector<MenuItem> MenuBar(bool basic) {
         {"&Open...", CM_FILEOPEN, {}},
         {"&Save", CM_FILESAVE, {}},
         {"Save &As...", CM_FILESAVEAS, {}},
+        {"&Export...", CM_FILEEXPORT, {}},
+        {"&Import...", CM_FILEIMPORT, {}},
         {"E&xit\tAlt+F4", CM_EXIT, {}},
         {"&Voice Editor", CM_VOICEEDIT, {}},
         {"&Wave File Converter", CM_WAVEEDIT, {}},

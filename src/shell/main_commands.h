@@ -4,9 +4,9 @@
 
 #include <functional>
 
+#include "database/availability.h"
 #include "database/prompter.h"
 #include "database/session.h"
-#include "database/availability.h"
 
 namespace mt6 {
 
@@ -25,6 +25,13 @@ bool SaveBeforeClosing(Session& s, Prompter& p, FileChooser& files, bool* backed
 // unsaved changes, Cancel when closed without an answer), then the save that Yes asks for.
 Answer AskSaveBeforeClosing(Session& s, Prompter& p);
 bool SaveForClosing(Session& s, Prompter& p, FileChooser& files);
+
+// File, Export...: the configuration as a YAML text, through the safe writer. True when written.
+bool CmFileExport(Session& s, Prompter& p, FileChooser& files);
+// File, Import...: unsaved changes are asked about first, as Open asks; then the chosen text is
+// applied onto the open database as one change, after a question the user can refuse. A
+// refusal names the key and the editors' own text. True when the database took the text.
+bool CmFileImport(Session& s, Prompter& p, FileChooser& files);
 
 // The dialogs the Program command chooses between.
 struct ProgramHost {

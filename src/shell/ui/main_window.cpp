@@ -152,6 +152,8 @@ Main::Main(Session& session, MainOptions options) : session_(session), options_(
     setHandler(CM_FILEOPEN, [this] { CmFileOpen(); });
     setHandler(CM_FILESAVE, [this] { CmFileSave(); });
     setHandler(CM_FILESAVEAS, [this] { CmFileSaveAs(); });
+    setHandler(CM_FILEEXPORT, [this] { mt6::CmFileExport(session_, *prompter_, *files_); });
+    setHandler(CM_FILEIMPORT, [this] { mt6::CmFileImport(session_, *prompter_, *files_); });
     setHandler(CM_CLEARDATA, [this] { CmClearData(); });
     setHandler(CM_EXIT, [this] { BW_->cmExit(); });
     setHandler(CM_HELPCONTENTS, [this] { CmHelpContents(); });
