@@ -1,0 +1,49 @@
+// The summary pages printed to a PDF, loaded by mt6ctl only when asked for one.
+
+#include "../summary_pdf.h"
+
+#include <QGuiApplication>
+#include <QPrinter>
+#include <memory>
+
+#include "summary/summary_pager.h"
+#include "summary/ui/summary_render.h"
+
+namespace {
+
+// Drawing text needs a GUI application, never a window: a display named in the environment
+// (or missing from it) must not stop mt6ctl, so the offscreen platform is forced, and the
+// program's own arguments are kept from Qt.
+QGuiApplication& PaintingApplication() {
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *gui;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    static int argc = 3;
+    static char name[] = "mt6ctl", option[] = "-platform", offscreen[] = "offscreen";
+    static char* argv[] = {name, option, offscreen, nullptr};
+    static auto* app = new QGuiApplication(argc, argv);  // lives until exit, as the fonts do
+    return *app;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) bool mt6ctl_summary_pdf(const mt6::Database& db,
+                                                                          mt6::SummaryCategory category,
+                                                                          const char* path,
+                                                                          std::string& error) {
+    PaintingApplication();
+    mt6::Database image = db;
+    mt6::SummaryPager pager(image.gen.mode != 0);
+    const mt6::SummaryLayout layout = mt6::ScreenSummaryLayout(nullptr);
+    pager.setMetrics(layout.metrics());
+    pager.choose(category, image);
+    // The sheets of Print to a PDF file: the PDF printer's page layout and resolution.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QString why;
+    if (mt6::WriteSummaryPdf(QString::fromStdString(path), printer.pageLayout(), printer.resolution(),
+                             QStringLiteral("PRINTOUT"), mt6::PrintedPages(pager, image), layout, &why))
+        return true;
+    error = why.toStdString();
+    return false;
+}
