@@ -44,7 +44,7 @@ TEST(CtlLines, Refusals) {
     EXPECT_EQ(ctl({"lines", "inputs"}).code, 2);
     const auto shortFile = ctl({"lines", "inputs", (dir / "short.dat").string()});
     EXPECT_EQ(shortFile.code, 1);
-    EXPECT_NE(shortFile.err.find(" FILE IS NOT THE CORRECT SIZE "), std::string::npos);
+    EXPECT_NE(shortFile.err.find("short.dat: FILE IS NOT THE CORRECT SIZE"), std::string::npos);
     const auto corrupt = ctl({"lines", "outputs", (dir / "corrupt.dat").string()});
     EXPECT_EQ(corrupt.code, 1);
     EXPECT_NE(corrupt.err.find("The hardware portion of the database is corrupt"), std::string::npos);

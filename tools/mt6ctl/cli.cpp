@@ -193,7 +193,7 @@ std::string OutputProblem(const std::string& path, bool binary) {
         ::close(fd);
         if ((fs::status(target, ec).permissions() &
              (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
-            return "the file is read-only";
+            return std::strerror(EACCES);
     }
     return FolderProblem(target.has_parent_path() ? target.parent_path() : fs::path("."));
 }

@@ -153,7 +153,10 @@ int main(int argc, char** argv) {
     std::cout.rdbuf(&mt6ctl::stdoutBuffer());
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return mt6ctl::UsageError("", "which command?");
-    if (args[0] == "help" && args.size() == 2) args = {args[1], "--help"};
+    if (args[0] == "help" && args.size() == 2 &&
+        std::any_of(mt6ctl::registry().begin(), mt6ctl::registry().end(),
+                    [&](const mt6ctl::Command& c) { return c.name == args[1]; }))
+        args = {args[1], "--help"};
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
         mt6ctl::printHelp(std::cout);
         return mt6ctl::finish(0);

@@ -15,6 +15,7 @@
 
 #include "cli.h"
 #include "command.h"
+#include "database/data_file.h"
 #include "database/safe_file.h"
 #include "summary/summary_pager.h"
 #include "summary/warnings.h"
@@ -107,7 +108,7 @@ int cmdSummary(const std::vector<std::string>& args) {
     // The output is checked before the long work.
     if (!pdf.empty())
         if (const std::string problem = OutputProblem(pdf, true); !problem.empty())
-            return Fail(FileMessage(OutName(pdf), "", problem));
+            return Fail(FileMessage(OutName(pdf), mt6::kCannotOpenFile, problem));
 
     mt6::Database db{};
     std::string line;
