@@ -38,7 +38,8 @@ TEST(CtlLines, Refusals) {
         std::ofstream(dir / "short.dat") << "abc";
         std::vector<char> corrupt(4704, 0);
         corrupt[4576 + 8 * 3] = 0x20;  // input 4 has the bit that is never set
-        std::ofstream(dir / "corrupt.dat", std::ios::binary).write(corrupt.data(), std::streamsize(corrupt.size()));
+        std::ofstream(dir / "corrupt.dat", std::ios::binary)
+            .write(corrupt.data(), std::streamsize(corrupt.size()));
     }
     EXPECT_EQ(ctl({"lines", "nosuchkind", (dir / "short.dat").string()}).code, 2);
     EXPECT_EQ(ctl({"lines", "inputs"}).code, 2);

@@ -87,7 +87,8 @@ TEST(Wav2Vox, TheFilterOption) {
     EXPECT_NE(filtered, plain);
     const RunResult bad = mt6::test::Run({MT6CTL_PATH, "wav2vox", "--filtr", "a.wav", "b.vox"});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.err.find("mt6ctl: wav2vox: The following argument was not expected: --filtr"), std::string::npos)
+    EXPECT_NE(bad.err.find("mt6ctl: wav2vox: The following argument was not expected: --filtr"),
+              std::string::npos)
         << bad.err;
 }
 
@@ -157,19 +158,28 @@ TEST(MsgCommands, RefusalsSayWhyAndWriteNothing) {
         {{"build", "x.msg", "group7=a.vox"}, 2, "group7 is always empty"},
         {{"build", "x.msg", "site"}, 2, "is not LOCATION=FILE.vox"},
         {{"build", "x.msg", "site=missing.vox"}, 1, "missing.vox: CANNOT OPEN INDIVIDUAL VOICE FILE\n"},
-        {{"build", "no/x.msg", "site=a.vox"}, 1, "no/x.msg: CANNOT OPEN MESSAGE FILE (cannot create a file in no"},
+        {{"build", "no/x.msg", "site=a.vox"},
+         1,
+         "no/x.msg: CANNOT OPEN MESSAGE FILE (cannot create a file in no"},
         {{"list", "missing.msg"}, 1, "mt6ctl: missing.msg: CANNOT OPEN MESSAGE FILE\n"},
         {{"extract", "one.msg", "point1", "x.vox"}, 1, "point1 holds no phrase\n"},
-        {{"extract", "missing.msg", "site", "x.vox"}, 1, "mt6ctl: missing.msg: CANNOT OPEN MESSAGE FILE FOR READING\n"},
+        {{"extract", "missing.msg", "site", "x.vox"},
+         1,
+         "mt6ctl: missing.msg: CANNOT OPEN MESSAGE FILE FOR READING\n"},
         {{"extract", "one.msg", "town", "x.vox"}, 2, "unknown location \"town\""},
         {{"extract", "one.msg", "site"}, 2, "OUT.vox is required"},
         // Files whose header names blocks they do not hold: nothing is made of fill.
         {{"extract", "data.dat", "site", "x.vox"},
          1,
-         "mt6ctl: data.dat: CANNOT OPEN MESSAGE FILE FOR READING (not a message file: its header names 304288 "
+         "mt6ctl: data.dat: CANNOT OPEN MESSAGE FILE FOR READING (not a message file: its header names "
+         "304288 "
          "blocks of phrases after the header block, but it holds 4704 bytes)\n"},
-        {{"extract", "ff.msg", "point1", "x.vox"}, 1, "ff.msg: CANNOT OPEN MESSAGE FILE FOR READING (not a message file"},
-        {{"extract", "cut.msg", "site", "x.vox"}, 1, "cut.msg: CANNOT OPEN MESSAGE FILE FOR READING (not a message file"},
+        {{"extract", "ff.msg", "point1", "x.vox"},
+         1,
+         "ff.msg: CANNOT OPEN MESSAGE FILE FOR READING (not a message file"},
+        {{"extract", "cut.msg", "site", "x.vox"},
+         1,
+         "cut.msg: CANNOT OPEN MESSAGE FILE FOR READING (not a message file"},
     };
     for (const Case& c : cases) {
         const RunResult r = Msg(c.args, dir.path);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "command.h"
 #include "database/data_file.h"
@@ -80,9 +81,48 @@ CLI::Option* AddArgument(CLI::App& app, const std::string& name, std::string& in
     return app.add_option(name, into, help)->type_name(name);
 }
 
+namespace {
+
+const CLI::Option* FindOption(const CLI::App& app, const std::string& name) {
+    if (const CLI::Option* o = app.get_option_no_throw(name)) return o;
+    for (const CLI::App* sub : app.get_subcommands({}))
+        if (const CLI::Option* o = FindOption(*sub, name)) return o;
+    return nullptr;
+}
+
+// The first option no parser of the verb knows: said before a missing argument, which is
+// often only what the unknown option took the place of.
+std::string UnknownOption(const CLI::App& app, const std::vector<std::string>& args) {
+    bool value = false;  // the word is the value of the option before it
+    for (const std::string& a : args) {
+        if (a == "--") break;
+        if (std::exchange(value, false) || a.size() < 2 || a[0] != '-') continue;
+        if (a[1] == '-') {
+            const CLI::Option* o = FindOption(app, a.substr(0, a.find('=')));
+            if (!o) return a;
+            value = o->get_type_size() != 0 && a.find('=') == std::string::npos;
+            continue;
+        }
+        // -qv: flags together, or -xVALUE
+        for (std::size_t i = 1; i < a.size(); ++i) {
+            const CLI::Option* o = FindOption(app, std::string("-") + a[i]);
+            if (!o) return a;
+            if (o->get_type_size() != 0) {
+                value = i + 1 == a.size();
+                break;
+            }
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
 std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args) {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     const std::string verb = app.get_name().substr(std::string("mt6ctl ").size());
+    if (const std::string unknown = UnknownOption(app, args); !unknown.empty())
+        return UsageError(verb, "unknown option " + unknown);
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
@@ -91,6 +131,7 @@ std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args) {
     } catch (const CLI::ParseError& e) {
         return UsageError(verb, e.what());
     }
+    folderSettings();  // what mt6.ini holds that cannot be used is said before the verb runs
     return std::nullopt;
 }
 

@@ -183,11 +183,11 @@ bool Call(mt6::HayesModem& modem, const std::string& device, const std::string& 
     const mt6::ModemSettings m = mt6::LoadModemSettings(fs::current_path().string(), settings.comPorts);
     std::string why;
     if (!modem.openPort(device, why)) {
-        std::cerr << "mt6ctl: " << device << ": Error opening line: " << why << "\n";
+        std::cerr << "mt6ctl: Error opening line: " << why << "\n";
         return false;
     }
     if (!modem.initialise(m.init, why)) {
-        std::cerr << "mt6ctl: " << device << ": Error initializing: " << why << "\n";
+        std::cerr << "mt6ctl: Error initializing: " << why << "\n";
         return false;
     }
     const std::string address = mt6::CanonicalAddress(mt6::MakeLettersIntoDigits(m.location.country),

@@ -168,12 +168,6 @@ int main(int argc, char** argv) {
     for (auto& c : mt6ctl::registry()) {
         if (c.name != args[0]) continue;
         const std::vector<std::string> rest(args.begin() + 1, args.end());
-        // Asking for help reads no mt6.ini, so that its warnings do not clutter the help.
-        const auto end = std::find(rest.begin(), rest.end(), "--");
-        const bool helpOnly = std::find_if(rest.begin(), end, [](const std::string& a) {
-                                  return a == "-h" || a == "--help";
-                              }) != end;
-        if (!helpOnly) mt6ctl::folderSettings();
         // A verb that draws gets its GUI application from the PDF writer, where it draws.
         if (!c.needsGui) mt6ctl::application() = std::make_unique<QCoreApplication>(argc, argv);
         const int rc = mt6ctl::finish(c.run(rest));
