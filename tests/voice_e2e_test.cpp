@@ -87,9 +87,7 @@ TEST(Wav2Vox, TheFilterOption) {
     EXPECT_NE(filtered, plain);
     const RunResult bad = mt6::test::Run({MT6CTL_PATH, "wav2vox", "--filtr", "a.wav", "b.vox"});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.err.find("mt6ctl: wav2vox: The following argument was not expected: --filtr"),
-              std::string::npos)
-        << bad.err;
+    EXPECT_NE(bad.err.find("mt6ctl: wav2vox: unknown option --filtr"), std::string::npos) << bad.err;
 }
 
 // ---- mt6ctl msg

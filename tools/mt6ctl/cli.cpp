@@ -229,9 +229,7 @@ std::string OutputProblem(const std::string& path, bool binary) {
     if (fs::exists(st)) {
         if (fs::is_directory(st)) return "is a folder";
         if (!fs::is_regular_file(st)) return "is not a regular file";
-        const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return std::strerror(errno);
-        ::close(fd);
+        if (::access(target.c_str(), W_OK) != 0) return std::strerror(errno);
         if ((fs::status(target, ec).permissions() &
              (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
             return std::strerror(EACCES);

@@ -121,7 +121,7 @@ private:
 // Nobody to ask: every box is printed, every question answered No.
 class StderrPrompter : public mt6::Prompter {
 public:
-    explicit StderrPrompter(bool verbose) : verbose_(verbose) {}
+    StderrPrompter(bool verbose, const std::string& lastLine) : verbose_(verbose), lastLine_(lastLine) {}
     mt6::Answer ask(std::string_view title, std::string_view text, mt6::Buttons b, mt6::Icon) override {
         // One line: the box's lines (a reason under its message) joined by ": ".
         std::string t;
@@ -134,13 +134,16 @@ public:
         }
         lastText = t;
         // The failure is said once, at the end; a verbose run shows every box as it comes.
-        if (verbose_) std::cerr << (title.empty() ? "" : std::string(title) + ": ") << t << "\n";
+        // A box that repeats the dialog's last line is not said again.
+        if (verbose_ && t != lastLine_)
+            std::cerr << (title.empty() ? "" : std::string(title) + ": ") << t << "\n";
         return b == mt6::Buttons::Ok || b == mt6::Buttons::OkCancel ? mt6::Answer::Ok : mt6::Answer::No;
     }
     std::string lastText;
 
 private:
     bool verbose_;
+    const std::string& lastLine_;
 };
 
 // The file named on the command line stands in for both file dialogs.
@@ -253,7 +256,7 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb, const
 
     mt6::SystemClock clock;
     StderrSink sink(a.talk);
-    StderrPrompter prompter(a.talk == Talk::Verbose);
+    StderrPrompter prompter(a.talk == Talk::Verbose, sink.lastLine);
     // A read's output only appears after a good transfer; the chooser of a write opens it.
     FixedChooser chooser(a.file);
     const std::string device = mt6::DeviceForPort(a.port, settings.comPorts);
