@@ -13,16 +13,15 @@ namespace {
 
 // Drawing text needs a GUI application, never a window: a display named in the environment
 // (or missing from it) must not stop mt6ctl, so the offscreen platform is forced, and the
-// program's own arguments are kept from Qt.
-QGuiApplication& PaintingApplication() {
-    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *gui;
+// program's own arguments are kept from Qt. Made for one PDF, gone after it.
+std::unique_ptr<QGuiApplication> PaintingApplication() {
+    if (QCoreApplication::instance()) return nullptr;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("QT_QPA_PLATFORMTHEME");
     static int argc = 3;
     static char name[] = "mt6ctl", option[] = "-platform", offscreen[] = "offscreen";
     static char* argv[] = {name, option, offscreen, nullptr};
-    static auto* app = new QGuiApplication(argc, argv);  // lives until exit, as the fonts do
-    return *app;
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 }  // namespace
@@ -31,7 +30,7 @@ extern "C" __attribute__((visibility("default"))) bool mt6ctl_summary_pdf(const 
                                                                           mt6::SummaryCategory category,
                                                                           const char* path,
                                                                           std::string& error) {
-    PaintingApplication();
+    const auto app = PaintingApplication();
     mt6::Database image = db;
     mt6::SummaryPager pager(image.gen.mode != 0);
     const mt6::SummaryLayout layout = mt6::ScreenSummaryLayout(nullptr);
