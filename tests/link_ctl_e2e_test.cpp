@@ -38,14 +38,14 @@ struct Outcome {
 // mt6ctl with standard input from `in` (or /dev/null) and standard output to `outFd` when
 // given (else captured); `during` runs with the child's pid while it runs.
 Outcome Ctl(const std::vector<std::string>& args, const fs::path& cwd, const std::string& in = "",
-            int outFd = -1, const std::function<void(pid_t)>& during = {}) {
+            int outFd = -1, const std::function<void(pid_t)>& during = {}, int errFd = -1) {
     const fs::path outFile = cwd / ".ctl-out", errFile = cwd / ".ctl-err";
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(cwd.c_str()) != 0) ::_exit(127);
         const int i = ::open(in.empty() ? "/dev/null" : in.c_str(), O_RDONLY);
         const int o = outFd >= 0 ? outFd : ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = errFd >= 0 ? errFd : ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (i < 0 || o < 0 || e < 0) ::_exit(127);
         ::dup2(i, 0);
         ::dup2(o, 1);
@@ -286,21 +286,33 @@ TEST_F(CtlUnix, ASuccessfulTransferIsSilentOffATerminalAndQuietOnOne) {
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(ReadText(dir / "out.dat"), ReadText(dir / "unit.dat"));
     }
-    int master = -1, slave = -1;
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    {
-        // --quiet, with standard error on a terminal: still nothing. Standard error goes to
-        // the captured file, so the terminal is standard output here and -q is what is shown.
+    // Standard error on a terminal: one line that rewrites itself, with the packets; with
+    // --quiet nothing at all.
+    for (const bool quiet : {false, true}) {
+        int master = -1, slave = -1;
+        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
         mt6::test::Simulator sim("unit", {"--idle-exit", "30", "--db", (dir / "unit.dat").string()},
                                  dir.path);
         fs::remove(dir / "out.dat");
-        const auto r = Ctl({"read-db", "--quiet", "out.dat", "--port", sim.device}, dir.path, "", slave);
-        EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        std::vector<std::string> args{"read-db", "out.dat", "--port", sim.device};
+        if (quiet) args.push_back("--quiet");
+        std::string shown;
+        const auto r = Ctl(args, dir.path, "", -1, {}, slave);
+        ::close(slave);
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+        char buf[4096];
+        for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) shown.append(buf, std::size_t(n));
+        ::close(master);
+        EXPECT_EQ(r.code, 0) << shown;
         EXPECT_TRUE(fs::exists(dir / "out.dat"));
+        if (quiet) {
+            EXPECT_EQ(shown, "");
+        } else {
+            EXPECT_NE(shown.find(" packets"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("\r"), std::string::npos) << shown;
+            EXPECT_EQ(shown.find("\n"), std::string::npos) << shown;  // never a new line
+        }
     }
-    ::close(slave);
-    ::close(master);
 }
 
 }  // namespace
