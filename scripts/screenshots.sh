@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts mt6 under Xvfb in a scratch folder and saves PNGs of what the user sees into DIR:
 # the main window in both modes, the start-up message boxes, the About box, the help window,
-# and the windows that the snippets in scripts/shots.d/ open.
+# and the windows that the snippets in scripts/shots.d/ open (SHOTS=PATTERN: only those).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 OUT=$(mkdir -p "${1:?usage: screenshots.sh DIR}" && cd "$1" && pwd)
@@ -13,6 +13,8 @@ export DISPLAY=:${SHOT_DISPLAY:-97}
 Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 scratch=$(mktemp -d)
+# The program's own settings (recent files, geometry) stay in the scratch folder.
+export XDG_CONFIG_HOME="$scratch/config"
 app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
@@ -60,7 +62,8 @@ menu_key alt+a Right a; focus "About"; shot about; top_key Return
 menu_key F1; focus "Help"; shot help-contents
 xdotool search --name "Mt6 Programmer Help" windowclose 2>/dev/null || true
 
-for snippet in "$here"/scripts/shots.d/*.sh; do
+# SHOTS=PATTERN runs only the snippets whose names match (e.g. SHOTS='90-*').
+for snippet in "$here"/scripts/shots.d/${SHOTS:-*}.sh; do
   [ -e "$snippet" ] || continue
   # shellcheck source=/dev/null
   source "$snippet" || echo "snippet $(basename "$snippet") failed" >&2

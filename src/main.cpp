@@ -2,15 +2,19 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
+#include <QPalette>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QStyleFactory>
+#include <QTimer>
 
-#include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "database/session.h"
 #include "database/ui/settings_file.h"
 #include "link/ui/demo_simulator.h"
+#include "shell/main_arguments.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/wiring.h"
 #include "version.h"
@@ -20,9 +24,11 @@ namespace {
 // Also the source of the manual page (packaging/make_man.sh): usage line, one-line summary,
 // then the rest.
 void printHelp(std::ostream& out) {
-    out << "usage: mt6 [--demo] [--desktop]\n"
+    out << "usage: mt6 [--demo] [--desktop] [FILE.dat]\n"
            "The Mt6 Programmer: configures, checks, prints and programs the Mt6 cellular alarm "
            "reporting unit.\n"
+           "\n"
+           "  FILE.dat     open this data file in place of the default one\n"
            "\n"
            "options:\n"
            "  --demo       a simulated unit (mt6sim unit, from the folder of mt6) behind \"COM 1\"\n"
@@ -50,23 +56,55 @@ QString DesktopDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Answered before any display is looked for.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            printHelp(std::cout);
-            return std::cout.flush() ? 0 : 1;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::cout << "mt6 " MT6_PRODUCT_VERSION "\n";
-            return std::cout.flush() ? 0 : 1;
-        }
+    // Answered before any display is looked for; a line that cannot be used opens no window.
+    const mt6::MainArguments args = mt6::ParseMainArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!args.error.empty()) {
+        std::cerr << "mt6: " << args.error << "\n";
+        std::cerr << "usage: mt6 [--demo] [--desktop] [FILE.dat]\n"
+                     "Try 'mt6 --help' for more information.\n";
+        return 2;
+    }
+    if (args.help) {
+        printHelp(std::cout);
+        return std::cout.flush() ? 0 : 1;
+    }
+    if (args.version) {
+        std::cout << "mt6 " MT6_PRODUCT_VERSION "\n";
+        return std::cout.flush() ? 0 : 1;
+    }
+    // Named from the folder mt6 was started in, before --desktop moves elsewhere.
+    std::string file;
+    if (!args.file.empty()) {
+        std::error_code ec;
+        const auto absolute = std::filesystem::absolute(args.file, ec);
+        file = ec ? args.file : absolute.string();
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Mt6 PROGRAMMER");
     QApplication::setWindowIcon(QIcon(":/icons/mt6.svg"));
+    // A dark Fusion palette, to see the windows as on a dark desktop.
+    if (qEnvironmentVariableIsSet("MT6_DARK_PALETTE")) {
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Base, QColor(0x23, 0x23, 0x23));
+        dark.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        dark.setColor(QPalette::ToolTipBase, QColor(0x23, 0x23, 0x23));
+        dark.setColor(QPalette::ToolTipText, Qt::white);
+        dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+        dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+        dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+        QApplication::setPalette(dark);
+    }
 
-    if (app.arguments().contains("--desktop")) {
+    if (args.desktop) {
         const QString folder = DesktopDataFolder();
         if (!QDir().mkpath(folder) || !QDir::setCurrent(folder))
             qWarning("mt6: cannot work in %s; working in %s", qPrintable(folder),
@@ -78,21 +116,20 @@ int main(int argc, char** argv) {
     session.programDir = dir;
     session.settings = mt6::LoadSettings(dir);
     // --demo: a simulated unit behind "COM 1" for this run.
-    const bool demo = app.arguments().contains("--demo");
     std::string demoError;
-    if (demo && !mt6::StartDemoSimulator(session.settings, demoError))
+    if (args.demo && !mt6::StartDemoSimulator(session.settings, demoError))
         qWarning("mt6: --demo: %s", demoError.c_str());
 
     mt6::MainOptions options;
     options.dir = dir;
+    // The user's own, not the folder's mt6.ini: recent files follow the user from folder to folder.
+    options.userSettings = [] { return std::make_unique<QSettings>("Quorvel", "mt6"); };
     mt6::Main main(session, options);
     mt6::WireCommands(main, app.arguments());
     main.InitInstance();
-    if (demo && demoError.empty()) session.cfg.comPort = 0;  // not saved unless the user picks a port
+    if (args.demo && demoError.empty()) session.cfg.comPort = 0;  // not saved unless the user picks a port
 
-    auto* frame = main.frame();
-    // Without a window manager "maximised" means nothing; fill the screen ourselves.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) frame->setGeometry(screen->availableGeometry());
-    frame->showMaximized();
+    main.showFrame();
+    if (!file.empty()) QTimer::singleShot(0, &main, [&main, file] { main.openFile(file); });
     return app.exec();
 }

@@ -220,10 +220,10 @@ TEST_F(SimDirFixture, InsertPositionsSelectionAndFullList) {
     EXPECT_EQ(e.rows(0).size(), 20u) << "no empty row when full";
     const char* fullQ =
         "The directory is already full, inserting a new number will delete the last number.  Continue?";
-    p.expect("Warning", fullQ, Buttons::YesNo, Icon::Exclamation, Answer::No);
+    p.expect("Warning", fullQ, Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::No);
     e.insert(f, 0, p, answer("5554444"));
     EXPECT_EQ(e.numbers(0).size(), 20u);
-    p.expect("Warning", fullQ, Buttons::YesNo, Icon::Exclamation, Answer::Yes);
+    p.expect("Warning", fullQ, Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::Yes);
     f.selected[0] = 0;
     e.insert(f, 0, p, answer("5554444"));
     EXPECT_EQ(e.numbers(0).size(), 20u);
@@ -252,6 +252,55 @@ TEST_F(SimDirFixture, RoomRuleForInsertAndEdit) {
     EXPECT_EQ(e.numbers(0)[0], std::string(39, '6'));
     e.edit(f, 0, p, answer("1234567"));
     EXPECT_EQ(e.numbers(0)[0], "1234567");
+}
+
+// The number dialog learns the room while it is open, so a number that does not fit is refused
+// there, with the typed text kept for shortening, both for Insert and for Edit.
+TEST_F(SimDirFixture, TheNumberDialogRefusesANumberWithoutRoom) {
+    std::string dir;
+    for (int i = 0; i < 10; ++i) dir += "P" + std::string(21, '5') + "V&";  // 240 of the 251
+    SetDir(s.db, 0, dir.c_str());
+    SimDirEditor e(s);
+    SimDirForm f = e.load();
+    const std::string tooLong(12, '5'), fits(11, '5');
+    auto dialog = [&](const std::string& typed, std::string& text, bool& refused) {
+        ScriptedPrompter q;
+        PhoneNumberCore core(s, text, [&e](std::size_t n) { return e.numberFits(n); });
+        PhoneForm form{typed};
+        if (typed == tooLong) q.expect("Error", kTooManyEntries, Buttons::Ok, Icon::Stop);
+        const CloseResult r = core.close(form, CloseKind::Ok, q);
+        refused = !r.close;
+        if (refused) {
+            EXPECT_EQ(r.focus, PhoneNumberCore::kEdit);
+            EXPECT_EQ(form.text, typed) << "the typed number stays";
+            return false;
+        }
+        text = core.number();
+        return true;
+    };
+    bool refused = false;
+    f.selected[0] = 10;
+    e.insert(f, 0, p, [&](std::string& t) { return dialog(tooLong, t, refused); });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(e.numbers(0).size(), 10u) << "no error after the dialog: it had refused";
+    e.insert(f, 0, p, [&](std::string& t) { return dialog(fits, t, refused); });
+    EXPECT_FALSE(refused);
+    ASSERT_EQ(e.numbers(0).size(), 11u);
+    // Edit measures without the entry it replaces: 21 characters fit in place of entry 0, 22 not.
+    f.selected[0] = 0;
+    const std::string longer(22, '6'), shorter(21, '6');
+    e.edit(f, 0, p, [&](std::string& t) {
+        ScriptedPrompter q{{"Error", kTooManyEntries, Buttons::Ok, Icon::Stop}};
+        PhoneNumberCore core(s, t, [&e](std::size_t n) { return e.numberFits(n); });
+        PhoneForm form{longer};
+        EXPECT_FALSE(core.close(form, CloseKind::Ok, q).close);
+        form.text = shorter;
+        EXPECT_TRUE(core.close(form, CloseKind::Ok, q).close);
+        t = core.number();
+        return true;
+    });
+    EXPECT_EQ(e.numbers(0)[0], shorter);
+    EXPECT_TRUE(e.numberFits(200)) << "outside an insert or edit nothing is measured";
 }
 
 TEST_F(SimDirFixture, DeleteAndEditOnRows) {

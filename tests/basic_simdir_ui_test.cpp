@@ -9,7 +9,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "basic/ui/basic_commands.h"
 #include "basic/ui/sim_dir_dialog.h"
@@ -125,4 +127,39 @@ TEST_F(SimDirUi, TheDirectoryCommandOpensTheEditor) {
     EXPECT_FALSE(host.handlers.count(CM_RUNWIZARD)) << "without a wizard the command stays greyed";
     host.handlers[CM_SIMDIR]();
     EXPECT_EQ(opened, std::vector<std::string>{"SimDirDialog"});
+}
+
+// Each row number stands beside the row it numbers, however the list is scrolled, also after a
+// return from the Advanced editor.
+TEST_F(SimDirUi, RowNumbersStandByTheirRows) {
+    std::string dir;
+    for (int i = 0; i < 12; ++i) dir += "P55512" + std::to_string(10 + i) + "V&";
+    std::strcpy(db().dir[0].data, dir.c_str());
+    SimDirDialog d(host, nullptr);
+    d.runAdvanced = [](int) { return true; };
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QListWidget* list = d.list(0);
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const int first = list->indexAt(QPoint(1, 1)).row();
+        for (int r = 0; r < 7; ++r) {
+            auto* label = d.findChild<QLabel*>(QString::number(751 + r));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), QString::number(first + r + 1));
+            const QRect row = list->visualItemRect(list->item(first + r));
+            const int rowMiddle = list->viewport()->mapToGlobal(row.center()).y();
+            const int labelMiddle = label->mapToGlobal(label->rect().center()).y();
+            EXPECT_LE(std::abs(rowMiddle - labelMiddle), 1) << "row " << first + r + 1;
+        }
+    };
+    check("opened");
+    list->setCurrentRow(12);
+    QApplication::processEvents();
+    ASSERT_GT(list->indexAt(QPoint(1, 1)).row(), 0) << "scrolled";
+    check("scrolled to the end");
+    QTest::keyClick(&d, Qt::Key_A, Qt::AltModifier);  // "&Advanced", pressed a moment later
+    QTest::qWait(300);
+    check("back from the Advanced editor");
 }

@@ -435,12 +435,12 @@ TEST_F(WizardFixture, ModemTimerBoundsAndModemCode) {
 TEST_F(WizardFixture, ExitFirstAndAtModemTimer) {
     {
         WizardCore w(s, false);
-        p.expect("Exit the Basic Wizard", kExitQ, Buttons::YesNo, Icon::Question, Answer::No);
+        p.expect("Exit the Basic Wizard", kExitQ, Buttons::YesNoDefaultNo, Icon::Question, Answer::No);
         EXPECT_FALSE(w.canClose(p));
-        p.expect("Exit the Basic Wizard", kExitQ, Buttons::YesNo, Icon::Question, Answer::Cancel);
+        p.expect("Exit the Basic Wizard", kExitQ, Buttons::YesNoDefaultNo, Icon::Question, Answer::Cancel);
         EXPECT_FALSE(w.canClose(p));
         sel(w, 3);
-        p.expect("Exit the Basic Wizard", kExitQ, Buttons::YesNo, Icon::Question, Answer::Yes);
+        p.expect("Exit the Basic Wizard", kExitQ, Buttons::YesNoDefaultNo, Icon::Question, Answer::Yes);
         EXPECT_TRUE(w.canClose(p));
         EXPECT_EQ(std::memcmp(&s.db, &cleared, sizeof cleared), 0) << "the cleared Basic database stays";
         EXPECT_FALSE(s.DatabaseChanged);
@@ -676,8 +676,8 @@ TEST_F(WizardFixture, RunBasicWizardQuestions) {
     }
     s.db = cleared;
     ScriptedPrompter q;
-    q.expect("Warning", "Running the Basic Wizard will erase all current entries.  Proceed?", Buttons::YesNo,
-             Icon::Exclamation, Answer::No);
+    q.expect("Warning", "Running the Basic Wizard will erase all current entries.  Proceed?",
+             Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::No);
     int runs = 0;
     CmRunWizard(s, q, [&](Session&, bool) { ++runs; });
     EXPECT_EQ(runs, 0);

@@ -53,9 +53,15 @@ struct WizardUi : ::testing::Test {
     }
     static void type(const char* text) { QTest::keyClicks(QApplication::focusWidget(), text); }
     static QString shown(WizardDialog& d) { return d.findChild<QLabel*>("752")->text(); }
+    // From Yes, which has the focus on its questions and takes Enter, by Tab to Next and Enter.
+    static void next(WizardDialog& d) {
+        for (int i = 0; i < 3; ++i) key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d.findChild<QPushButton*>("701"));
+        key(Qt::Key_Return);
+    }
     void runWizard() {
         prompter.expect("Warning", "Running the Basic Wizard will erase all current entries.  Proceed?",
-                        Buttons::YesNo, Icon::Exclamation, Answer::Yes);
+                        Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::Yes);
         ASSERT_TRUE(host.handlers.count(CM_RUNWIZARD));
         host.handlers[CM_RUNWIZARD]();
         EXPECT_TRUE(ran);
@@ -76,9 +82,10 @@ TEST_F(WizardUi, RunWizardByKeysToAWrittenDatabase) {
         key(Qt::Key_Return);  // two alarms
         EXPECT_EQ(shown(d), "Do you want to use Directory B as well?");
         EXPECT_EQ(QApplication::focusWidget(), d.findChild<QPushButton*>("703"));
-        key(Qt::Key_Space);   // Yes: ask each
-        key(Qt::Key_Return);  // alarm 1 stays on A
-        key(Qt::Key_Space);   // alarm 2 to B
+        key(Qt::Key_Space);  // Yes: ask each
+        EXPECT_EQ(QApplication::focusWidget(), d.findChild<QPushButton*>("703"));
+        next(d);              // alarm 1 stays on A
+        key(Qt::Key_Return);  // Enter on the focused Yes: alarm 2 to B
         EXPECT_EQ(shown(d), "Select what type of input format should be used?");
         EXPECT_TRUE(d.findChild<QComboBox*>("401")->isVisible());
         EXPECT_FALSE(d.findChild<QLineEdit*>("501")->isVisible());
@@ -97,7 +104,7 @@ TEST_F(WizardUi, RunWizardByKeysToAWrittenDatabase) {
         EXPECT_EQ(shown(d), "Enter the first phone number in Directory A");
         type("555-1234");
         key(Qt::Key_Return);
-        key(Qt::Key_Return);  // no other number
+        next(d);  // no other number
         type("10");
         key(Qt::Key_Return);
         type("1");
@@ -107,7 +114,7 @@ TEST_F(WizardUi, RunWizardByKeysToAWrittenDatabase) {
         EXPECT_EQ(shown(d), "Enter the first phone number in Directory B");
         type("5559876");
         key(Qt::Key_Return);
-        key(Qt::Key_Return);
+        next(d);              // no other number
         key(Qt::Key_Return);  // cycle timer as shown
         type("3");
         key(Qt::Key_Return);
@@ -161,10 +168,10 @@ TEST_F(WizardUi, EscapeOnTheFirstQuestion) {
         const char* q =
             "Exiting the Basic Wizard will result in the default Basic configuration.  Do you still want to "
             "exit?";
-        prompter.expect("Exit the Basic Wizard", q, Buttons::YesNo, Icon::Question, Answer::No);
+        prompter.expect("Exit the Basic Wizard", q, Buttons::YesNoDefaultNo, Icon::Question, Answer::No);
         key(Qt::Key_Escape);
         EXPECT_TRUE(d.isVisible());
-        prompter.expect("Exit the Basic Wizard", q, Buttons::YesNo, Icon::Question, Answer::Yes);
+        prompter.expect("Exit the Basic Wizard", q, Buttons::YesNoDefaultNo, Icon::Question, Answer::Yes);
         QTest::keyClick(&d, Qt::Key_E, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 2000));
     };

@@ -55,6 +55,15 @@ TEST(SettingsText, WellFormedValuesAreTaken) {
     EXPECT_EQ(s.areaCode, "20");
     EXPECT_EQ(ParseSettings("[Modem]\nDevice=/dev/a\nPort=COM 2\n").modemPort, "COM 2");
     EXPECT_EQ(ParseSettings("[Modem]\nInit=at&f\n").warnings, Lines{});
+    // [Program]: a backup before every write by default, no read-back.
+    EXPECT_TRUE(Settings{}.backupBeforeWrite);
+    EXPECT_FALSE(Settings{}.verifyAfterWrite);
+    const Settings program =
+        ParseSettings("[Program]\nBackup=0\nVerify=true\nBackupFolder=/srv/mt6 backups\n");
+    EXPECT_EQ(program.warnings, Lines{});
+    EXPECT_FALSE(program.backupBeforeWrite);
+    EXPECT_TRUE(program.verifyAfterWrite);
+    EXPECT_EQ(program.backupFolder, "/srv/mt6 backups");
 
     const Settings none = ParseSettings("");
     EXPECT_EQ(none.warnings, Lines{});
@@ -81,11 +90,14 @@ TEST(SettingsText, UnusableValuesKeepTheDefaultAndSaySoOnce) {
         {"[Modem]\nDevice=\"/dev/ttyACM0\" x\n",
          {"mt6.ini: [Modem] Device has text after its closing quote; the default (none) is used."}},
         {"[Modem]\nInit=&C1&D2\n",
-         {"mt6.ini: [Modem] Init is not a modem command (it must start with AT); the default (none) is used."}},
-        {"[Modem]\nInit=\"AT&F\x1b\"\n", {"mt6.ini: [Modem] Init holds control characters; the default (none) is used."}},
+         {"mt6.ini: [Modem] Init is not a modem command (it must start with AT); the default (none) is "
+          "used."}},
+        {"[Modem]\nInit=\"AT&F\x1b\"\n",
+         {"mt6.ini: [Modem] Init holds control characters; the default (none) is used."}},
         {"[Location]\nCountryCode=1x\nAreaCode=61a\n",
          {"mt6.ini: [Location] CountryCode is not a country code of 1 to 3 digits; the default 1 is used.",
           "mt6.ini: [Location] AreaCode is not an area code of up to 6 digits; the default (none) is used."}},
+        {"[Program]\nBackup=yes\n", {"mt6.ini: [Program] Backup is not 1 or 0; the default 1 is used."}},
         {"[Ports]\nCOM1 /dev/ttyUSB0\n=x\n[Link\nTransferDigit=3\n",
          {"mt6.ini, line 2: not a [Section] or Key=Value line; it is ignored.",
           "mt6.ini, line 3: not a [Section] or Key=Value line; it is ignored.",
@@ -145,17 +157,21 @@ TEST(SettingsText, SettingOneKeyKeepsEveryOtherLine) {
         const char* after;
     } cases[] = {
         {"", "[WaveConverter]\nFilterBeforeResampling=true\n"},
-        {"; mine\n[Ports]\nCOM1=/dev/ttyUSB0", "; mine\n[Ports]\nCOM1=/dev/ttyUSB0\n[WaveConverter]\nFilterBeforeResampling=true\n"},
+        {"; mine\n[Ports]\nCOM1=/dev/ttyUSB0",
+         "; mine\n[Ports]\nCOM1=/dev/ttyUSB0\n[WaveConverter]\nFilterBeforeResampling=true\n"},
         {"[waveconverter]\n; on\nfilterbeforeresampling = false ; was off\n[Link]\nTransferDigit=7\n",
          "[waveconverter]\n; on\nFilterBeforeResampling=true\n[Link]\nTransferDigit=7\n"},
-        {"[WaveConverter]\nOther=1\n\n[Link]\n", "[WaveConverter]\nOther=1\nFilterBeforeResampling=true\n\n[Link]\n"},
+        {"[WaveConverter]\nOther=1\n\n[Link]\n",
+         "[WaveConverter]\nOther=1\nFilterBeforeResampling=true\n\n[Link]\n"},
         {"[WaveConverter]\r\nOther=1\r\n", "[WaveConverter]\r\nOther=1\r\nFilterBeforeResampling=true\r\n"},
     };
     for (const auto& c : cases) {
-        const std::string out = WithSettingsValue(c.before, "WaveConverter", "FilterBeforeResampling", "true");
+        const std::string out =
+            WithSettingsValue(c.before, "WaveConverter", "FilterBeforeResampling", "true");
         EXPECT_EQ(out, c.after) << c.before;
         EXPECT_TRUE(ParseSettings(out).waveFilter) << c.before;
     }
     EXPECT_EQ(ParseSettings("[WaveConverter]\nFilterBeforeResampling=maybe\n").warnings,
-              Lines{"mt6.ini: [WaveConverter] FilterBeforeResampling is not true or false; the default false is used."});
+              Lines{"mt6.ini: [WaveConverter] FilterBeforeResampling is not true or false; the default false "
+                    "is used."});
 }

@@ -121,7 +121,13 @@ TEST_F(WritersTest, ARegularFileIsReplacedKeepingItsModeAndALinkIsWrittenThrough
         const auto l = ctl(argsFor(v, "link.dat"));
         EXPECT_EQ(l.code, 0) << v.name << ": " << l.err;
         EXPECT_TRUE(fs::is_symlink(dir / "link.dat")) << v.name;
-        EXPECT_EQ(readText(dir / "real.dat"), now) << v.name;
+        // Two PDFs made a second apart differ in their creation date only.
+        const auto undated = [](std::string pdf) {
+            const auto at = pdf.find("/CreationDate (");
+            if (at != std::string::npos) pdf.erase(at, pdf.find(')', at) - at);
+            return pdf;
+        };
+        EXPECT_EQ(undated(readText(dir / "real.dat")), undated(now)) << v.name;
         expectOnly({"link.dat", "plain.dat", "real.dat"}, v.name);
         fs::remove(dir / "link.dat");
         fs::remove(dir / "real.dat");

@@ -503,7 +503,7 @@ TEST(DirEditor, PasteLine) {
     DirEditor ed(0);
     ScriptedPrompter p{{"Question",
                         "The selected line contains commands.  Do you want to replace these commands?",
-                        Buttons::YesNoCancel, Icon::Question, Answer::No}};
+                        Buttons::YesNoCancelDefaultCancel, Icon::Question, Answer::No}};
     ed.open(s, p);
     EXPECT_FALSE(ed.canPaste());
     ed.select(1);
@@ -518,12 +518,12 @@ TEST(DirEditor, PasteLine) {
 
     // Yes replaces; Cancel forgets the copy.
     p.expect({"Question", "The selected line contains commands.  Do you want to replace these commands?",
-              Buttons::YesNoCancel, Icon::Question, Answer::Yes});
+              Buttons::YesNoCancelDefaultCancel, Icon::Question, Answer::Yes});
     ed.select(0);
     ed.pasteLine(p);
     EXPECT_EQ(ed.table()[0], t[1]);
     p.expect({"Question", "The selected line contains commands.  Do you want to replace these commands?",
-              Buttons::YesNoCancel, Icon::Question, Answer::Cancel});
+              Buttons::YesNoCancelDefaultCancel, Icon::Question, Answer::Cancel});
     ed.select(2);
     ed.pasteLine(p);
     EXPECT_EQ(ed.table()[2], t[2]);
@@ -545,7 +545,7 @@ TEST(DirEditor, PasteIntoAFullDirectoryIsRefused) {
     DirEditor ed(1);  // all twenty lines
     ScriptedPrompter p{
         {"Question", "The selected line contains commands.  Do you want to replace these commands?",
-         Buttons::YesNoCancel, Icon::Question, Answer::No},
+         Buttons::YesNoCancelDefaultCancel, Icon::Question, Answer::No},
         err("All of the Directory lines are full.  This line cannot be inserted.")};
     ed.open(s, p);
     EXPECT_EQ(ed.linesInUse(), 20);

@@ -13,8 +13,10 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <tuple>
 
 #include "database/command_ids.h"
+#include "database/encodings.h"
 #include "editors/groups_general_directories/ui/dir_dialog.h"
 #include "editors/groups_general_directories/ui/dir_win.h"
 #include "support/fake_host.h"
@@ -243,4 +245,43 @@ TEST_F(DirUi, RunsModallyForTheBasicEditor) {
         EXPECT_EQ(host.registry().DirsOpen, 0);
         EXPECT_EQ(s().db.dir[0].data[0], save ? '&' : 'P');
     }
+}
+
+// Tab goes down the rows a stop a row (the value, or the select button of a row without one),
+// then down the command buttons to OK and Cancel; Shift+Tab goes back up the same way.
+TEST_F(DirUi, TabOrderFollowsTheLayout) {
+    EditLine e;
+    for (auto [row, letter, value] : {std::tuple{0, 'P', "5551234"}, std::tuple{1, 'Q', "12"},
+                                      std::tuple{2, 'V', ""}, std::tuple{3, 'W', "010"}}) {
+        e.names[std::size_t(row)] = CommandName(letter);
+        e.values[std::size_t(row)] = value;
+    }
+    auto d = dialog(e);
+    auto name = [] { return focused() ? focused()->objectName() : QString("none"); };
+    auto marker = [&] {
+        for (int r = 0; r < 5; ++r)
+            if (d->findChild<QLabel*>(QString::number(763 + r))->text() == "->") return r;
+        return -1;
+    };
+    const QStringList down = {"501", "502", "212", "504", "214", "701", "702", "703",
+                              "704", "705", "706", "707", "708", "709", "1",   "2"};
+    const int rows[] = {0, 1, 2, 3, 4};
+    QStringList seen;
+    for (int i = 0; i < down.size(); ++i) {
+        seen << name();
+        if (i < 5) {
+            EXPECT_EQ(marker(), rows[i]) << "the row follows the focus: " << i;
+        }
+        if (i + 1 < down.size()) QTest::keyClick(focused(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(seen, down);
+    QStringList up;
+    for (int i = 0; i < down.size(); ++i) {
+        up.prepend(name());
+        if (i + 1 < down.size()) QTest::keyClick(focused(), Qt::Key_Backtab);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(up, down) << "Shift+Tab retraces the same stops";
+    EXPECT_EQ(marker(), 0);
 }

@@ -43,6 +43,10 @@ ExpectedPrompt warning(std::string text) {
 ExpectedPrompt question(std::string text, Answer a) {
     return {"Warning", std::move(text), Buttons::YesNo, Icon::Exclamation, a};
 }
+// A question whose Yes takes points away: Enter answers No.
+ExpectedPrompt clearing(std::string text, Answer a) {
+    return {"Warning", std::move(text), Buttons::YesNoDefaultNo, Icon::Exclamation, a};
+}
 
 // Point `point` (1-based) as an on/off output point on output `output` with codes 12 / 34.
 void BindOutput(Database& db, int point, int output) {
@@ -418,14 +422,14 @@ TEST(GroupEditorOk, ClaimingOutputsFromPointsAndForcingTheirSlots) {
          0,
          [](Database& db) { BindOutput(db, 5, 6); },
          [](GroupForm& f) { f.alarm = 6; },
-         {question(alarmQuestion, Answer::No)},
+         {clearing(alarmQuestion, Answer::No)},
          CloseResult::Stay(kField409),
          {}},
         {"point question closed: the same as No",
          0,
          [](Database& db) { BindOutput(db, 5, 6); },
          [](GroupForm& f) { f.alarm = 6; },
-         {question(alarmQuestion, Answer::Cancel)},
+         {clearing(alarmQuestion, Answer::Cancel)},
          CloseResult::Stay(kField409),
          {}},
         {"point question, Yes: unbound with its name, asked once for two points",
@@ -435,7 +439,7 @@ TEST(GroupEditorOk, ClaimingOutputsFromPointsAndForcingTheirSlots) {
              BindOutput(db, 9, 6);
          },
          [](GroupForm& f) { f.alarm = 6; },
-         {question(alarmQuestion, Answer::Yes)},
+         {clearing(alarmQuestion, Answer::Yes)},
          CloseResult::Close(),
          Join({{"group[1].alarmOutput: 0 -> 6"}, Unbound(5, 6), Unbound(9, 6), ForcedOnOff(6)})},
         {"new alarm and acknowledge name their functions",
@@ -448,11 +452,11 @@ TEST(GroupEditorOk, ClaimingOutputsFromPointsAndForcingTheirSlots) {
              f.newAlarm = 2;
              f.ack = 3;
          },
-         {question(
+         {clearing(
               "Output 2 is presently being used as a controlled output in Points.  Changing it to the New "
               "Alarm Out function will remove it from Points - Proceed?",
               Answer::Yes),
-          question("Output 3 is presently being used as a controlled output in Points.  Changing it to the "
+          clearing("Output 3 is presently being used as a controlled output in Points.  Changing it to the "
                    "Acknowledge Out function will remove it from Points - Proceed?",
                    Answer::No)},
          CloseResult::Stay(kField408),
@@ -512,7 +516,7 @@ TEST(GroupEditorOk, CodesAndTimersAfterTheClaims) {
              f.ackCode = "12X";
              f.newAlarm = 2;
          },
-         {question(newAlarmQuestion, Answer::Yes), error(badAck)},
+         {clearing(newAlarmQuestion, Answer::Yes), error(badAck)},
          CloseResult::Refuse(GroupEditor::kAckCode),
          Join({Unbound(3, 2), ForcedOnOff(2)})},
         {"the pause mark is no code digit",
@@ -617,14 +621,14 @@ TEST(GroupEditorOk, TheLocalAcknowledgeInput) {
          0,
          [](Database& db) { BindInput(db, 4, 3); },
          pick3,
-         {question(inputQuestion, Answer::No)},
+         {clearing(inputQuestion, Answer::No)},
          CloseResult::Stay(GroupEditor::kLocalAck),
          {}},
         {"an alarm point on the input, Yes: the whole record zeroed",
          0,
          [](Database& db) { BindInput(db, 4, 3); },
          pick3,
-         {question(inputQuestion, Answer::Yes)},
+         {clearing(inputQuestion, Answer::Yes)},
          CloseResult::Close(),
          {stored, "alm[4].name: \"DOOR            \" -> \"\"", "alm[4].code: \"5\" -> \"\"",
           "alm[4].code.stored: \"5\" -> \"\"", "alm[4].groupMask: 2 -> 0", "alm[4].pointType: 1 -> 0",
@@ -772,7 +776,7 @@ TEST(GroupEditorOk, ARefusedOkThenCancelKeepsThePointsUnboundAndAsksToDiscard) {
     f.newAlarm = 2;
     {
         ScriptedPrompter p{
-            question("Output 2 is presently being used as a controlled output in Points.  Changing it "
+            clearing("Output 2 is presently being used as a controlled output in Points.  Changing it "
                      "to the New Alarm Out function will remove it from Points - Proceed?",
                      Answer::Yes),
             error("Invalid digit found in the Ack code, use 0-9, *, #, A, B, C and D only.")};
@@ -1013,19 +1017,19 @@ TEST(GeneralEditorOk, ClaimingTheOutputs) {
         {"ring point question, No",
          [](Database& db) { BindOutput(db, 2, 6); },
          RingCd(6, 0),
-         {question(ringQuestion, Answer::No)},
+         {clearing(ringQuestion, Answer::No)},
          CloseResult::Stay(kRing),
          {}},
         {"modem CD point question, No",
          [](Database& db) { BindOutput(db, 2, 6); },
          RingCd(0, 6),
-         {question(cdQuestion, Answer::No)},
+         {clearing(cdQuestion, Answer::No)},
          CloseResult::Stay(kModemCd),
          {}},
         {"modem CD point question, Yes",
          [](Database& db) { BindOutput(db, 2, 6); },
          RingCd(0, 6),
-         {question(cdQuestion, Answer::Yes), note("Output 6 will be changed from an on/off type to a timed "
+         {clearing(cdQuestion, Answer::Yes), note("Output 6 will be changed from an on/off type to a timed "
                                                   "type for Modem Enable/Carrier Detect.")},
          CloseResult::Close(),
          Join({{"gen.modemCdOutput: 0 -> 6"}, Unbound(2, 6), ForcedTimed(6, 2400)})},

@@ -238,7 +238,7 @@ TEST_F(Fixture, GroupDialogQuestionsAnsweredNoKeepTheDialogOnTheirList) {
         "Warning",
         "Input 2 is presently being used as an alarm input in Points.  Changing it to the Acknowledge "
         "Input function will remove it from Points - Proceed?",
-        Buttons::YesNo, Icon::Exclamation, Answer::No);
+        Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::No);
     key(Qt::Key_Return);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(focused(), localAck);
@@ -457,7 +457,7 @@ TEST_F(Fixture, EveryRefusalFocusesItsControl) {
            "Output 5 is presently being used as a controlled output in Points.  Changing it to the New Alarm "
            "Out "
            "function will remove it from Points - Proceed?",
-           Buttons::YesNo, Icon::Exclamation, Answer::No}},
+           Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::No}},
          "419",
          nullptr},
         {"group: interrogate code",
@@ -495,7 +495,7 @@ TEST_F(Fixture, EveryRefusalFocusesItsControl) {
            "Output 2 is presently being used as a controlled output in Points.  Changing it to the Ring Out "
            "function "
            "will remove it from Points - Proceed?",
-           Buttons::YesNo, Icon::Exclamation, Answer::No}},
+           Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::No}},
          "424",
          nullptr},
         {"general: shift change code",

@@ -590,12 +590,12 @@ TEST_F(AnalogFixture, APortChangeEndsTheDialogWithThePortChangeForm) {
               Buttons::Ok, Icon::Exclamation});
     EXPECT_FALSE(a.choosePort(f, 0, p)) << "input 1 resets a totalizer";
     EXPECT_EQ(f.port, 4);
-    p.expect({"Warning", "Changing the port will delete existing settings - Continue?", Buttons::YesNo,
-              Icon::Exclamation, Answer::No});
+    p.expect({"Warning", "Changing the port will delete existing settings - Continue?",
+              Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::No});
     EXPECT_FALSE(a.choosePort(f, 5, p));
     EXPECT_EQ(f.port, 4);
-    p.expect({"Warning", "Changing the port will delete existing settings - Continue?", Buttons::YesNo,
-              Icon::Exclamation, Answer::Yes});
+    p.expect({"Warning", "Changing the port will delete existing settings - Continue?",
+              Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::Yes});
     EXPECT_TRUE(a.choosePort(f, 5, p));
     EXPECT_TRUE(a.close(f, CloseKind::Cancel, s, p).close) << "no tag check, no question";
     EXPECT_TRUE(e.changedType);

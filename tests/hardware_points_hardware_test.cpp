@@ -265,12 +265,12 @@ TEST(HardwareEditor, ChangingADigitalInputThatResetsTotalizersToAWatchdog) {
     HardwareDialog d(e.dialogKind(), 0, e.edit, e.extra, s.db);
     HardwareForm f = d.load();
     ScriptedPrompter p{
-        {"Warning", "Changing input type will delete existing settings - Continue?", Buttons::YesNo, Icon::Exclamation,
-         Answer::Yes},
-        {"Warning", "The totalizer using input port 3 will no longer be reset by this digital input", Buttons::Ok,
-         Icon::None},
-        {"Warning", "The totalizer using input port 5 will no longer be reset by this digital input", Buttons::Ok,
-         Icon::None},
+        {"Warning", "Changing input type will delete existing settings - Continue?", Buttons::YesNoDefaultNo,
+         Icon::Exclamation, Answer::Yes},
+        {"Warning", "The totalizer using input port 3 will no longer be reset by this digital input",
+         Buttons::Ok, Icon::None},
+        {"Warning", "The totalizer using input port 5 will no longer be reset by this digital input",
+         Buttons::Ok, Icon::None},
         warning("Groups 2 and 4 are using this input for local Acknowledge - this function will be deleted."),
     };
     EXPECT_TRUE(d.changeInputType(f, 1, s, p));
@@ -300,8 +300,8 @@ TEST(HardwareEditor, ATotalizerThatChangesTypeIsResetByNoOneAfterwards) {
     e.beginEdit();
     HardwareDialog d(HardwareDialogKind::Total, 2, e.edit, e.extra, s.db);
     HardwareForm f = d.load();
-    ScriptedPrompter p{{"Warning", "Changing input type will delete existing settings - Continue?", Buttons::YesNo,
-                        Icon::Exclamation, Answer::Yes}};
+    ScriptedPrompter p{{"Warning", "Changing input type will delete existing settings - Continue?",
+                        Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::Yes}};
     ASSERT_TRUE(d.changeInputType(f, 0, s, p));
     e.endEdit(true);
     EXPECT_EQ(e.copies[0].resetMask, 0b10000) << "only totalizer 5 is reset by input 1 now";
@@ -317,7 +317,7 @@ TEST(HardwareEditor, TheTypeQuestionAnsweredNoPutsTheListBack) {
     f.inputType = 3;
     for (Answer a : {Answer::No, Answer::Cancel}) {
         ScriptedPrompter p{{"Warning", "Changing input type will delete existing settings - Continue?",
-                            Buttons::YesNo, Icon::Exclamation, a}};
+                            Buttons::YesNoDefaultNo, Icon::Exclamation, a}};
         EXPECT_FALSE(d.changeInputType(f, 3, s, p));
         EXPECT_EQ(f.inputType, 0);
     }
@@ -337,7 +337,7 @@ TEST(HardwareEditor, ADigitalInputTurnedTotalizerIsNotOfferedAsItsOwnResetInput)
         HardwareDialog d(HardwareDialogKind::Digital, 5, e.edit, e.extra, s.db);
         HardwareForm f = d.load();
         ScriptedPrompter p{{"Warning", "Changing input type will delete existing settings - Continue?",
-                            Buttons::YesNo, Icon::Exclamation, Answer::Yes}};
+                            Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::Yes}};
         ASSERT_TRUE(d.changeInputType(f, 3, s, p));
         ASSERT_TRUE(e.endEdit(true));
     }
@@ -387,8 +387,8 @@ TEST(HardwareEditor, OutputTypeChangesClearTheOutputsPointsAndStartAtTenMinutes)
     HardwareDialog d(HardwareDialogKind::OnOff, 4, e.edit, e.extra, s.db);
     HardwareForm f = d.load();
     EXPECT_EQ(f.note, "Set and Reset codes are entered in the Points section");
-    ScriptedPrompter p{{"Warning", "Changing output type will delete existing settings - Continue?", Buttons::YesNo,
-                        Icon::Exclamation, Answer::Yes}};
+    ScriptedPrompter p{{"Warning", "Changing output type will delete existing settings - Continue?",
+                        Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::Yes}};
     ASSERT_TRUE(d.changeOutputType(f, s, p));
     EXPECT_EQ(s.db.alm[3].pointType, 0);
     ASSERT_TRUE(e.endEdit(true));
@@ -504,11 +504,11 @@ void changeTypeThenCancel(HardwareEditor& e, Session& s, int index) {
     HardwareForm f = d.load();
     ScriptedPrompter p;
     if (e.outputs()) {
-        p.expect("Warning", "Changing output type will delete existing settings - Continue?", Buttons::YesNo,
+        p.expect("Warning", "Changing output type will delete existing settings - Continue?", Buttons::YesNoDefaultNo,
                  Icon::Exclamation, Answer::Yes);
         ASSERT_TRUE(d.changeOutputType(f, s, p));
     } else {
-        p.expect("Warning", "Changing input type will delete existing settings - Continue?", Buttons::YesNo,
+        p.expect("Warning", "Changing input type will delete existing settings - Continue?", Buttons::YesNoDefaultNo,
                  Icon::Exclamation, Answer::Yes);
         p.expect(warning(
             "Groups 1, 2 and 3 are using this input for local Acknowledge - this function will be deleted."));

@@ -200,9 +200,11 @@ TEST_F(DialogFixture, TypeChangesByKeysEndTheDialog) {
         auto d = make(HardwareDialogKind::Analog);
         auto* types = child<QComboBox>(*d, "changeType");
         EXPECT_EQ(QApplication::focusWidget(), types);
-        prompter.expect("Warning", "Changing input type will delete existing settings - Continue?", Buttons::YesNo,
-                        Icon::Exclamation, Answer::Yes);
-        QTest::keyClick(types, Qt::Key_Home);
+        prompter.expect("Warning", "Changing input type will delete existing settings - Continue?",
+                        Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::Yes);
+        QTest::keyClick(types, Qt::Key_Home);  // the line moves; the choice is Enter's
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(types, Qt::Key_Return);
         EXPECT_FALSE(d->isVisible());
         EXPECT_TRUE(d->typeChanged());
         EXPECT_EQ(edit.kind, 0);
@@ -213,8 +215,8 @@ TEST_F(DialogFixture, TypeChangesByKeysEndTheDialog) {
         auto d = make(HardwareDialogKind::OnOff, 1);
         auto* change = child<QPushButton>(*d, "changeOutput");
         change->setFocus();
-        prompter.expect("Warning", "Changing output type will delete existing settings - Continue?", Buttons::YesNo,
-                        Icon::Exclamation, Answer::No);
+        prompter.expect("Warning", "Changing output type will delete existing settings - Continue?",
+                        Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::No);
         QTest::keyClick(change, Qt::Key_Space);
         EXPECT_TRUE(d->isVisible());
         EXPECT_FALSE(d->typeChanged());

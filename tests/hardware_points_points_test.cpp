@@ -32,7 +32,8 @@ ExpectedPrompt question(std::string text, Answer a) {
     return {"Warning", std::move(text), Buttons::YesNo, Icon::Exclamation, a};
 }
 ExpectedPrompt changePort(Answer a = Answer::Yes) {
-    return question("Changing the port will delete existing settings - Continue?", a);
+    return {"Warning", "Changing the port will delete existing settings - Continue?", Buttons::YesNoDefaultNo,
+            Icon::Exclamation, a};
 }
 const char* const kMarkedInput =
     "This input is being used for a special function and cannot be used as a point.";

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include "database/command_ids.h"
@@ -36,7 +37,7 @@ using mt6::test::ScriptedPrompter;
 namespace {
 
 const ExpectedPrompt kChangePort{"Warning", "Changing the port will delete existing settings - Continue?",
-                                 Buttons::YesNo, Icon::Exclamation, Answer::Yes};
+                                 Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::Yes};
 
 QWidget* focused() {
     return QApplication::focusWidget();
@@ -267,6 +268,33 @@ TEST_F(DialogFixture, CancellingAfterChangingOnlyTheTagAsks) {
     EXPECT_EQ(e.edit.code[0], 0);
 }
 
+// The arrow keys only move through the ports: nothing is asked about the ones passed over, and
+// the rules run once, when the field is left.
+TEST_F(DialogFixture, ArrowKeysPassOverPortsWithoutAsking) {
+    auto d = make(1);  // the digital point on input 6
+    auto* ports = child<QComboBox>(*d, "port");
+    ports->setFocus();
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Up);  // the scripted prompter fails on any question here
+    EXPECT_EQ(ports->currentIndex(), 6);
+    EXPECT_TRUE(d->isVisible());
+    ExpectedPrompt no = kChangePort;
+    no.answer = Answer::No;
+    prompter.expect(no);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompter.done(); }, 1000)) << "asked on leaving the field";
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(ports->currentIndex(), 5) << "No keeps the port";
+    EXPECT_FALSE(d->portChanged());
+    // Escape drops a choice still to be made.
+    ports->setFocus();
+    key(Qt::Key_Down);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(e.edit.port, 5);
+}
+
 TEST_F(DialogFixture, ChoosingAPortFromTheKeyboard) {
     {  // Digital point on input 6, Up to the analog input 5: asked, moved, the dialog ends.
         auto d = make(1);
@@ -274,6 +302,7 @@ TEST_F(DialogFixture, ChoosingAPortFromTheKeyboard) {
         ports->setFocus();
         prompter.expect(kChangePort);
         key(Qt::Key_Up);
+        key(Qt::Key_Return);
         EXPECT_FALSE(d->isVisible());
         EXPECT_EQ(d->result(), QDialog::Accepted);
         EXPECT_TRUE(d->portChanged());
@@ -289,6 +318,7 @@ TEST_F(DialogFixture, ChoosingAPortFromTheKeyboard) {
                         "This input is being used for a special function and cannot be used as a point.",
                         Buttons::Ok, Icon::Exclamation);
         key(Qt::Key_Home);
+        key(Qt::Key_Return);
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(ports->currentIndex(), 5);
         EXPECT_FALSE(d->portChanged());
@@ -303,6 +333,7 @@ TEST_F(DialogFixture, ChoosingAPortFromTheKeyboard) {
             "is not available as a general purpose output.",
             Buttons::Ok, Icon::Stop);
         key(Qt::Key_Down);
+        key(Qt::Key_Return);
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(ports->currentIndex(), 8);
         key(Qt::Key_Escape);
@@ -465,7 +496,11 @@ struct WindowFixture : ::testing::Test {
 TEST_F(WindowFixture, TitleSizeMenusFlagsAndKeys) {
     open();
     EXPECT_EQ(win->windowTitle(), "ALARM AND CONTROL POINT SUMMARY");
-    EXPECT_EQ(win->width(), win->screen()->availableGeometry().width() < 810 ? 620 : 720);
+    // The set width, grown so that the analog point's line shows whole.
+    EXPECT_GE(win->width(), win->screen()->availableGeometry().width() < 810 ? 620 : 720);
+    EXPECT_EQ(line(5).substr(0, 50), "  5  ON Level            ANALOG      I/P 5  1  Low");
+    EXPECT_GE(win->list()->viewport()->width(), win->list()->contentWidth());
+    EXPECT_EQ(win->list()->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to";
     QStringList menu;
     for (auto* a : win->menuBar()->actions()) menu << a->text();
     EXPECT_EQ(menu, (QStringList{"E&xit and Save", "&Cancel", "&Edit Line"}));
@@ -547,6 +582,7 @@ TEST_F(WindowFixture, UnusedByKeysThenTheNewPointDialogThenSave) {
             ports->setFocus();
             prompter.expect(kChangePort);
             QTest::keyClick(ports, Qt::Key_End);
+            QTest::keyClick(ports, Qt::Key_Return);
         } else {  // the new-point dialog: cancelled
             QTest::keyClick(&d, Qt::Key_Escape);
         }

@@ -49,6 +49,8 @@ protected:
     void SetUp() override {
         mt6::test::EnsureQApplication();
         s.programDir = tmp.path.string();
+        // The transfers as they are; the steps around a write are tested with PgmDialog.
+        s.settings.backupBeforeWrite = false;
     }
     void TearDown() override { dlg.reset(); }
     void open() {

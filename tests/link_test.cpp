@@ -13,6 +13,7 @@
 #include "link/link_packet.h"
 #include "link/link_session.h"
 #include "link/pgm_commands.h"
+#include "link/unit_check.h"
 #include "link/wire_image.h"
 #include "support/fake_clock.h"
 #include "support/fake_unit.h"
@@ -1181,4 +1182,147 @@ TEST(PortSelection, StoresTheIndexAndMapsItToADevice) {
     EXPECT_EQ(PortLabels().back(), "COM 8");
     s.cfg.comPort = 9;  // out of range in an old settings file
     EXPECT_EQ(SelectedDevice(s), s.settings.comPorts[0]);
+}
+
+// ---- detect, backup, verify
+
+TEST_F(Link, DetectAsksTheVersionAsTheBringUpDoesAndEndsTheLink) {
+    struct Case {
+        const char* name;
+        bool silent, failOpen;
+        std::optional<std::string> found;
+        int queries, endLinks;
+    } cases[] = {
+        {"answering", false, false, "MT6CELL 2.50", 1, 1},
+        {"silent", true, false, std::nullopt, 3, 0},
+        {"cannot open", false, true, std::nullopt, 0, 0},
+    };
+    for (const auto& c : cases) {
+        FakeClock clk;
+        FakeUnit u{clk};
+        u.unit.options.silent = c.silent;
+        u.failOpen = c.failOpen;
+        PacketLink pl(u, clk, sink, prompter);
+        const int64_t t0 = clk.nowMs();
+        pl.setDevice("/dev/ttyFAKE");
+        if (c.failOpen)
+            prompter.expect("", "Error opening COM port\nno permission to open /dev/ttyFAKE.", Buttons::Ok,
+                            Icon::None);
+        EXPECT_EQ(DetectUnit(pl), c.found) << c.name;
+        EXPECT_EQ(int(u.written(MsgType::VersionQuery).size()), c.queries) << c.name;
+        EXPECT_EQ(int(u.written(MsgType::EndLink).size()), c.endLinks) << c.name;
+        EXPECT_FALSE(u.isOpen()) << c.name;
+        if (!c.failOpen) {
+            // The wait after opening, then per query its silence and the pauses between.
+            const int64_t expect = c.silent ? 2000 + 3 * 1000 + 2 * 200 : 2000 + 1000;
+            EXPECT_GE(clk.nowMs() - t0, expect) << c.name;
+            EXPECT_LT(clk.nowMs() - t0, expect + 100) << c.name;
+        }
+    }
+}
+
+TEST(LinkUnitCheck, CandidatesAreEachDeviceOnceWithItsComName) {
+    mt6::test::TempDir d{"link_candidates"};
+    std::ofstream(d / "ttyA");
+    std::ofstream(d / "ttyB");
+    fs::create_symlink(d / "ttyA", d / "serial-by-id");
+    std::array<std::string, 8> com;
+    for (int i = 0; i < 8; ++i) com[size_t(i)] = (d / ("absent" + std::to_string(i))).string();
+    com[1] = (d / "serial-by-id").string();  // COM 2, the same device as ttyA
+    com[4] = (d / "ttyB").string();          // COM 5, not listed by the system
+    auto c = DetectCandidates({(d / "ttyA").string(), (d / "ttyC").string()}, com);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].device, (d / "ttyA").string());
+    EXPECT_EQ(c[0].comName, "COM 2");
+    EXPECT_EQ(c[1].comName, "");
+    EXPECT_EQ(c[2].device, (d / "ttyB").string());
+    EXPECT_EQ(c[2].comName, "COM 5");
+    // Every COM n when the missing ones are asked for too.
+    EXPECT_EQ(DetectCandidates({}, com, false).size(), 8u);
+}
+
+TEST(LinkUnitCheck, BackupsAreNamedByTimeAndNeverOverwritten) {
+    mt6::test::TempDir d{"link_backup"};
+    std::tm t{};
+    t.tm_year = 2024 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 5;
+    t.tm_hour = 7;
+    t.tm_min = 8;
+    t.tm_sec = 9;
+    EXPECT_EQ(BackupFileName(t), "unit-20240305-070809.dat");
+    EXPECT_EQ(BackupFolder("", d / "Mt6.dat"), d / "backups");
+    EXPECT_EQ(BackupFolder("/srv/keep", d / "Mt6.dat"), fs::path("/srv/keep"));
+
+    Database a{}, b{};
+    a.bytes()[0] = 1;
+    b.bytes()[0] = 2;
+    std::string why;
+    const fs::path first = KeepBackup(d / "backups", t, a, why);
+    const fs::path second = KeepBackup(d / "backups", t, b, why);
+    EXPECT_EQ(first, d / "backups" / "unit-20240305-070809.dat") << why;
+    EXPECT_EQ(second, d / "backups" / "unit-20240305-070809-2.dat") << why;
+    EXPECT_EQ(ReadFile(first), Bytes(a.bytes(), a.bytes() + dbasesize));
+    EXPECT_EQ(ReadFile(second), Bytes(b.bytes(), b.bytes() + dbasesize));
+    // A folder that cannot be made says why and writes nothing.
+    EXPECT_TRUE(KeepBackup(first / "sub", t, a, why).empty());
+    EXPECT_FALSE(why.empty());
+}
+
+TEST(LinkUnitCheck, DifferencesCompareWithTheImageAsSent) {
+    Database db{};
+    const Database sent = SentImage(db, false, '7');
+    EXPECT_FALSE(UnitDifferences(db, sent).empty());  // the transfer code differs
+    EXPECT_TRUE(UnitDifferences(sent, sent).empty());
+    Database held = sent;
+    held.bytes()[dbasesize - 1] ^= 1;
+    const auto lines = UnitDifferences(sent, held);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("hardware[O8]", 0), 0u) << lines[0];
+}
+
+TEST_F(Link, GuardedWriteKeepsTheUnitsDatabaseFirstAndChecksAfter) {
+    Database old{}, next{};
+    old.bytes()[100] = 0x11;
+    next.bytes()[100] = 0x22;
+    auto wire = WireImage(old);
+    std::copy(wire.begin(), wire.end(), unit.unit.database.begin());
+    unit.unit.options.forgetByte = 100;
+    WriteGuards g;
+    g.backup = true;
+    g.verify = true;
+    g.backupFolder = dir / "backups";
+    g.now.tm_year = 124;
+    g.now.tm_mday = 1;
+    const TransferResult r = GuardedWrite(*link, next, '5', g);
+    EXPECT_EQ(r.outcome, TransferOutcome::Done);
+    EXPECT_EQ(r.backupFile, (dir / "backups" / "unit-20240101-000000.dat").string());
+    EXPECT_EQ(ReadFile(r.backupFile), Bytes(old.bytes(), old.bytes() + dbasesize));
+    ASSERT_TRUE(r.unitDifferences);
+    ASSERT_EQ(r.unitDifferences->size(), 1u);
+    EXPECT_EQ(r.unitDifferences->front().rfind("dir[A]", 0), 0u) << r.unitDifferences->front();
+    EXPECT_NE(sink.last('d').find(kUnitDidNotKeep), std::string::npos) << sink.last('d');
+    // Read, write, read: one line, each transfer as it always is.
+    EXPECT_EQ(count(MsgType::ReadDatabase), 2);
+    EXPECT_EQ(count(MsgType::WriteDatabase), 1);
+    EXPECT_FALSE(r.database);
+}
+
+TEST_F(Link, AFailedBackupAsksAndNoWritesNothing) {
+    unit.unit.options.dropPacket = 0;
+    unit.unit.options.dropAttempts = 100;
+    WriteGuards g;
+    g.backup = true;
+    g.backupFolder = dir / "backups";
+    for (Answer a : {Answer::No, Answer::Cancel, Answer::Yes}) {
+        prompter.expect("Warning", kBackupFailed, Buttons::YesNoDefaultNo, Icon::Exclamation, a);
+        const int before = count(MsgType::WriteDatabase);
+        const TransferResult r = GuardedWrite(*link, Database{}, '5', g);
+        EXPECT_EQ(count(MsgType::WriteDatabase) - before, a == Answer::Yes ? 1 : 0);
+        EXPECT_TRUE(r.backupFile.empty());
+        if (a != Answer::Yes) {
+            EXPECT_EQ(sink.last('d'), kNothingWritten);
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "backups"));
 }

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include "link/ui/demo_simulator.h"
 #include "link/ui/pgm_dialog.h"
 #include "link/ui/serial_channel.h"
+#include "link/unit_check.h"
 #include "link/wire_image.h"
 #include "support/child_process.h"
 #include "support/fake_clock.h"
@@ -64,6 +66,8 @@ protected:
     void SetUp() override {
         mt6::test::EnsureQApplication();
         s.programDir = dir.string();
+        // The transfers as they are; the steps around a write have a test of their own.
+        s.settings.backupBeforeWrite = false;
         writePorts({});
         for (int i = 0; i < 8; ++i) s.settings.comPorts[size_t(i)] = "/dev/fake" + std::to_string(i);
         s.cfg.comPort = 1;
@@ -148,6 +152,30 @@ TEST_F(PgmDialogTest, ShowsTheControlsOfTheProgrammingDialog) {
     // The hidden corner lies inside the dialog.
     EXPECT_GT(dlg->width(), 421);
     EXPECT_GT(dlg->height(), 181);
+}
+
+// Backup and Verify on: the unit's old database is kept beside the data file, and a unit that
+// does not keep a byte opens the list of fields.
+TEST_F(PgmDialogTest, AWriteKeepsABackupAndShowsWhatTheUnitDidNotKeep) {
+    prompter.expect("Question", kSummaryQuestion, Buttons::YesNo, Icon::Question, Answer::No);
+    s.settings.backupBeforeWrite = true;
+    s.settings.verifyAfterWrite = true;
+    s.workingFile = (dir / "Mt6.dat").string();
+    setUpUnit = [](FakeUnit& u) { u.unit.options.forgetByte = 1; };
+    open();
+    runTransfer("706", nullptr);
+    std::vector<fs::path> kept;
+    for (const auto& e : fs::directory_iterator(dir / "backups")) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].filename().string().rfind("unit-", 0), 0u);
+    EXPECT_EQ(fs::file_size(kept[0]), dbasesize);
+    EXPECT_NE(line("751").toStdString().find(kUnitDidNotKeep), std::string::npos)
+        << line("751").toStdString();
+    auto* list = dlg->findChild<QListWidget*>("fields");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().startsWith("dir[A]"));
+    EXPECT_EQ(unit.load()->written(MsgType::ReadDatabase).size(), 2u);
 }
 
 TEST_F(PgmDialogTest, ADatabaseWriteRunsOnTheWorkerAndKeepsItsChanges) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -37,7 +38,7 @@ TEST(Availability, DirectoryBOpenGreysExactlyItsCommands) {
     auto h = r.opened(WindowKind::Directory, 1);
     // The mode change and the wizard rebuild the database the window holds copies of.
     EXPECT_EQ(greyed(r), (std::set<int>{CM_DIRB, CM_FILEOPEN, CM_FILESAVE, CM_FILESAVEAS, CM_CLEARDATA,
-                                        CM_PROGRAM, CM_CELLPHONE, CM_MODE, CM_RUNWIZARD}));
+                                        CM_PROGRAM, CM_VERIFYUNIT, CM_CELLPHONE, CM_MODE, CM_RUNWIZARD}));
     EXPECT_EQ(r.DirsOpen, 1);
     r.closed(h);
     EXPECT_TRUE(greyed(r).empty());
@@ -115,8 +116,23 @@ TEST(CommandTable, EveryMenuAndToolBarIdHasAHandlerAndTheBasicMenuDiffers) {
     ASSERT_EQ(adv.front().text, "&File");
     EXPECT_EQ(adv.front().items.size(), 9u);
     EXPECT_EQ(basic.front().items.size(), 10u);
-    EXPECT_EQ(basic.front().items[7].text, "Run Basic Wizard");
-    EXPECT_EQ(basic.front().items[8].text, "Go to Advanced mode");
+    EXPECT_EQ(basic.front().items[7].text, "&Run Basic Wizard");
+    EXPECT_EQ(basic.front().items[8].text, "&Go to Advanced mode");
+    EXPECT_EQ(adv.front().items[7].text, "&Go to Basic Mode");
+    // Each menu, the menu bar included, gives every item its own access key.
+    for (bool b : {false, true}) {
+        std::function<void(const std::vector<MenuItem>&)> keys = [&](const std::vector<MenuItem>& items) {
+            std::set<char> seen;
+            for (const auto& i : items) {
+                const auto amp = i.text.find('&');
+                ASSERT_NE(amp, std::string::npos) << i.text;
+                EXPECT_TRUE(seen.insert(char(std::tolower(i.text[amp + 1]))).second)
+                    << i.text << (b ? " (Basic)" : "");
+                keys(i.items);
+            }
+        };
+        keys(MenuBar(b));
+    }
     EXPECT_EQ(adv.front().items[3].text, "E&xit\tAlt+F4");
     EXPECT_EQ(adv[4].items[1].id, CM_GROUP2);
     EXPECT_EQ(adv[4].items[1].text, "Group &2");

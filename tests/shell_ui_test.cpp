@@ -105,7 +105,7 @@ TEST_F(Fixture, StartsInAnEmptyFolderWithDefaultFilesAndTheAdvancedMenus) {
     EXPECT_EQ(main->frame()->windowTitle().toStdString(), " Quorvel Mt6 Programmer");
     QStringList tops;
     for (auto* a : main->frame()->menuBar()->actions()) tops << a->text();
-    EXPECT_EQ(tops, (QStringList{"&File", "&Summary", "&Hardware", "G&eneral", "&Groups", "&Points",
+    EXPECT_EQ(tops, (QStringList{"&File", "&Summary", "Hard&ware", "G&eneral", "&Groups", "&Points",
                                  "&Directory", "Progr&am", "&Help"}));
     EXPECT_EQ(main->menuActions(CM_PROGRAM).front()->text(), "M&t6");
     EXPECT_EQ(main->menuActions(CM_POINTS).front()->statusTip(), "Configure how alarms are generated");
@@ -502,7 +502,7 @@ TEST_F(Fixture, BasicDataFileStartsWithTheBasicMenuAndToolBar) {
     QStringList tops;
     for (auto* a : main->frame()->menuBar()->actions()) tops << a->text();
     EXPECT_EQ(tops, (QStringList{"&File", "&Summary", "&Alarms", "&Controls", "G&eneral", "&Directory",
-                                 "Progr&am", "&Help"}));
+                                 "&Program", "&Help"}));
     EXPECT_NE(main->toolButton(CM_SIMDIR), nullptr);
     EXPECT_EQ(main->toolButton(CM_POINTS), nullptr);
     EXPECT_EQ(main->frame()->windowTitle().toStdString(), " Quorvel Mt6 Programmer  -  Mt6.dat");

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "basic/ui/wizard_dialog.h"
@@ -43,16 +44,22 @@ TEST(ClearDataWizard, FromClearDataToAWrittenBasicDatabase) {
         QApplication::processEvents();
         auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
         auto type = [](const char* t) { QTest::keyClicks(QApplication::focusWidget(), t); };
+        // From Yes, which has the focus on its questions and takes Enter, on to Next.
+        auto next = [&] {
+            for (int i = 0; i < 3; ++i) key(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), d.findChild<QPushButton*>("701"));
+            key(Qt::Key_Return);
+        };
         for (int i = 0; i < 7; ++i) key(Qt::Key_Up);
         key(Qt::Key_Return);  // one alarm
-        key(Qt::Key_Return);  // on A
+        next();               // on A
         key(Qt::Key_Return);  // Normally High
         key(Qt::Key_Return);  // seconds
         key(Qt::Key_Return);  // 1 s
         key(Qt::Key_Return);  // no outputs
         type("5551234");
         key(Qt::Key_Return);
-        key(Qt::Key_Return);
+        next();               // no other number
         key(Qt::Key_Return);  // cycle timer as cleared
         type("12");
         key(Qt::Key_Return);

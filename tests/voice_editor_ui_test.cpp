@@ -133,18 +133,18 @@ TEST_F(VeditTest, ControlsAsTheUserFirstSeesThem) {
     struct Button {
         const char* id;
         const char* text;
-    } texts[] = {{"701", "Load"},
-                 {"707", "Clear"},
-                 {"702", "Save"},
-                 {"703", "Read from Quorvel"},
-                 {"704", "Write to Quorvel"},
-                 {"705", "Load"},
-                 {"706", "Save"},
-                 {"708", "Load"},
-                 {"709", "Save"},
-                 {"1", "Exit"}};
+    } texts[] = {{"701", "&Load"},
+                 {"707", "&Clear"},
+                 {"702", "&Save"},
+                 {"703", "&Read from Quorvel"},
+                 {"704", "&Write to Quorvel"},
+                 {"705", "L&oad"},
+                 {"706", "Sa&ve"},
+                 {"708", "Loa&d"},
+                 {"709", "Sav&e"},
+                 {"1", "E&xit"}};
     for (auto b : texts) EXPECT_EQ(get<QPushButton>(b.id)->text(), b.text) << b.id;
-    EXPECT_EQ(get<QCheckBox>("311")->text(), "Use Text Names");
+    EXPECT_EQ(get<QCheckBox>("311")->text(), "Use Text &Names");
     EXPECT_FALSE(get<QCheckBox>("311")->isChecked());
     EXPECT_EQ(get<QGroupBox>("551")->title(), "Message (.msg) Files");
     EXPECT_EQ(get<QGroupBox>("553")->title(), "Configuration (.vcf) Files");

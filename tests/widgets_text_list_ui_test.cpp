@@ -12,8 +12,8 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "widgets/ui/text_list_widget.h"
 #include "support/qt_app.h"
+#include "widgets/ui/text_list_widget.h"
 
 using namespace mt6;
 
@@ -168,6 +168,41 @@ TEST_F(ListFixture, PaintsSpansHighlightAndSelection) {
     EXPECT_EQ(QColor(img.pixel(250, 2 * h + h / 2)),
               list->palette().color(QPalette::Inactive, QPalette::Highlight))
         << "selection bar";
+}
+
+TEST_F(ListFixture, ADarkPaletteKeepsEveryPartReadable) {
+    QPalette dark = list->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+        dark.setColor(group, QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    }
+    list->setPalette(dark);
+    std::vector<TextLine> lines;
+    lines.emplace_back("PLAIN TEXT");
+    lines.push_back(TextLine("BLUE NAVY", {{0, 4, 0x0000FF}, {5, 4, 0x000080}}));
+    TextLine lit("LIT LINE");
+    lit.highlighted = true;
+    lines.push_back(lit);
+    lines.emplace_back("x");
+    list->setLines(lines);
+    list->setCurrentRow(3);
+    QImage img(list->viewport()->size(), QImage::Format_RGB32);
+    list->viewport()->render(&img);
+    const int h = list->lineHeight(), cw = list->charWidth();
+    // The most contrast any pixel of a cell range has against its background.
+    auto contrast = [&](int row, int from, int chars) {
+        const QColor bg(img.pixel(img.width() - 2, row * h + h / 2));
+        int best = 0;
+        for (int y = row * h; y < (row + 1) * h; ++y)
+            for (int x = 4 + from * cw; x < 4 + (from + chars) * cw; ++x)
+                best = std::max(best, std::abs(QColor(img.pixel(x, y)).lightness() - bg.lightness()));
+        return best;
+    };
+    EXPECT_EQ(QColor(img.pixel(img.width() - 2, h / 2)), QColor(0x2A, 0x2A, 0x2A));
+    EXPECT_GT(contrast(0, 0, 10), 120) << "plain text";
+    EXPECT_GT(contrast(1, 0, 4), 60) << "blue part";
+    EXPECT_GT(contrast(1, 5, 4), 60) << "navy part";
+    EXPECT_GT(contrast(2, 0, 8), 120) << "highlighted line";
 }
 
 TEST(ListFont, IsCourierNewEightPoints) {

@@ -4,7 +4,7 @@ stop_app
 cp "$here/tests/fixtures/summary/full_advanced.dat" "$scratch/Mt6.dat"
 start_app
 
-menu_key alt+h i
+menu_key alt+w i
 focus "^INPUTS$"; shot hardware-inputs
 # Edit each kind of input: 1 digital, 2 watchdog, 3 totalizer, 4 interval, 5 analog.
 for n in 1 2 3 4 5; do
@@ -16,7 +16,7 @@ done
 focus "^INPUTS$"; top_key alt+c
 focus "^INPUTS$"; top_key alt+c
 
-menu_key alt+h o
+menu_key alt+w o
 focus "^OUTPUTS$"; shot hardware-outputs
 focus "^OUTPUTS$"; top_key Return
 focus "OUTPUT  1"; shot hardware-output-onoff-dialog; close_top

@@ -88,6 +88,11 @@ CloseResult PhoneNumberCore::close(PhoneForm& f, CloseKind kind, Prompter& p) {
         p.error("Error", "The phone number is only 3 digits.  This is not a valid number.", Icon::Stop);
         return CloseResult::Refuse(kEdit);
     }
+    // Refused here, the typed number stays in the edit to be shortened.
+    if (room_ && !room_(v.size())) {
+        p.error("Error", kTooManyEntries, Icon::Stop);
+        return CloseResult::Refuse(kEdit);
+    }
     number_ = v;
     accepted_ = true;
     s_.UniversalFlag = 1;

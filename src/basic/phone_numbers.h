@@ -2,6 +2,7 @@
 // Basic directories as lists of phone numbers: reading and writing the stored string, the room
 // rule, and the checks of "PHONE NUMBER" (dialog 38).
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,11 @@ struct PhoneForm {
 
 class PhoneNumberCore {
 public:
-    PhoneNumberCore(Session& s, std::string text) : s_(s), received_(std::move(text)) {}
+    // Whether a cleaned number of that length has room where it goes.
+    using RoomCheck = std::function<bool(std::size_t)>;
+
+    PhoneNumberCore(Session& s, std::string text, RoomCheck room = {})
+        : s_(s), received_(std::move(text)), room_(std::move(room)) {}
     static constexpr const char* kTitle = "PHONE NUMBER";
     static constexpr const char* kEdit = "501";
 
@@ -53,6 +58,7 @@ public:
 private:
     Session& s_;
     std::string received_;
+    RoomCheck room_;
     std::string number_;
     bool accepted_ = false;
 };

@@ -65,6 +65,10 @@ std::array<std::string, 2> SimDirEditor::notices(int d) const {
             "Use the Advanced button to edit this directory."};
 }
 
+bool SimDirEditor::numberFits(std::size_t length) const {
+    return !room_ || BasicNumberFits(room_->others, length, room_->replacing);
+}
+
 void SimDirEditor::insert(SimDirForm& f, int d, Prompter& p, const PhoneRunner& phone) {
     if (advanced(d)) return;
     auto& list = numbers_[std::size_t(d)];
@@ -73,13 +77,16 @@ void SimDirEditor::insert(SimDirForm& f, int d, Prompter& p, const PhoneRunner& 
     if (full &&
         p.ask("Warning",
               "The directory is already full, inserting a new number will delete the last number.  Continue?",
-              Buttons::YesNo, Icon::Exclamation) != Answer::Yes)
+              Buttons::YesNoDefaultNo, Icon::Exclamation) != Answer::Yes)
         return;
-    std::string text;
-    if (!phone(text)) return;
     // The room the list will have: a full list drops its last number.
     std::vector<std::string> kept = list;
     if (full) kept.pop_back();
+    std::string text;
+    room_ = Room{kept, -1};
+    const bool accepted = phone(text);
+    room_.reset();
+    if (!accepted) return;
     if (!BasicNumberFits(kept, text.size())) {
         error(p, kTooManyEntries);
         return;
@@ -107,7 +114,10 @@ void SimDirEditor::edit(SimDirForm& f, int d, Prompter& p, const PhoneRunner& ph
     if (sel >= kBasicNumbers) sel = kBasicNumbers - 1;
     const bool onEmpty = sel == int(list.size());
     std::string text = onEmpty ? std::string() : list[std::size_t(sel)];
-    if (!phone(text)) return;
+    room_ = Room{list, onEmpty ? -1 : sel};
+    const bool accepted = phone(text);
+    room_.reset();
+    if (!accepted) return;
     if (!BasicNumberFits(list, text.size(), onEmpty ? -1 : sel)) {
         error(p, kTooManyEntries);
         return;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     // Runs the Advanced directory editor on directory d; true when it kept its changes.
     using AdvancedRunner = std::function<bool(int)>;
 
+    // While insert or edit runs the phone number dialog: whether a number of that length fits
+    // where it goes, so that the dialog can refuse it before it closes.
+    bool numberFits(std::size_t length) const;
+
     void insert(SimDirForm& f, int d, Prompter& p, const PhoneRunner& phone);
     void remove(SimDirForm& f, int d);
     void edit(SimDirForm& f, int d, Prompter& p, const PhoneRunner& phone);
@@ -59,6 +64,12 @@ private:
     std::array<DirectoryRecord, 2> original_{};
     std::array<bool, 2> advanced_{};
     bool dirsChanged_ = false;
+    // The place the running insert or edit fills: the numbers beside it, the entry replaced.
+    struct Room {
+        std::vector<std::string> others;
+        int replacing = -1;
+    };
+    std::optional<Room> room_;
     SimDirForm loaded_;
 };
 

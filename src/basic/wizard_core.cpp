@@ -771,7 +771,7 @@ bool WizardCore::canClose(Prompter& p) {
                      "Exiting the Basic Wizard will result in the default Basic configuration.  Do you still "
                      "want to "
                      "exit?",
-                     Buttons::YesNo, Icon::Question) == Answer::Yes;
+                     Buttons::YesNoDefaultNo, Icon::Question) == Answer::Yes;
     }
     writeBack();
     return true;
@@ -834,7 +834,7 @@ void CmRunWizard(Session& s, Prompter& p, const WizardHook& wizard) {
         if (a != Answer::Yes && a != Answer::No) return;
         skip = a == Answer::Yes;
     } else if (p.ask("Warning", "Running the Basic Wizard will erase all current entries.  Proceed?",
-                     Buttons::YesNo, Icon::Exclamation) != Answer::Yes) {
+                     Buttons::YesNoDefaultNo, Icon::Exclamation) != Answer::Yes) {
         return;
     }
     ClearDatabase(s, skip);

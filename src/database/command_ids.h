@@ -35,6 +35,7 @@ enum CommandId : int {
     CM_SIMGEN = 5720,
     CM_SIMDIR = 5721,
     CM_PROGRAM = 5699,
+    CM_VERIFYUNIT = 5740,  // added with no resource of its own
     CM_CELLPHONE = 51682,
     CM_HARDWARE = 5682,  // carried by no menu item or button
     CM_HELPCONTENTS = 2001,

@@ -9,9 +9,36 @@
 namespace mt6 {
 
 enum class Answer { Ok, Yes, No, Cancel, Retry };
-// YesNoDefaultNo: a destructive question, where Enter must not say Yes.
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, YesNoDefaultNo };
+// YesNoDefaultNo, YesNoCancelDefaultCancel: destructive questions, where Enter must not say Yes.
+enum class Buttons {
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    RetryCancel,
+    YesNoDefaultNo,
+    YesNoCancelDefaultCancel
+};
 enum class Icon { None, Stop, Exclamation, Question, Information };
+
+// The answer Enter gives: the first button, except on questions that erase or clear data.
+constexpr Answer DefaultAnswer(Buttons b) {
+    switch (b) {
+        case Buttons::Ok:
+        case Buttons::OkCancel:
+            return Answer::Ok;
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel:
+            return Answer::Yes;
+        case Buttons::RetryCancel:
+            return Answer::Retry;
+        case Buttons::YesNoDefaultNo:
+            return Answer::No;
+        case Buttons::YesNoCancelDefaultCancel:
+            return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
 
 // A question closed by Escape or its close box answers Cancel, whatever its buttons: callers
 // treat that as backing out, never as Yes or No.

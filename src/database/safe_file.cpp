@@ -168,6 +168,13 @@ bool SafeWriter::open(const fs::path& path, Links links) {
     return true;
 }
 
+std::string WriteProblem(const fs::path& path, SafeWriter::Links links) {
+    SafeWriter w;
+    if (!w.open(path, links)) return w.error();
+    w.abandon();
+    return "";
+}
+
 bool SafeWriter::write(const void* data, std::size_t size) {
     if (!isOpen()) {
         if (error_.empty()) error_ = "nothing is open for writing";

@@ -60,6 +60,11 @@ private:
     std::string error_;
 };
 
+// Why a SafeWriter could not write `path` now; empty when it could. The writer's own checks, run
+// and abandoned, so that a long read or a call is not made only for its result to be refused.
+std::string WriteProblem(const std::filesystem::path& path,
+                         SafeWriter::Links links = SafeWriter::Links::WriteThrough);
+
 // The whole buffer through SafeWriter. On failure returns false, leaves any old file as it was
 // and puts the reason in `error`.
 bool WriteFileSafely(const std::filesystem::path& path, const void* data, std::size_t size,

@@ -147,6 +147,18 @@ Settings ParseSettings(std::string_view text) {
         return v.empty() || lower(v.substr(0, 2)) == "at" ? ""
                                                           : "is not a modem command (it must start with AT)";
     });
+    auto flag = [&](const char* section, const char* key, bool& target) {
+        std::string v = target ? "1" : "0";
+        take(ini, w, section, key, v, [](const std::string& x) {
+            const std::string l = lower(x);
+            return l == "true" || l == "false" || l == "1" || l == "0" ? "" : "is not 1 or 0";
+        });
+        target = lower(v) == "true" || v == "1";
+    };
+    flag("Program", "Backup", s.backupBeforeWrite);
+    flag("Program", "Verify", s.verifyAfterWrite);
+    take(ini, w, "Program", "BackupFolder", s.backupFolder,
+         [](const std::string& v) { return deviceProblem(v, true); });
     std::string filter = s.waveFilter ? "true" : "false";
     take(ini, w, "WaveConverter", "FilterBeforeResampling", filter, [](const std::string& v) {
         const std::string l = lower(v);
@@ -154,10 +166,13 @@ Settings ParseSettings(std::string_view text) {
     });
     s.waveFilter = lower(filter) == "true" || filter == "1";
     take(ini, w, "Location", "CountryCode", s.countryCode, [](const std::string& v) {
-        return v.size() >= 1 && v.size() <= 3 && digits(v, v.size()) ? "" : "is not a country code of 1 to 3 digits";
+        return v.size() >= 1 && v.size() <= 3 && digits(v, v.size())
+                   ? ""
+                   : "is not a country code of 1 to 3 digits";
     });
     take(ini, w, "Location", "AreaCode", s.areaCode, [](const std::string& v) {
-        return v.size() <= 6 && (v.empty() || digits(v, v.size())) ? "" : "is not an area code of up to 6 digits";
+        return v.size() <= 6 && (v.empty() || digits(v, v.size())) ? ""
+                                                                   : "is not an area code of up to 6 digits";
     });
     return s;
 }
@@ -197,7 +212,8 @@ std::string WithSettingsValue(std::string_view text, std::string_view section, s
         text.remove_prefix(n);
     }
     const std::string wantSection = lower(section), wantKey = lower(key);
-    const std::string eol = !lines.empty() && lines.front().find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    const std::string eol =
+        !lines.empty() && lines.front().find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
     const std::string entry = std::string(key) + "=" + std::string(value);
     std::string current;
     long keyLine = -1, sectionEnd = -1;
@@ -207,7 +223,8 @@ std::string WithSettingsValue(std::string_view text, std::string_view section, s
         const std::string_view line = trim(raw);
         if (!line.empty() && line.front() == '[') {
             const auto close = line.find(']');
-            current = lower(trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
+            current =
+                lower(trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
             if (current == wantSection) sectionEnd = long(i);
             continue;
         }
@@ -247,8 +264,8 @@ bool SaveSettingsValue(const std::string& dir, std::string_view section, std::st
         if (error) *error = "mt6.ini is larger than " + std::to_string(kSettingsFileLimit) + " bytes";
         return false;
     }
-    const std::string text =
-        WithSettingsValue(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), section, key, value);
+    const std::string text = WithSettingsValue(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), section, key, value);
     return WriteFileSafely(path, text.data(), text.size(), error);
 }
 

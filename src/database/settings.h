@@ -31,6 +31,12 @@ struct Settings {
     // [Location] CountryCode, AreaCode: where the computer dials from, for the dialable string.
     std::string countryCode = "1";
     std::string areaCode;
+    // [Program] Backup: the unit's database is read and kept before each database write from
+    // the programming and modem dialogs, in BackupFolder (empty: "backups" beside the data
+    // file). Verify: it is read back after each write and compared with what was sent.
+    bool backupBeforeWrite = true;
+    std::string backupFolder;
+    bool verifyAfterWrite = false;
     // [WaveConverter] FilterBeforeResampling: the converter's low-pass filter, as last chosen.
     bool waveFilter = false;
 

@@ -90,7 +90,9 @@ const uint8_t* LinkSession::nextPacketData() {
         // Past the end of the file (a second-pass vocabulary write sends 64 packets) the
         // packets are zero.
         std::fill(data_.begin(), data_.end(), uint8_t(0));
-        if (file_) (void)std::fread(data_.data(), 1, 10 * kPacketDataSize, file_);
+        // A short read leaves the rest zero, as past the end.
+        if (file_ && std::fread(data_.data(), 1, 10 * kPacketDataSize, file_) < 10 * kPacketDataSize)
+            std::clearerr(file_);
     }
     return data_.data() + size_t(chunk_) * kPacketDataSize;
 }

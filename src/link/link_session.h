@@ -63,6 +63,10 @@ struct TransferResult {
     std::optional<Database> database;
     // A good voice read: the file the voices were stored in.
     std::string voiceFile;
+    // A database write with a backup first: where the unit's old database was kept.
+    std::string backupFile;
+    // A database write read back: the fields the unit did not keep (empty: all kept).
+    std::optional<std::vector<std::string>> unitDifferences;
     // A failure the dialog shows no text for, in words for a caller without a progress
     // dialog (mt6ctl).
     std::string failure;
@@ -100,6 +104,8 @@ public:
     void endModemLink(const std::function<void()>& hangUp);
 
     PacketLink& packets() { return link_; }
+    Prompter& prompter() { return prompter_; }
+    ProgressSink& progress() { return progress_; }
     Channel& channel() { return link_.channel(); }
 
 private:

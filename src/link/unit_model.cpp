@@ -122,6 +122,10 @@ void UnitModel::handle(const LinkPacket& p, std::vector<uint8_t>& out) {
                                                                   : voices;
                 if (store.size() < at + kPacketDataSize) store.resize(at + kPacketDataSize, 0);
                 std::memcpy(store.data() + at, p.data(), kPacketDataSize);
+                // A faulty memory cell: it holds something other than what was acknowledged.
+                if (phase == Phase::WritingDatabase && options.forgetByte >= 0 &&
+                    size_t(options.forgetByte) >= at && size_t(options.forgetByte) < at + kPacketDataSize)
+                    store[size_t(options.forgetByte)] ^= 0xFF;
                 writtenPhase_ = phase;
                 reply(p, ack(p.number()), true, out);
             } else if (phase == Phase::ReadingDatabase || phase == Phase::ReadingVoices) {

@@ -22,6 +22,7 @@ struct UnitOptions {
     bool noise = false;               // a few stray bytes before every reply
     bool badCrcOnce = false;          // the first reply to a data packet has a broken CRC
     bool wrongDirectionOnce = false;  // ... or direction byte 0
+    int forgetByte = -1;              // a database write does not keep this byte of the wire image
     std::string product = "MT6CELL";  // seven characters
     std::string version = "2.50";     // four characters
 };

@@ -35,6 +35,7 @@ const std::vector<CommandInfo>& CommandTable() {
         {CM_SIMGEN, "CmSimGen", Handler::BaseWindow},
         {CM_SIMDIR, "CmSimDir", Handler::BaseWindow},
         {CM_PROGRAM, "CmProgram", Handler::Main},
+        {CM_VERIFYUNIT, "CmVerifyUnit", Handler::Main},
         {CM_CELLPHONE, "CmCellphone", Handler::Main},
         {CM_HELPCONTENTS, "CmHelpContents", Handler::Main},
         {CM_HELPUSING, "CmHelpUsing", Handler::Main},
@@ -62,6 +63,7 @@ bool CommandAvailable(int id, const AvailabilityFlags& f) {
     case CM_RUNWIZARD:
         return f.fileon;
     case CM_PROGRAM:
+    case CM_VERIFYUNIT:
     case CM_CELLPHONE:
         return f.pgmon;
     case CM_INPUTS:
@@ -103,6 +105,7 @@ const char* CommandHint(int id) {
     case CM_DIRF: return "Edit directory F settings";
     case CM_GENERAL: return "Set up the general operating parameters";
     case CM_PROGRAM: return "Move the database to and from the MT6";
+    case CM_VERIFYUNIT: return "Compare the database in the MT6 with the open one";
     case CM_OUTPUTS: return "Edit output port hardware settings";
     case CM_INPUTS: return "Edit input port hardware settings";
     case CM_SIMOUT: return "Selects the dialog for editing the hardware output settings";
@@ -124,11 +127,12 @@ std::vector<MenuItem> MenuBar(bool basic) {
         {"&Wave File Converter", CM_WAVEEDIT, {}},
         {"Summar&y", CM_PRINTDATA, {}},
     };
+    // Every item has its own access key; the texts otherwise read as before.
     if (basic) {
-        file.push_back({"Run Basic Wizard", CM_RUNWIZARD, {}});
-        file.push_back({"Go to Advanced mode", CM_MODE, {}});
+        file.push_back({"&Run Basic Wizard", CM_RUNWIZARD, {}});
+        file.push_back({"&Go to Advanced mode", CM_MODE, {}});
     } else {
-        file.push_back({"Go to Basic Mode", CM_MODE, {}});
+        file.push_back({"&Go to Basic Mode", CM_MODE, {}});
     }
     file.push_back({"&Clear Data", CM_CLEARDATA, {}});
 
@@ -141,7 +145,8 @@ std::vector<MenuItem> MenuBar(bool basic) {
         bar.push_back({"G&eneral", CM_SIMGEN, {}});
         bar.push_back({"&Directory", CM_SIMDIR, {}});
     } else {
-        bar.push_back({"&Hardware", 0, {{"&Inputs", CM_INPUTS, {}}, {"&Outputs", CM_OUTPUTS, {}}}});
+        // "&Help" keeps the h.
+        bar.push_back({"Hard&ware", 0, {{"&Inputs", CM_INPUTS, {}}, {"&Outputs", CM_OUTPUTS, {}}}});
         bar.push_back({"G&eneral", CM_GENERAL, {}});
         MenuItem groups{"&Groups", 0, {}};
         for (int g = 0; g < 6; ++g)
@@ -153,7 +158,10 @@ std::vector<MenuItem> MenuBar(bool basic) {
             dirs.items.push_back({std::string("Directory &") + char('A' + d), kDirCommands[d], {}});
         bar.push_back(dirs);
     }
-    bar.push_back({"Progr&am", 0, {{"M&t6", CM_PROGRAM, {}}, {"&Cellphone", CM_CELLPHONE, {}}}});
+    // "&Alarms" has the a in Basic mode, which has no Points menu to take the p.
+    bar.push_back({basic ? "&Program" : "Progr&am",
+                   0,
+                   {{"M&t6", CM_PROGRAM, {}}, {"&Verify Unit", CM_VERIFYUNIT, {}}, {"&Cellphone", CM_CELLPHONE, {}}}});
     bar.push_back({"&Help",
                    0,
                    {{"&Contents", CM_HELPCONTENTS, {}},

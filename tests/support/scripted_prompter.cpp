@@ -3,7 +3,13 @@
 namespace mt6 {
 
 std::ostream& operator<<(std::ostream& os, Buttons b) {
-    static const char* names[] = {"Ok", "OkCancel", "YesNo", "YesNoCancel", "RetryCancel", "YesNoDefaultNo"};
+    static const char* names[] = {"Ok",
+                                  "OkCancel",
+                                  "YesNo",
+                                  "YesNoCancel",
+                                  "RetryCancel",
+                                  "YesNoDefaultNo",
+                                  "YesNoCancelDefaultCancel"};
     return os << "Buttons::" << names[int(b)];
 }
 

@@ -28,6 +28,8 @@ struct ExpectedPrompt {
 
     ExpectedPrompt(std::string t, std::string x, Buttons b, Icon i, Answer a = Answer::Ok)
         : title(std::move(t)), text(std::move(x)), buttons(b), icon(i), answer(a) {}
+    // The button Enter presses on this question.
+    Answer defaultAnswer() const { return DefaultAnswer(buttons); }
     // The discard confirmation, as Prompter::warningDialog asks it.
     static ExpectedPrompt discard(std::string_view subject, Answer a) {
         return {"WARNING", Prompter::WarningText(subject), Buttons::YesNo, Icon::None, a};

@@ -1,6 +1,7 @@
 // mt6ctl write-db, read-db, write-vocab, write-voices, read-voices: the programming
 // dialog's transfers without a window. Progress goes to stderr when it is a terminal; Ctrl-C
 // and SIGTERM end a transfer as its Cancel button does.
+// write-db can read the unit's database first (--backup) and read it back after (--verify).
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "cli.h"
 #include "command.h"
+#include "database/data_file.h"
 #include "database/records.h"
 #include "database/safe_file.h"
 #include "database/ui/settings_file.h"
@@ -25,6 +27,7 @@
 #include "link/modem.h"
 #include "link/ui/modem_settings.h"
 #include "link/ui/serial_channel.h"
+#include "link/unit_check.h"
 
 namespace mt6ctl {
 
@@ -160,6 +163,8 @@ private:
 struct Args {
     std::string file, port, modem;
     Talk talk = Talk::Normal;
+    std::string backup;  // write-db only
+    bool verify = false;
 };
 
 std::optional<int> Parse(const std::vector<std::string>& args, const std::string& verb,
@@ -173,6 +178,13 @@ std::optional<int> Parse(const std::vector<std::string>& args, const std::string
     AddArgument(*app, fileName, a.file, fileHelp)->required();
     app->add_option("--port", a.port, "the unit's port, or the modem's")->type_name("DEV")->required();
     app->add_option("--modem", a.modem, "dial the unit at NUMBER")->type_name("NUMBER");
+    if (verb == "write-db") {
+        app->add_option("--backup", a.backup,
+                        "read the unit's database into OUT.dat first (nothing is written when that fails)")
+            ->type_name("OUT.dat");
+        app->add_flag("--verify", a.verify,
+                      "read it back afterwards and list the fields the unit did not keep");
+    }
     app->add_flag("-q,--quiet", quiet, "no progress, even on a terminal");
     app->add_flag("-v,--verbose", verbose, "progress as plain lines where it would be silent");
     if (auto rc = mt6ctl::Parse(*app, args)) return rc;
@@ -224,18 +236,25 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb, const
             return 1;
         }
     }
+    if (!a.backup.empty()) {
+        const std::string problem = mt6::WriteProblem(a.backup);
+        if (!problem.empty()) {
+            return Fail(FileMessage(a.backup, "cannot write", problem));
+        }
+    }
     if (verb == Verb::ReadDb || verb == Verb::ReadVoices) {
-        std::string file = a.file, problem = OutputProblem(a.file, false);
+        std::string file = a.file, problem = mt6::WriteProblem(a.file);
         // A voice read gathers the voices in voice.tmp here first (an old one is removed).
         if (problem.empty() && verb == Verb::ReadVoices) {
             file = "voice.tmp";
-            problem = FolderProblem(fs::current_path());
+            problem = mt6::WriteProblem(file, mt6::SafeWriter::Links::Replace);
         }
         if (!problem.empty()) return Fail(FileMessage(file, "cannot write", problem));
     }
 
     mt6::Settings settings = mt6::LoadSettings(fs::current_path().string());
     std::vector<uint8_t> dat;
+    mt6::Database image{};
     if (verb == Verb::WriteDb) {
         std::string why;
         if (!mt6::ReadWholeFile(a.file, dat, &why, mt6::dbasesize + 1)) {
@@ -252,6 +271,8 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb, const
                       << mt6::dbasesize << ")\n";
             return 1;
         }
+        // What the unit gets is what the program would send after File, Open.
+        mt6::TakeImage(image, dat, settings);
     }
 
     mt6::SystemClock clock;
@@ -275,15 +296,65 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb, const
                           modem ? mt6::LinkOptions::Modem() : mt6::LinkOptions{});
     link.setDevice(device);
 
+    // What a good step says: on a terminal, or with --verbose.
+    const bool talks = a.talk == Talk::Verbose || (a.talk == Talk::Normal && ::isatty(2));
+    // Why a transfer did not end well, in one phrase.
+    auto failureOf = [&](const mt6::TransferResult& t) {
+        return t.outcome == mt6::TransferOutcome::Cancelled ? std::string("cancelled")
+               : !t.failure.empty()                         ? t.failure
+               : !sink.lastLine.empty()                     ? sink.lastLine
+               : !prompter.lastText.empty()                 ? prompter.lastText
+               : !sink.status_.empty()                      ? sink.status_
+                                                            : std::string("transfer failed");
+    };
+    // Set when a step before or after the write decides the exit.
+    std::optional<int> stepExit;
+
     g_running.store(&link);
     auto oldInt = std::signal(SIGINT, OnSignal);
     auto oldTerm = std::signal(SIGTERM, OnSignal);
     mt6::TransferResult r;
     switch (verb) {
         case Verb::WriteDb: {
-            mt6::Database db;
-            std::memcpy(db.bytes(), dat.data(), dat.size());
-            r = link.sendDatabase(db, settings.transferDigit);
+            if (!a.backup.empty()) {
+                sink.lastLine.clear();
+                const mt6::TransferResult b = link.receiveDatabase();
+                std::string why;
+                if (b.outcome != mt6::TransferOutcome::Done || !b.database) {
+                    std::cerr << "mt6ctl: the backup read failed (" << failureOf(b)
+                              << "); nothing was written to the unit\n";
+                    stepExit = 1;
+                    break;
+                }
+                if (!mt6::WriteFileSafely(a.backup, b.database->bytes(), mt6::dbasesize, &why)) {
+                    std::cerr << "mt6ctl: cannot write " << a.backup << ": " << why
+                              << "; nothing was written to the unit\n";
+                    stepExit = 1;
+                    break;
+                }
+                if (talks) std::cerr << "The unit's database was kept in " << a.backup << "\n";
+                sink.lastLine.clear();
+            }
+            r = link.sendDatabase(image, settings.transferDigit);
+            if (a.verify && r.outcome == mt6::TransferOutcome::Done && !(modem && modem->lost())) {
+                const mt6::Database sent =
+                    mt6::SentImage(image, r.preparedSecondPass.value_or(false), settings.transferDigit);
+                sink.lastLine.clear();
+                const mt6::TransferResult back = link.receiveDatabase();
+                if (back.outcome != mt6::TransferOutcome::Done || !back.database) {
+                    std::cerr << "mt6ctl: the read back to verify failed (" << failureOf(back) << ")\n";
+                    stepExit = 1;
+                    break;
+                }
+                const auto lines = mt6::UnitDifferences(sent, *back.database);
+                for (const auto& l : lines) std::cout << l << "\n";
+                if (!lines.empty()) {
+                    std::cerr << "mt6ctl: " << mt6::kUnitDidNotKeep << "\n";
+                    stepExit = 1;
+                } else {
+                    if (talks) std::cerr << mt6::kUnitSame << "\n";
+                }
+            }
             break;
         }
         case Verb::ReadDb:
@@ -311,6 +382,7 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb, const
     }
     // Ended by a signal: the transfer was cancelled as Cancel cancels it, nothing is kept.
     if (g_signal != 0) return 128 + g_signal;
+    if (stepExit) return *stepExit;
 
     if (r.outcome == mt6::TransferOutcome::Done && verb == Verb::ReadDb && r.database) {
         std::string why;
@@ -324,18 +396,13 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb, const
         return 1;
     }
     if (r.outcome == mt6::TransferOutcome::Done) return 0;
-    std::string why = r.outcome == mt6::TransferOutcome::Cancelled ? "cancelled"
-                      : !r.failure.empty()                         ? r.failure
-                      : !sink.lastLine.empty()                     ? sink.lastLine
-                      : !prompter.lastText.empty()                 ? prompter.lastText
-                      : !sink.status_.empty()                      ? sink.status_
-                                                                   : "transfer failed";
-    std::cerr << "mt6ctl: " << why << "\n";
+    std::cerr << "mt6ctl: " << failureOf(r) << "\n";
     return 1;
 }
 
 CtlRegistrar writeDb{{"write-db", "write a database to the unit", [](const std::vector<std::string>& a) {
-                          return Run(a, "write-db", Verb::WriteDb, "Write a database to the unit.",
+                          return Run(a, "write-db", Verb::WriteDb,
+                                     "Write a database to the unit, the file read as File, Open reads it.",
                                      "FILE.dat", "the data file to send");
                       }}};
 CtlRegistrar readDb{

@@ -90,6 +90,9 @@ bool ParseArgs(const std::vector<std::string>& args, UnitArgs& a, std::string& e
         } else if (o == "--drop-attempts") {
             if (!number(i, v)) return false;
             a.unit.dropAttempts = int(v);
+        } else if (o == "--forget-byte") {
+            if (!number(i, v)) return false;
+            a.unit.forgetByte = int(v);
         } else if (o == "--baud") {
             if (!number(i, v)) return false;
             a.baud = int(v);
@@ -249,6 +252,7 @@ mt6sim::SimRegistrar reg{
      "      --noise               send stray bytes before every reply\n"
      "      --bad-crc-once        break the CRC of the first reply to a data packet\n"
      "      --wrong-direction-once  send the first reply to a data packet with direction 0\n"
+     "      --forget-byte N       a database write does not keep byte N of the image (0 to 4703)\n"
      "      --baud B              pace the replies at B bits per second, 10 bits a byte\n"
      "      --reply-delay MS      wait before every reply\n"
      "      --db FILE             the unit's database (a .dat file); written back after a write\n"

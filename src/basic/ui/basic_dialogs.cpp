@@ -75,6 +75,16 @@ AlarmsDialog::AlarmsDialog(Session& s, const Seams& seams, QWidget* parent)
         listChoice(dir->objectName().toStdString(), dir, AlarmsEditor::DirectoryItems(),
                    [i](AlarmsForm& f) -> int& { return f.dirs[i]; });
         follow([this, name, i] { name->setEnabled(form.nameEnabled(i)); });
+        help(
+            {{name->objectName().toStdString(),
+              QString("The name of alarm %1 (input %1), up to 16 characters. It can be typed while the alarm "
+                      "is not disabled.")
+                  .arg(i + 1)},
+             {dir->objectName().toStdString(),
+              QString(
+                  "The directory alarm %1 calls out through, DIR A or DIR B; \"disabled\" turns the alarm "
+                  "off.")
+                  .arg(i + 1)}});
         connect(dir, &QComboBox::currentIndexChanged, this, [this] {
             if (!pushing()) act([](AlarmsForm&) {});
         });
@@ -98,6 +108,15 @@ AlarmsDialog::AlarmsDialog(Session& s, const Seams& seams, QWidget* parent)
     connect(resolution, &QComboBox::currentIndexChanged, this, [this] {
         if (!pushing()) act([this](AlarmsForm& f) { core_.resolutionChanged(f, prompter()); });
     });
+    help({{"409",
+           "How all eight alarm inputs rest (Normally High or Normally Low), and whether their alarms "
+           "latch."},
+          {"509",
+           "How long a change of the inputs must last before it counts: 0 to 1638 seconds, or 1 to 65535 "
+           "minutes."},
+          {"410",
+           "Seconds or minutes for the debounce. Switching keeps the number; one out of range is corrected, "
+           "with a warning."}});
     settings->addWidget(formatLabel, 0, 0);
     settings->addWidget(format, 0, 1, 1, 2);
     settings->addWidget(debounceLabel, 1, 0);
@@ -159,6 +178,13 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
         connect(format, &QComboBox::currentIndexChanged, this, [this] {
             if (!pushing()) act([](SimoutForm&) {});
         });
+        help({{name->objectName().toStdString(),
+               r < 3 ? QString("The name of output %1, up to 16 characters.").arg(r + 1)
+                     : QString("This output's job is fixed; its name cannot be changed.")},
+              {format->objectName().toStdString(),
+               r < 3 ? QString("ON/OFF: the output stays as switched. TIMED: it switches off again after its "
+                               "interval.")
+                     : QString("Fixed by the output's job.")}});
 
         if (r < 5) {
             auto* on = edit(SimoutEditor::OnField(r), 7);
@@ -169,6 +195,17 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
             grid->addWidget(off, line, 4);
             text(SimoutEditor::OnField(r), on, [r](SimoutForm& f) -> std::string& { return f.on[r]; });
             text(SimoutEditor::OffField(r), off, [r](SimoutForm& f) -> std::string& { return f.off[r]; });
+            help(
+                {{SimoutEditor::OnField(r),
+                  r == 3
+                      ? QString("The DTMF code that enables the modem for remote data transfer; it is also "
+                                "the General settings' Enable Modem Code. Up to 7 characters: 0-9, *, #, A, "
+                                "B, C and D.")
+                      : QString("The DTMF code that switches this output on; an output without one is stored "
+                                "as disabled. Up to 7 characters: 0-9, *, #, A, B, C and D.")},
+                 {SimoutEditor::OffField(r),
+                  "The DTMF code that switches this output off. Up to 7 characters: "
+                  "0-9, *, #, A, B, C and D."}});
             follow([this, on, off, r] {
                 on->setVisible(SimoutEditor::OnCodeShown(form, r));
                 off->setVisible(SimoutEditor::OffCodeShown(form, r));
@@ -193,6 +230,11 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
                 if (!pushing())
                     act([this, index](SimoutForm& f) { core_.resolutionChanged(f, index, prompter()); });
             });
+            help({{SimoutEditor::IntervalField(index),
+                   "How long this timed output stays on: 0 to 1638 seconds, or 1 to 65535 minutes."},
+                  {resolution->objectName().toStdString(),
+                   "Seconds or minutes for the interval. Switching keeps the number; one out of range is "
+                   "corrected, with a warning."}});
             follow([this, interval, resolution, r] {
                 const bool shown = SimoutEditor::IntervalShown(form, r);
                 interval->setVisible(shown);
@@ -252,6 +294,20 @@ SimGenDialog::SimGenDialog(Session& s, const Seams& seams, QWidget* parent)
         addRow(c.caption, e);
         text(c.id, e, c.member);
     }
+    const QString codes = " Up to 7 characters: 0-9, *, #, A, B, C and D; the three codes must differ.";
+    help({{"501", "The name of this site, up to 16 characters."},
+          {"401", "How many rings before the unit answers an incoming call: 1 to 9."},
+          {"421",
+           "How long a temporary acknowledge holds off the call-outs: OFF, 30, 60, 120 or 240 minutes."},
+          {"311",
+           "Call progress detection: the unit listens for the called party to pick up before it speaks."},
+          {"502",
+           "The DTMF code for remote programming. Empty, anyone can program the unit remotely." + codes},
+          {"503", "The DTMF code that enables the modem for remote data transfer." + codes},
+          {"504",
+           "The DTMF code that switches directories from a telephone (the Shift Change Code of Advanced "
+           "mode)." +
+               codes}});
     v->addLayout(grid);
     addOkCancel(v);
     push();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "database/ui/qt_prompter.h"
+#include "widgets/ui/editor_dialog.h"
 
 namespace mt6 {
 
@@ -42,6 +43,8 @@ RulesDialog::RulesDialog(const char* title, const std::vector<std::string>& line
     row->addWidget(cancel);
     row->addStretch();
     v->addLayout(row);
+    ok->setWhatsThis("Goes on with the change of mode.");
+    cancel->setWhatsThis("Stops: the mode and the database stay as they are.");
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(sizeHint());
@@ -134,6 +137,19 @@ SimpleWarningDialog::SimpleWarningDialog(SimpleWarning& core, const Seams& seams
     bottom->addLayout(side);
     v->addLayout(bottom);
 
+    list_->setWhatsThis(
+        "What keeps this database from being Basic, one item a line; Show Detail explains the "
+        "selected item.");
+    detail->setWhatsThis("Explains the selected item. A double click on a line does the same.");
+    convertAll->setWhatsThis(
+        "Makes the database Basic: it is cleared to the Basic arrangement, directories "
+        "included, and the Basic wizard is offered.");
+    keep->setWhatsThis(
+        "Makes the database Basic as Convert All does, but keeps all six directories as they are; "
+        "the wizard then asks no phone numbers.");
+    leave->setWhatsThis("Keeps the database as it is, in Advanced mode.");
+    what->setWhatsThis("Shows the rules of Basic mode.");
+    cancel->setWhatsThis("Closes without converting: the database stays as it is, in Advanced mode.");
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { select(row); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { showDetail(); });
     connect(detail, &QPushButton::clicked, this, &SimpleWarningDialog::showDetail);
@@ -167,6 +183,7 @@ SimpleWarningDialog::~SimpleWarningDialog() = default;
 
 void SimpleWarningDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    KeepLayoutMinimum(this);
     placeArrows();
 }
 

@@ -32,8 +32,9 @@ QLineEdit* codeEdit(QWidget* parent, const std::string& id, int maxLength) {
 
 // ---- PhoneNumberDialog ---------------------------------------------------------------------
 
-PhoneNumberDialog::PhoneNumberDialog(Session& s, const Seams& seams, std::string shown, QWidget* parent)
-    : FormDialog<PhoneForm>(seams, parent), core_(s, std::move(shown)) {
+PhoneNumberDialog::PhoneNumberDialog(Session& s, const Seams& seams, std::string shown, QWidget* parent,
+                                     PhoneNumberCore::RoomCheck room)
+    : FormDialog<PhoneForm>(seams, parent), core_(s, std::move(shown), std::move(room)) {
     form = core_.load();
     setObjectName("PhoneNumberDialog");
     setWindowTitle(PhoneNumberCore::kTitle);
@@ -45,6 +46,11 @@ PhoneNumberDialog::PhoneNumberDialog(Session& s, const Seams& seams, std::string
     v->addWidget(l);
     v->addWidget(e);
     text(PhoneNumberCore::kEdit, e, &PhoneForm::text);
+    help({{PhoneNumberCore::kEdit,
+           "The phone number, up to 39 characters: 0-9, *, #, A, B, C, D and ! for a pause; blanks and "
+           "hyphens are dropped. Numbers beginning with a service code such as 911, and numbers of 3 "
+           "digits, are refused; one that does not fit in the directory is refused here, so it can be "
+           "shortened."}});
     auto* buttons = new QHBoxLayout;
     v->addLayout(buttons);
     addOkCancel(buttons);
@@ -78,31 +84,31 @@ SimDirDialog::SimDirDialog(EditorHost& host, QWidget* parent)
 void SimDirDialog::build(int d, QWidget* box) {
     Side& s = dirs_[std::size_t(d)];
     auto* g = new QGridLayout(box);
-    auto* rowBox = new QVBoxLayout;
+    // The labels have no layout: numberRows() puts each beside the row it numbers.
+    s.numbers = new QWidget(box);
+    s.numbers->setFixedWidth(fontMetrics().horizontalAdvance("20") + 6);
     for (int r = 0; r < 7; ++r) {
-        s.rows[std::size_t(r)] = new QLabel(box);
+        s.rows[std::size_t(r)] = new QLabel(s.numbers);
         s.rows[std::size_t(r)]->setObjectName(QString::number((d ? 758 : 751) + r));
         s.rows[std::size_t(r)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        rowBox->addWidget(s.rows[std::size_t(r)]);
     }
     s.list = new QListWidget(box);
     s.list->setObjectName(QString::fromStdString(SimDirEditor::listField(d)));
     s.list->setUniformItemSizes(true);
-    const int rowHeight = s.list->fontMetrics().height() + 4;
-    s.list->setFixedHeight(rowHeight * 7 + 2 * s.list->frameWidth());
+    s.list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     s.list->setMinimumWidth(s.list->fontMetrics().horizontalAdvance(QString(22, '5')));
     s.list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    for (auto* l : s.rows) l->setFixedHeight(rowHeight);
-    rowBox->setSpacing(0);
-    rowBox->setContentsMargins(0, s.list->frameWidth(), 0, 0);
-    rowBox->addStretch();
+    s.list->addItem("empty");  // a row to measure: the list shows exactly seven
+    s.list->setFixedHeight(s.list->sizeHintForRow(0) * 7 + 2 * s.list->frameWidth());
+    s.list->clear();
+    s.numbers->setFixedHeight(s.list->height());
     s.notice1 = new QLabel(box);
     s.notice2 = new QLabel(box);
     s.notice1->setText(latin1(core_.notices(d)[0]));
     s.notice2->setText(latin1(core_.notices(d)[1]));
     s.fill = new QLabel(box);
     s.fill->setObjectName(QString::number(765 + d));
-    g->addLayout(rowBox, 0, 0);
+    g->addWidget(s.numbers, 0, 0, Qt::AlignTop);
     g->addWidget(s.list, 0, 1, 1, 2);
     g->addWidget(s.notice1, 1, 1, 1, 2);
     g->addWidget(s.notice2, 2, 1, 1, 2);
@@ -163,6 +169,28 @@ void SimDirDialog::build(int d, QWidget* box) {
     connect(s.edit, &QPushButton::clicked, this, [this, d] { edit(d); });
     connect(adv, &QPushButton::clicked, this, [this, d] { advanced(d); });
     connect(s.list, &QListWidget::itemDoubleClicked, this, [this, d] { edit(d); });
+    const QString codes = " Up to 7 characters: 0-9, *, #, A, B, C and D.";
+    help({{ackField(d),
+           QString("The DTMF code that acknowledges the alarms of directory %1 (group %2) and stops "
+                   "its calls. OK asks when the directory has numbers but no code.")
+                   .arg(QChar('A' + d))
+                   .arg(d + 1) +
+               codes},
+          {interrogateField(d),
+           QString("The DTMF code that asks the unit for the status of directory %1 (group %2).")
+                   .arg(QChar('A' + d))
+                   .arg(d + 1) +
+               codes},
+          {SimDirEditor::cycleField(d), "Minutes between the call-out cycles of this directory: 1 to 255."},
+          {SimDirEditor::listField(d),
+           "The numbers this directory calls, in turn; up to 20. A double click edits a number."}});
+    s.insert->setWhatsThis(
+        "Inserts a new number above the selected row. A full directory asks before its last "
+        "number is dropped.");
+    s.remove->setWhatsThis("Removes the selected number.");
+    s.edit->setWhatsThis("Changes the selected number; on the \"empty\" row it adds one.");
+    adv->setWhatsThis(
+        "Opens this directory in the Advanced directory editor, for commands other than numbers.");
     connect(s.list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, d] { numberRows(d); });
 }
 
@@ -176,15 +204,34 @@ std::string SimDirDialog::interrogateField(int d) {
 
 void SimDirDialog::numberRows(int d) {
     Side& s = dirs_[std::size_t(d)];
-    const int first = s.list->verticalScrollBar()->value();
-    for (int r = 0; r < 7; ++r) s.rows[std::size_t(r)]->setText(QString::number(first + r + 1));
+    // The rows in view, measured from the list itself, so that each number stands by its row.
+    const int pitch = std::max(1, s.list->sizeHintForRow(0));
+    const QModelIndex top = s.list->indexAt(QPoint(1, 1));
+    const int first = top.isValid() ? top.row() : 0;
+    const QPoint rowTop(0, top.isValid() ? s.list->visualRect(top).top() : 0);
+    const int y0 = s.numbers->mapFromGlobal(s.list->viewport()->mapToGlobal(rowTop)).y();
+    for (int r = 0; r < 7; ++r) {
+        QLabel* l = s.rows[std::size_t(r)];
+        l->setText(QString::number(first + r + 1));
+        l->setGeometry(0, y0 + r * pitch, s.numbers->width() - 2, pitch);
+    }
+}
+
+void SimDirDialog::showEvent(QShowEvent* e) {
+    FormDialog<SimDirForm>::showEvent(e);
+    for (int d = 0; d < 2; ++d) numberRows(d);
+}
+
+void SimDirDialog::resizeEvent(QResizeEvent* e) {
+    FormDialog<SimDirForm>::resizeEvent(e);
+    for (int d = 0; d < 2; ++d) numberRows(d);
 }
 
 void SimDirDialog::showSide(int d) {
     Side& s = dirs_[std::size_t(d)];
     const bool adv = core_.advanced(d);
     s.list->setVisible(!adv);
-    for (auto* l : s.rows) l->setVisible(!adv);
+    s.numbers->setVisible(!adv);
     s.fill->setVisible(!adv);
     s.notice1->setVisible(adv);
     s.notice2->setVisible(adv);
@@ -196,7 +243,8 @@ void SimDirDialog::showSide(int d) {
 }
 
 bool SimDirDialog::phone(std::string& text) {
-    PhoneNumberDialog dlg(host_.session(), host_.seams(), text, this);
+    PhoneNumberDialog dlg(host_.session(), host_.seams(), text, this,
+                          [this](std::size_t length) { return core_.numberFits(length); });
     if (runDialog)
         runDialog(dlg);
     else

@@ -19,7 +19,8 @@ namespace mt6 {
 class PhoneNumberDialog : public FormDialog<PhoneForm> {
     Q_OBJECT
 public:
-    PhoneNumberDialog(Session& s, const Seams& seams, std::string text, QWidget* parent);
+    PhoneNumberDialog(Session& s, const Seams& seams, std::string text, QWidget* parent,
+                      PhoneNumberCore::RoomCheck room = {});
     const PhoneNumberCore& core() const { return core_; }
 
 protected:
@@ -49,10 +50,13 @@ public:
 
 protected:
     CloseResult close(CloseKind kind) override { return core_.close(form, kind, prompter()); }
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     struct Side {
         QListWidget* list = nullptr;
+        QWidget* numbers = nullptr;  // the row labels, placed beside the rows they number
         std::array<QLabel*, 7> rows{};
         QLabel* fill = nullptr;
         QLabel* notice1 = nullptr;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "database/ui/qt_prompter.h"
+#include "widgets/ui/editor_dialog.h"
 
 namespace mt6 {
 
@@ -76,8 +77,18 @@ WizardDialog::WizardDialog(Session& s, const Seams& seams, bool skipPhoneNumbers
     keep.setRetainSizeWhenHidden(true);
     back_->setSizePolicy(keep);
     v->addLayout(buttons);
-    for (auto* b : {yes_, exit_, back_}) b->setAutoDefault(false);
+    // Enter presses the button that has the focus, as Space does; elsewhere it presses Next.
+    for (auto* b : {yes_, exit_, back_}) b->setAutoDefault(true);
     next_->setDefault(true);
+    const char* answerHelp = "The answer to the question above; Next takes it and goes on.";
+    for (QWidget* w : std::initializer_list<QWidget*>{wide_, narrow_, edit_}) w->setWhatsThis(answerHelp);
+    yes_->setWhatsThis("Makes the change the question offers, and goes on. Next keeps things as they are.");
+    next_->setWhatsThis(
+        "Takes the answer and goes to the next question; a refused answer keeps the question.");
+    back_->setWhatsThis("Goes back to the question before; the answers given are kept.");
+    exit_->setWhatsThis(
+        "Leaves the wizard. Before the last question it asks first, and nothing is written: the "
+        "database keeps the cleared Basic configuration.");
     connect(next_, &QPushButton::clicked, this, &WizardDialog::Forward);
     connect(back_, &QPushButton::clicked, this, &WizardDialog::Backward);
     connect(yes_, &QPushButton::clicked, this, &WizardDialog::Yes);
@@ -112,6 +123,11 @@ void WizardDialog::UpdateControls() {
         focus = yes_;
     }
     focus->setFocus();
+}
+
+void WizardDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    KeepLayoutMinimum(this);
 }
 
 void WizardDialog::Forward() {

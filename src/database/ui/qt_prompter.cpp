@@ -36,11 +36,28 @@ Answer QtPrompter::ask(std::string_view title, std::string_view text, Buttons bu
     case Buttons::YesNo:
     case Buttons::YesNoDefaultNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case Buttons::YesNoCancel:
+    case Buttons::YesNoCancelDefaultCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     case Buttons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     }
-    if (buttons == Buttons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
+    switch (DefaultAnswer(buttons)) {
+        case Answer::Ok:
+            box.setDefaultButton(QMessageBox::Ok);
+            break;
+        case Answer::Yes:
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        case Answer::No:
+            box.setDefaultButton(QMessageBox::No);
+            break;
+        case Answer::Retry:
+            box.setDefaultButton(QMessageBox::Retry);
+            break;
+        case Answer::Cancel:
+            box.setDefaultButton(QMessageBox::Cancel);
+            break;
+    }
     if (buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo) {
         // Without a Cancel button Escape would answer No; a hidden one makes closing back out.
         box.addButton(QMessageBox::Cancel)->hide();
@@ -79,7 +96,10 @@ Answer QtPrompter::warningDialog(std::string_view subject) {
     Answer a = Answer::Cancel;
     QObject::connect(yes, &QPushButton::clicked, &dlg, [&] { a = Answer::Yes; dlg.accept(); });
     QObject::connect(no, &QPushButton::clicked, &dlg, [&] { a = Answer::No; dlg.accept(); });
+    // Enter keeps the changes: No is the default and has the focus, since a focused button
+    // would take Enter for itself.
     no->setDefault(true);
+    no->setFocus();
     dlg.exec();
     return a;
 }

@@ -227,7 +227,7 @@ void DirEditor::pasteLine(Prompter& p) {
     } else {
         switch (p.ask("Question",
                       "The selected line contains commands.  Do you want to replace these commands?",
-                      Buttons::YesNoCancel, Icon::Question)) {
+                      Buttons::YesNoCancelDefaultCancel, Icon::Question)) {
             case Answer::Yes:
                 table_[sel] = content;
                 break;

@@ -101,7 +101,7 @@ bool ClaimOutputFromPoints(Database& db, int output, std::string_view function, 
                            "Output " + str(output) +
                                " is presently being used as a controlled output in Points.  Changing it to " +
                                std::string(function) + " will remove it from Points - Proceed?",
-                           Buttons::YesNo, Icon::Exclamation);
+                           Buttons::YesNoDefaultNo, Icon::Exclamation);
     if (a != Answer::Yes) return false;
     for (auto& pt : db.alm) {
         if (!onOutput(pt, output)) continue;
@@ -123,7 +123,7 @@ bool ClaimInputFromPoints(Database& db, int input, Prompter& p) {
                            "Input " + str(input) +
                                " is presently being used as an alarm input in Points.  Changing it to the "
                                "Acknowledge Input function will remove it from Points - Proceed?",
-                           Buttons::YesNo, Icon::Exclamation);
+                           Buttons::YesNoDefaultNo, Icon::Exclamation);
     if (a != Answer::Yes) return false;
     for (auto& pt : db.alm)
         if (onInput(pt, input)) pt = PointRecord{};

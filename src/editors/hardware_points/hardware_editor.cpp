@@ -297,8 +297,8 @@ bool HardwareDialog::storeTime(TimeField& t, TimeKind which, Prompter& p, uint16
 bool HardwareDialog::changeInputType(HardwareForm& f, int position, Session& s, Prompter& p) {
     const int own = inputTypeOf(edit_.kind);
     if (position == own || position < 0 || position > 4) return false;
-    if (p.ask("Warning", "Changing input type will delete existing settings - Continue?", Buttons::YesNo,
-              Icon::Exclamation) != Answer::Yes) {
+    if (p.ask("Warning", "Changing input type will delete existing settings - Continue?",
+              Buttons::YesNoDefaultNo, Icon::Exclamation) != Answer::Yes) {
         f.inputType = own;
         return false;
     }
@@ -339,8 +339,8 @@ bool HardwareDialog::changeInputType(HardwareForm& f, int position, Session& s, 
 }
 
 bool HardwareDialog::changeOutputType(HardwareForm&, Session& s, Prompter& p) {
-    if (p.ask("Warning", "Changing output type will delete existing settings - Continue?", Buttons::YesNo,
-              Icon::Exclamation) != Answer::Yes)
+    if (p.ask("Warning", "Changing output type will delete existing settings - Continue?",
+              Buttons::YesNoDefaultNo, Icon::Exclamation) != Answer::Yes)
         return false;
     ClearPoints(s.db, kInputs + index_, true);
     edit_.kind = (kind_ == HardwareDialogKind::OnOff) ? 1 : 0;

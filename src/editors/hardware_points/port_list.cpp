@@ -173,7 +173,7 @@ bool MayMoveToPort(const PortRules& rules, int index, int line,
 
     // 3. Whatever the point held goes with the move.
     if (rules.askFirst && p.ask("Warning", "Changing the port will delete existing settings - Continue?",
-                                Buttons::YesNo, Icon::Exclamation) != Answer::Yes)
+                                Buttons::YesNoDefaultNo, Icon::Exclamation) != Answer::Yes)
         return false;
 
     // 4. Inputs another point acknowledges with, and totalizer resets.

@@ -1,5 +1,7 @@
 #include "link/ui/link_commands.h"
 
+#include <QTimer>
+
 #include "database/command_ids.h"
 #include "link/ui/modem_dialog.h"
 #include "link/ui/pgm_dialog.h"
@@ -25,6 +27,12 @@ void RegisterLinkCommands(EditorHost& host, ProgramHooks hooks) {
         return new ModemDialog(host.session(), host.registry(), parent, general, summary, post, modem);
     };
     host.setHandler(CM_PROGRAM, hooks.runProgram);
+    // Verify Unit: the programming dialog, reading the unit at once.
+    host.setHandler(CM_VERIFYUNIT, [&host, &s, general = hooks.openGeneral, summary = hooks.openSummary] {
+        PgmDialog dlg(s, host.dialogParent(), general, summary);
+        QTimer::singleShot(0, &dlg, [&dlg] { dlg.CmVerifyUnit(); });
+        dlg.exec();
+    });
 }
 
 }  // namespace mt6

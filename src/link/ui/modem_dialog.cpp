@@ -15,6 +15,8 @@
 #include "database/ui/qt_prompter.h"
 #include "link/pgm_commands.h"
 #include "link/ui/serial_channel.h"
+#include "link/ui/unit_diff_window.h"
+#include "link/unit_check.h"
 
 namespace mt6 {
 
@@ -447,6 +449,8 @@ void ModemDialog::startTransfer(LinkRunner::Job job) {
         },
         [this](const TransferResult& r) {
             ApplyTransferResult(s_, r, basicAtStart_);
+            if (r.unitDifferences && !r.unitDifferences->empty())
+                ShowUnitDifferences(this, *r.unitDifferences, kUnitDidNotKeep);
             setBusy(false);
             emit transferFinished();
             if (lost_->load() && !disconnecting_) lineLost();
@@ -454,8 +458,9 @@ void ModemDialog::startTransfer(LinkRunner::Job job) {
 }
 
 void ModemDialog::CmSendData() {
-    startTransfer([db = s_.db, digit = s_.settings.transferDigit](LinkSession& l) {
-        return l.sendDatabase(db, digit);
+    startTransfer([db = s_.db, digit = s_.settings.transferDigit,
+                   guards = WriteGuardsFor(s_, std::time(nullptr))](LinkSession& l) {
+        return GuardedWrite(l, db, digit, guards);
     });
 }
 

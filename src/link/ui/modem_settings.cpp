@@ -1,6 +1,5 @@
 #include "link/ui/modem_settings.h"
 
-
 #include "database/settings.h"
 #include "link/ui/serial_channel.h"
 

@@ -17,6 +17,9 @@
 #include "link/pgm_commands.h"
 #include "link/ui/com_dialog.h"
 #include "link/ui/demo_simulator.h"
+#include "link/ui/port_settings_dialog.h"
+#include "link/ui/unit_diff_window.h"
+#include "link/unit_check.h"
 
 namespace mt6 {
 
@@ -80,9 +83,14 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     port_->setObjectName("401");
     for (const std::string& label : PortLabels()) port_->addItem(qs(label));
     port_->setCurrentIndex(s_.cfg.comPort >= 0 && s_.cfg.comPort < 8 ? s_.cfg.comPort : 0);
-    reloadPorts();
-    auto* sl = new QVBoxLayout(serial);
-    sl->addWidget(port_);
+    portSettings_ = Button("&Ports...", "portSettings", serial);
+    device_ = new QLabel(serial);
+    device_->setObjectName("portDevice");
+    device_->setTextFormat(Qt::PlainText);
+    auto* sl = new QGridLayout(serial);
+    sl->addWidget(port_, 0, 0);
+    sl->addWidget(portSettings_, 0, 1);
+    sl->addWidget(device_, 1, 0, 1, 2);
 
     modem_ = Button("Use &Modem", "724", this);
     vocab_ = Button("Write Vocabulary", "701", this);
@@ -125,6 +133,8 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     connect(ok_, &QPushButton::clicked, this, &PgmDialog::CmWinExit);
     connect(cancel_, &QPushButton::clicked, this, &PgmDialog::CmWinCancel);
     connect(port_, &QComboBox::activated, this, &PgmDialog::CmComPort);
+    connect(portSettings_, &QPushButton::clicked, this, &PgmDialog::CmPortSettings);
+    reloadPorts();
 
     connect(runner_.get(), &LinkRunner::progressOpened, this, &PgmDialog::openProgress);
     connect(runner_.get(), &LinkRunner::progressClosed, this, &PgmDialog::closeProgress);
@@ -157,6 +167,18 @@ void PgmDialog::reloadPorts() {
     for (int i = 0; i < port_->count() && i < 8; ++i)
         port_->setItemData(i, qs(s_.settings.comPorts[size_t(i)]), Qt::ToolTipRole);
     port_->setToolTip(qs(SelectedDevice(s_)));
+    device_->setText(qs(SelectedDevice(s_)));
+}
+
+void PgmDialog::CmPortSettings() {
+    if (busy()) return;
+    reloadPorts();
+    PortSettingsDialog dlg(s_.programDir, s_.settings.comPorts, *prompter_, this);
+    if (dlg.exec() != QDialog::Accepted) return;
+    reloadPorts();
+    // The selected COM n may open another device now.
+    runner_->closePort();
+    runner_->setDevice(SelectedDevice(s_));
 }
 
 void PgmDialog::startTransfer(LinkRunner::Job job) {
@@ -167,6 +189,8 @@ void PgmDialog::startTransfer(LinkRunner::Job job) {
     setBusy(true);
     runner_->start(std::move(job), [this](const TransferResult& r) {
         ApplyTransferResult(s_, r, basicAtStart_);
+        if (r.unitDifferences && !r.unitDifferences->empty())
+            ShowUnitDifferences(this, *r.unitDifferences, kUnitDidNotKeep);
         if (r.beep) beepTimer_.start();
         setBusy(false);
         emit transferFinished();
@@ -175,7 +199,7 @@ void PgmDialog::startTransfer(LinkRunner::Job job) {
 
 void PgmDialog::setBusy(bool busy) {
     for (QWidget* w : std::initializer_list<QWidget*>{readVoices_, writeVoices_, readData_, writeData_,
-                                                      vocab_, ok_, cancel_, port_})
+                                                      vocab_, ok_, cancel_, port_, portSettings_})
         w->setEnabled(!busy);
 }
 
@@ -209,14 +233,29 @@ void PgmDialog::CmSendData() {
         return;
     }
     // The worker takes its own copy of the image.
-    startTransfer([db = s_.db, digit = s_.settings.transferDigit](LinkSession& l) {
-        return l.sendDatabase(db, digit);
+    startTransfer([db = s_.db, digit = s_.settings.transferDigit,
+                   guards = WriteGuardsFor(s_, std::time(nullptr))](LinkSession& l) {
+        return GuardedWrite(l, db, digit, guards);
     });
 }
 
 void PgmDialog::CmReceiveData() {
     basicAtStart_ = s_.basicMode();
     startTransfer([](LinkSession& l) { return l.receiveDatabase(); });
+}
+
+void PgmDialog::CmVerifyUnit() {
+    if (busy()) return;
+    beepTimer_.stop();
+    reloadPorts();
+    runner_->setDevice(SelectedDevice(s_));
+    setBusy(true);
+    runner_->start([db = s_.db](LinkSession& l) { return CompareWithUnit(l, db); },
+                   [this](const TransferResult& r) {
+                       if (r.unitDifferences) ShowUnitDifferences(this, *r.unitDifferences, kUnitDidNotKeep);
+                       setBusy(false);
+                       emit transferFinished();
+                   });
 }
 
 void PgmDialog::CmSendVoice() {

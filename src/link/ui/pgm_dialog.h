@@ -51,6 +51,8 @@ public:
 
     void CmSendData();
     void CmReceiveData();
+    // Reads the unit's database and lists where it differs from the open one.
+    void CmVerifyUnit();
     void CmSendVoice();
     void CmReceiveVoice();
     void CmWriteVocab();
@@ -59,6 +61,8 @@ public:
     void CmModem();
     void CmWinExit();
     void CmWinCancel();
+    // The port settings, from the button beside the port box.
+    void CmPortSettings();
 
 signals:
     // A transfer ended and its result is applied to the session.
@@ -100,6 +104,8 @@ private:
     QPushButton* ok_;
     QPushButton* cancel_;
     QComboBox* port_;
+    QLabel* device_;  // the device the selected COM n opens
+    QPushButton* portSettings_;
     QLabel* line_;
     QLabel* product_;
 };

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 #include <QThread>
 #include <algorithm>
 #include <array>
@@ -203,6 +204,17 @@ int SerialChannel::carrier() const {
     int bits = 0;
     if (::ioctl(int(port_->handle()), TIOCMGET, &bits) != 0) return -1;
     return (bits & TIOCM_CAR) ? 1 : 0;
+}
+
+}  // namespace mt6
+
+namespace mt6 {
+
+std::vector<std::string> SystemSerialPorts() {
+    std::vector<std::string> out;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        out.push_back(info.systemLocation().toStdString());
+    return out;
 }
 
 }  // namespace mt6

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "link/channel.h"
 
@@ -43,5 +45,8 @@ private:
 // The device that "COM n" (index 0 to 7) stands for, from the [Ports] settings, or the text
 // itself when it names a device path.
 std::string DeviceForPort(const std::string& portOrDevice, const std::array<std::string, 8>& map);
+
+// The serial ports the system lists, as device paths (pseudo-terminals are not among them).
+std::vector<std::string> SystemSerialPorts();
 
 }  // namespace mt6

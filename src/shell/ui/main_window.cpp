@@ -1,6 +1,8 @@
 #include "shell/ui/main_window.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -20,6 +23,7 @@
 
 #include "database/data_file.h"
 #include "database/ui/qt_prompter.h"
+#include "link/ui/port_settings_dialog.h"
 #include "shell/command_table.h"
 #include "shell/ui/about_dialog.h"
 #include "shell/ui/help_window.h"
@@ -39,7 +43,9 @@ void BaseWindow::SetupWindow() {
     InitFile(main_.session(), main_.prompter(), main_.session().programDir);
 }
 
-void BaseWindow::cmExit() { main_.frame()->close(); }
+void BaseWindow::cmExit() {
+    main_.frame()->close();
+}
 
 // ---- MainFrame -----------------------------------------------------------------------------
 
@@ -47,10 +53,12 @@ MainFrame::MainFrame(Main& main) : main_(main) {}
 
 void MainFrame::closeEvent(QCloseEvent* e) {
     // A No to an editor window's question, or a closing question dismissed, keeps the program.
-    if (main_.CanClose())
+    if (main_.CanClose()) {
+        main_.saveGeometry();
         e->accept();
-    else
+    } else {
         e->ignore();
+    }
 }
 
 void MainFrame::paintEvent(QPaintEvent* e) {
@@ -68,17 +76,18 @@ bool MainFrame::event(QEvent* e) {
 
 // ---- Main ----------------------------------------------------------------------------------
 
+// As many as the File menu lists.
+constexpr int kRecentFiles = 4;
+
 static const std::map<int, const char*>& iconNames() {
     static const std::map<int, const char*> names = {
-        {CM_FILEOPEN, "open"},   {CM_FILESAVE, "save"},     {CM_FILESAVEAS, "saveas"},
-        {CM_PRINTDATA, "summary"}, {CM_MODE, "mode"},        {CM_INPUTS, "inputs"},
-        {CM_OUTPUTS, "outputs"}, {CM_GENERAL, "general"},   {CM_GROUP1, "group1"},
-        {CM_GROUP2, "group2"},   {CM_GROUP3, "group3"},     {CM_GROUP4, "group4"},
-        {CM_GROUP5, "group5"},   {CM_GROUP6, "group6"},     {CM_POINTS, "points"},
-        {CM_DIRA, "dirA"},       {CM_DIRB, "dirB"},         {CM_DIRC, "dirC"},
-        {CM_DIRD, "dirD"},       {CM_DIRE, "dirE"},         {CM_DIRF, "dirF"},
-        {CM_PROGRAM, "program"}, {CM_ALARMS, "alarms"},     {CM_SIMOUT, "simout"},
-        {CM_SIMGEN, "simgen"},   {CM_SIMDIR, "simdir"},
+        {CM_FILEOPEN, "open"}, {CM_FILESAVE, "save"},   {CM_FILESAVEAS, "saveas"}, {CM_PRINTDATA, "summary"},
+        {CM_MODE, "mode"},     {CM_INPUTS, "inputs"},   {CM_OUTPUTS, "outputs"},   {CM_GENERAL, "general"},
+        {CM_GROUP1, "group1"}, {CM_GROUP2, "group2"},   {CM_GROUP3, "group3"},     {CM_GROUP4, "group4"},
+        {CM_GROUP5, "group5"}, {CM_GROUP6, "group6"},   {CM_POINTS, "points"},     {CM_DIRA, "dirA"},
+        {CM_DIRB, "dirB"},     {CM_DIRC, "dirC"},       {CM_DIRD, "dirD"},         {CM_DIRE, "dirE"},
+        {CM_DIRF, "dirF"},     {CM_PROGRAM, "program"}, {CM_ALARMS, "alarms"},     {CM_SIMOUT, "simout"},
+        {CM_SIMGEN, "simgen"}, {CM_SIMDIR, "simdir"},
     };
     return names;
 }
@@ -86,21 +95,35 @@ static const std::map<int, const char*>& iconNames() {
 // Tool tips of the buttons: the menu text without its access key.
 static QString buttonText(int id) {
     switch (id) {
-    case CM_FILEOPEN: return "Open";
-    case CM_FILESAVE: return "Save";
-    case CM_FILESAVEAS: return "Save As";
-    case CM_PRINTDATA: return "Summary";
-    case CM_MODE: return "Change Mode";
-    case CM_INPUTS: return "Inputs";
-    case CM_OUTPUTS: return "Outputs";
-    case CM_GENERAL:
-    case CM_SIMGEN: return "General";
-    case CM_POINTS: return "Points";
-    case CM_PROGRAM: return "Program";
-    case CM_ALARMS: return "Alarms";
-    case CM_SIMOUT: return "Controls";
-    case CM_SIMDIR: return "Directory";
-    default: break;
+        case CM_FILEOPEN:
+            return "Open";
+        case CM_FILESAVE:
+            return "Save";
+        case CM_FILESAVEAS:
+            return "Save As";
+        case CM_PRINTDATA:
+            return "Summary";
+        case CM_MODE:
+            return "Change Mode";
+        case CM_INPUTS:
+            return "Inputs";
+        case CM_OUTPUTS:
+            return "Outputs";
+        case CM_GENERAL:
+        case CM_SIMGEN:
+            return "General";
+        case CM_POINTS:
+            return "Points";
+        case CM_PROGRAM:
+            return "Program";
+        case CM_ALARMS:
+            return "Alarms";
+        case CM_SIMOUT:
+            return "Controls";
+        case CM_SIMDIR:
+            return "Directory";
+        default:
+            break;
     }
     for (int i = 0; i < 6; ++i) {
         if (id == kGroupCommands[i]) return QString("Group %1").arg(i + 1);
@@ -137,7 +160,8 @@ Main::Main(Session& session, MainOptions options) : session_(session), options_(
 
     listenerId_ = session_.addListener([this](SessionEvent e) {
         if (!frame_) return;
-        if (e == SessionEvent::CaptionChanged) frame_->setWindowTitle(QString::fromStdString(session_.caption));
+        if (e == SessionEvent::CaptionChanged)
+            frame_->setWindowTitle(QString::fromStdString(session_.caption));
         if (e == SessionEvent::ModeChanged) followMode();
     });
     qApp->installEventFilter(this);
@@ -268,6 +292,7 @@ void Main::buildMenus() {
             QMenu* sub = menu ? menu->addMenu(QString::fromStdString(item.text))
                               : mb->addMenu(QString::fromStdString(item.text));
             if (!menu) menus_.append(sub);
+            if (!menu && menus_.size() == 1) fileMenu_ = sub;
             for (auto& child : item.items) add(sub, child);
             return;
         }
@@ -275,7 +300,26 @@ void Main::buildMenus() {
         a->setStatusTip(CommandHint(item.id));
         a->setObjectName(QString("menu%1").arg(item.id));
         a->setData(item.id);
-        if (item.id == CM_EXIT) a->setShortcut(QKeySequence("Alt+F4"));
+        // The usual desktop keys where no other key is bound; Summary once, in the File menu.
+        switch (item.id) {
+            case CM_EXIT:
+                a->setShortcuts({QKeySequence("Alt+F4"), QKeySequence("Ctrl+Q")});
+                break;
+            case CM_FILEOPEN:
+                a->setShortcut(QKeySequence("Ctrl+O"));
+                break;
+            case CM_FILESAVE:
+                a->setShortcut(QKeySequence("Ctrl+S"));
+                break;
+            case CM_FILESAVEAS:
+                a->setShortcut(QKeySequence("Ctrl+Shift+S"));
+                break;
+            case CM_PRINTDATA:
+                if (menu) a->setShortcut(QKeySequence("Ctrl+P"));
+                break;
+            default:
+                break;
+        }
         connect(a, &QAction::triggered, this, [this, id = item.id] { dispatch(id); });
         menuActions_.insert({item.id, a});
         if (menu)
@@ -284,6 +328,79 @@ void Main::buildMenus() {
             mb->addAction(a);
     };
     for (auto& top : MenuBar(session_.uiBasic())) add(nullptr, top);
+    recentActions_.clear();
+    buildRecentMenu();
+    // The ports each "COM n" opens, beside the commands that use them.
+    for (auto& m : menus_) {
+        if (!m || m->title() != "Progr&am") continue;
+        m->addSeparator();
+        auto* a = m->addAction("Serial &Ports...");
+        a->setObjectName("portSettings");
+        connect(a, &QAction::triggered, this, [this] {
+            if (helpMode_ || f1Down_) {
+                dispatch(CM_PROGRAM);  // its help page
+                return;
+            }
+            CmPortSettings();
+        });
+    }
+}
+
+void Main::CmPortSettings() {
+    PortSettingsDialog dlg(session_.programDir, session_.settings.comPorts, *prompter_, frame_);
+    if (dlg.exec() == QDialog::Accepted) session_.settings.comPorts = dlg.ports();
+}
+
+QStringList Main::recentFiles() const {
+    if (!options_.userSettings) return {};
+    return options_.userSettings()->value("recentFiles").toStringList();
+}
+
+void Main::rememberFile(const std::string& path) {
+    if (!options_.userSettings || path.empty()) return;
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    const QString name = QString::fromStdString(ec ? path : absolute.lexically_normal().string());
+    QStringList list = recentFiles();
+    list.removeAll(name);
+    list.prepend(name);
+    while (list.size() > kRecentFiles) list.removeLast();
+    options_.userSettings()->setValue("recentFiles", list);
+    buildRecentMenu();
+}
+
+void Main::buildRecentMenu() {
+    // Later: the list changes when one of its own entries is chosen.
+    for (auto& a : recentActions_) {
+        if (!a) continue;
+        if (fileMenu_) fileMenu_->removeAction(a);
+        a->setObjectName({});
+        a->deleteLater();
+    }
+    recentActions_.clear();
+    if (!fileMenu_) return;
+    const QStringList list = recentFiles();
+    if (list.isEmpty()) return;
+    recentActions_.append(fileMenu_->addSeparator());
+    for (int i = 0; i < list.size(); ++i) {
+        // An '&' in a name is no access key.
+        QString shown = list[i];
+        shown.replace('&', "&&");
+        auto* a = fileMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(shown));
+        a->setObjectName(QString("recent%1").arg(i));
+        a->setStatusTip(list[i]);
+        connect(a, &QAction::triggered, this, [this, path = list[i]] {
+            if (helpMode_ || f1Down_) {
+                dispatch(CM_FILEOPEN);  // its help page
+                return;
+            }
+            if (!CommandAvailable(CM_FILEOPEN, registry_.flags)) return;
+            openFile(path.toStdString());
+            updateCommands();
+        });
+        recentActions_.append(a);
+    }
+    updateCommands();
 }
 
 void Main::followMode() {
@@ -304,6 +421,8 @@ void Main::updateCommands() {
     };
     for (auto& [id, a] : buttons_) apply(id, a);
     for (auto& [id, a] : menuActions_) apply(id, a);
+    for (auto& a : recentActions_)
+        if (a && !a->isSeparator()) a->setEnabled(CommandAvailable(CM_FILEOPEN, registry_.flags));
 }
 
 QList<QAction*> Main::menuActions(int id) const {
@@ -346,8 +465,12 @@ WindowRegistry::Handle Main::registerWindow(QWidget* w, WindowKind kind, int dir
     return h;
 }
 
-QWidget* Main::dialogParent() { return frame_; }
-QWidget* Main::windowParent() { return BW_; }
+QWidget* Main::dialogParent() {
+    return frame_;
+}
+QWidget* Main::windowParent() {
+    return BW_;
+}
 
 bool Main::CanClose() {
     // Nothing closes until every question is answered, so that a No or Cancel anywhere keeps
@@ -390,16 +513,73 @@ bool Main::CanClose() {
     return true;
 }
 
-void Main::CmFileOpen() { mt6::CmFileOpen(session_, *prompter_, *files_); }
-void Main::CmFileSave() { mt6::CmFileSave(session_, *prompter_); }
-void Main::CmFileSaveAs() { mt6::CmFileSaveAs(session_, *prompter_, *files_); }
-void Main::CmClearData() { mt6::CmClearData(session_, *prompter_, basicWizard); }
+namespace {
+// Open's file dialog, answered once with a given name when there is one; it notes the name
+// chosen. A Save As that Open asks for first goes to the real dialog.
+struct NotingChooser : FileChooser {
+    FileChooser& next;
+    std::optional<std::string> preset;
+    std::optional<std::string> chosen;
+    NotingChooser(FileChooser& n, std::optional<std::string> p) : next(n), preset(std::move(p)) {}
+    std::optional<std::string> openFile(const FileDialogSpec& spec) override {
+        chosen = preset ? std::exchange(preset, std::nullopt) : next.openFile(spec);
+        return chosen;
+    }
+    std::optional<std::string> saveFile(const FileDialogSpec& spec) override { return next.saveFile(spec); }
+};
+}  // namespace
 
-void Main::CmProgram() { mt6::CmProgram(registry_, *this); }
+void Main::openNamed(std::optional<std::string> path) {
+    NotingChooser chooser(*files_, std::move(path));
+    mt6::CmFileOpen(session_, *prompter_, chooser);
+    // Open takes the name only once the file is read.
+    if (chooser.chosen && session_.workingFile == *chooser.chosen) rememberFile(*chooser.chosen);
+}
 
-bool Main::runProgrammingDialog() { return programmingDialog ? programmingDialog(frame_) : false; }
+void Main::openFile(const std::string& path) {
+    openNamed(path);
+}
+void Main::CmFileOpen() {
+    openNamed(std::nullopt);
+}
+void Main::CmFileSave() {
+    mt6::CmFileSave(session_, *prompter_);
+}
+void Main::CmFileSaveAs() {
+    if (mt6::CmFileSaveAs(session_, *prompter_, *files_)) rememberFile(session_.workingFile);
+}
 
-bool Main::modemDialogExists() const { return registry_.isOpen(WindowKind::Modem); }
+void Main::saveGeometry() {
+    if (options_.userSettings && frame_)
+        options_.userSettings()->setValue("geometry", frame_->saveGeometry());
+}
+
+void Main::showFrame() {
+    const QByteArray saved =
+        options_.userSettings ? options_.userSettings()->value("geometry").toByteArray() : QByteArray();
+    if (!saved.isEmpty() && frame_->restoreGeometry(saved)) {
+        frame_->show();
+        return;
+    }
+    // Without a window manager "maximised" means nothing; fill the screen ourselves.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) frame_->setGeometry(screen->availableGeometry());
+    frame_->showMaximized();
+}
+void Main::CmClearData() {
+    mt6::CmClearData(session_, *prompter_, basicWizard);
+}
+
+void Main::CmProgram() {
+    mt6::CmProgram(registry_, *this);
+}
+
+bool Main::runProgrammingDialog() {
+    return programmingDialog ? programmingDialog(frame_) : false;
+}
+
+bool Main::modemDialogExists() const {
+    return registry_.isOpen(WindowKind::Modem);
+}
 
 void Main::destroyModemDialog() {
     // A copy: each deletion reports the closing, which shrinks the registry's list.
@@ -441,8 +621,12 @@ QString Main::helpPageFor(QWidget* w) {
     return "contents";
 }
 
-void Main::CmHelpContents() { openHelp("contents"); }
-void Main::CmHelpUsing() { openHelp("using"); }
+void Main::CmHelpContents() {
+    openHelp("contents");
+}
+void Main::CmHelpUsing() {
+    openHelp("using");
+}
 
 void Main::openHelpTopic(int id) {
     if (hasHandler(id)) {
@@ -481,58 +665,67 @@ void Main::updateLockIndicators() {
     scrollLabel_->setText(k.scroll ? "SCRL" : "");
 }
 
-bool Main::eventFilter(QObject* watched, QEvent* event) { return ProcessAppMsg(watched, event); }
+bool Main::eventFilter(QObject* watched, QEvent* event) {
+    return ProcessAppMsg(watched, event);
+}
 
 bool Main::ProcessAppMsg(QObject* watched, QEvent* event) {
     if (event->type() == ProgramCommandEvent()) {
         if (watched == frame_) CmProgram();  // runs whatever the flags say
     }
-    if (dog) return false;
+    if (dog) {
+        // No key of the frame's own while its keys are paused.
+        if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) {
+            for (auto& [id, a] : menuActions_)
+                if (a == watched) return true;
+        }
+        return false;
+    }
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) {
-            // In a dialog or an editor window: What's This with Shift, else its help page.
-            QWidget* top = QApplication::activeModalWidget();
-            if (!top && QApplication::activeWindow() != frame_ && !QApplication::activePopupWidget())
-                top = QApplication::activeWindow();
-            if (top && top != help_) {
-                if (k->modifiers() & Qt::ShiftModifier)
-                    QWhatsThis::enterWhatsThisMode();
-                else
-                    openHelp(helpPageFor(top));
-                return true;
-            }
-            f1Down_ = true;
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                // F1 on a highlighted menu item: choose it in help mode.
-                enterHelpMode();
-                if (QAction* a = menu->activeAction(); a && a->data().isValid()) {
-                    menu->close();
-                    f1Down_ = false;
-                    dispatch(a->data().toInt());
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) {
+                // In a dialog or an editor window: What's This with Shift, else its help page.
+                QWidget* top = QApplication::activeModalWidget();
+                if (!top && QApplication::activeWindow() != frame_ && !QApplication::activePopupWidget())
+                    top = QApplication::activeWindow();
+                if (top && top != help_) {
+                    if (k->modifiers() & Qt::ShiftModifier)
+                        QWhatsThis::enterWhatsThisMode();
+                    else
+                        openHelp(helpPageFor(top));
+                    return true;
                 }
+                f1Down_ = true;
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    // F1 on a highlighted menu item: choose it in help mode.
+                    enterHelpMode();
+                    if (QAction* a = menu->activeAction(); a && a->data().isValid()) {
+                        menu->close();
+                        f1Down_ = false;
+                        dispatch(a->data().toInt());
+                    }
+                    return true;
+                }
+                if (k->modifiers() & Qt::ShiftModifier)
+                    enterHelpMode();
+                else
+                    CmHelpContents();
                 return true;
             }
-            if (k->modifiers() & Qt::ShiftModifier)
-                enterHelpMode();
-            else
-                CmHelpContents();
-            return true;
+            if (k->key() == Qt::Key_Escape && helpMode_) {
+                leaveHelpMode();
+                return true;
+            }
+            break;
         }
-        if (k->key() == Qt::Key_Escape && helpMode_) {
-            leaveHelpMode();
-            return true;
+        case QEvent::KeyRelease: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) f1Down_ = false;
+            break;
         }
-        break;
-    }
-    case QEvent::KeyRelease: {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) f1Down_ = false;
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return false;
 }

@@ -5,18 +5,22 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "database/availability.h"
 #include "database/prompter.h"
 #include "database/session.h"
-#include "database/availability.h"
 #include "shell/main_commands.h"
 #include "widgets/ui/editor_host.h"
 
 class QAction;
 class QLabel;
+class QSettings;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -56,11 +60,13 @@ private:
 };
 
 struct MainOptions {
-    std::string dir;                  // the folder of Mt6.cfg and Mt6.dat (the current folder)
-    bool startupReport = true;        // report created files one second after start
-    Prompter* prompter = nullptr;     // tests script the questions; else message boxes
-    FileChooser* files = nullptr;     // tests script the file dialogs; else QFileDialog
-    Seams seams;                      // the clock and ports for every window (prompter, files above)
+    std::string dir;               // the folder of Mt6.cfg and Mt6.dat (the current folder)
+    bool startupReport = true;     // report created files one second after start
+    Prompter* prompter = nullptr;  // tests script the questions; else message boxes
+    FileChooser* files = nullptr;  // tests script the file dialogs; else QFileDialog
+    Seams seams;                   // the clock and ports for every window (prompter, files above)
+    // The user's own settings (recent files, window geometry); empty: nothing is remembered.
+    std::function<std::unique_ptr<QSettings>()> userSettings;
 };
 
 class Main : public QObject, public EditorHost, private ProgramHost {
@@ -105,11 +111,19 @@ public:
     std::function<void()> basicWizard;
 
     bool CanClose();
+    // Opens a data file as Open does, without its file dialog (the command line, a recent file).
+    void openFile(const std::string& path);
+    // The recently opened data files, newest first, as the File menu lists them.
+    QStringList recentFiles() const;
+    // Shows the frame with the remembered geometry, or maximised when there is none.
+    void showFrame();
+    void saveGeometry();
     void CmFileOpen();
     void CmFileSave();
     void CmFileSaveAs();
     void CmClearData();
     void CmProgram();
+    void CmPortSettings();
     void CmHelpContents();
     void CmHelpUsing();
     void CmHelpAbout();
@@ -137,6 +151,9 @@ private:
     void openHelp(const QString& page);
     static QString helpPageFor(QWidget* w);
     void updateLockIndicators();
+    void rememberFile(const std::string& path);
+    void openNamed(std::optional<std::string> path);
+    void buildRecentMenu();
 
     bool runProgrammingDialog() override;
     bool modemDialogExists() const override;
@@ -154,10 +171,12 @@ private:
     MainFrame* frame_ = nullptr;
     BaseWindow* BW_ = nullptr;
     QToolBar* cb_ = nullptr;
-    std::map<int, QAction*> buttons_;  // created once, re-inserted when the mode changes
+    std::map<int, QAction*> buttons_;      // created once, re-inserted when the mode changes
     QList<QPointer<QAction>> separators_;  // the tool bar's separators of the installed mode
     std::multimap<int, QAction*> menuActions_;
     QList<QPointer<QMenu>> menus_;  // the menu bar's pop-ups of the installed mode
+    QPointer<QMenu> fileMenu_;
+    QList<QPointer<QAction>> recentActions_;  // with the separator above them
     std::map<int, std::function<void()>> handlers_;
     std::map<WindowRegistry::Handle, QPointer<QWidget>> windows_;
     QPointer<HelpWindow> help_;

@@ -124,19 +124,20 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
     auto* area = new QWidget(this);
     buildLists(area);
 
-    useNames_ = new QCheckBox("Use Text Names", this);
+    // Each control has its own access key (the texts read as before, one letter underlined).
+    useNames_ = new QCheckBox("Use Text &Names", this);
     useNames_->setObjectName("311");
-    load_ = Button("Load", 701, this);
-    clear_ = Button("Clear", 707, this);
-    save_ = Button("Save", 702, this);
+    load_ = Button("&Load", 701, this);
+    clear_ = Button("&Clear", 707, this);
+    save_ = Button("&Save", 702, this);
     messageLine_ = Static("", 759, this);
     messageLine_->setMinimumHeight(messageLine_->fontMetrics().height() + 4);
 
     auto* messages = new QGroupBox("Message (.msg) Files", this);
     messages->setObjectName("551");
-    readUnit_ = Button("Read from Quorvel", 703, messages);
-    writeUnit_ = Button("Write to Quorvel", 704, messages);
-    auto* portLabel = new QLabel("Com Port", messages);
+    readUnit_ = Button("&Read from Quorvel", 703, messages);
+    writeUnit_ = Button("&Write to Quorvel", 704, messages);
+    auto* portLabel = new QLabel("Com &Port", messages);
     port_ = new QComboBox(messages);
     port_->setObjectName("401");
     portLabel->setBuddy(port_);
@@ -149,18 +150,18 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
     port_->setToolTip(qs(SelectedDevice(s_)));
     loadedLabel_ = Static("", 755, messages);
     loadedName_ = Static("", 756, messages);
-    loadMsg_ = Button("Load", 705, messages);
-    saveMsg_ = Button("Save", 706, messages);
+    loadMsg_ = Button("L&oad", 705, messages);
+    saveMsg_ = Button("Sa&ve", 706, messages);
     savedLabel_ = Static("", 754, messages);
     savedName_ = Static("", 757, messages);
 
     auto* configs = new QGroupBox("Configuration (.vcf) Files", this);
     configs->setObjectName("553");
     configName_ = Static("", 758, configs);
-    loadConfig_ = Button("Load", 708, configs);
-    saveConfig_ = Button("Save", 709, configs);
+    loadConfig_ = Button("Loa&d", 708, configs);
+    saveConfig_ = Button("Sav&e", 709, configs);
 
-    exit_ = Button("Exit", 1, this);
+    exit_ = Button("E&xit", 1, this);
     exit_->setDefault(true);
 
     for (QLabel* l : {loadedName_, savedName_, configName_}) l->setMinimumWidth(220);
@@ -216,6 +217,30 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
     layout->addWidget(configs);
     layout->addLayout(bottom);
 
+    tabs_->setWhatsThis("Chooses the phrases shown: the site ID, the six groups or the thirty points.");
+    useNames_->setWhatsThis(
+        "Checked: each phrase line shows the name of its site, group or point before the "
+        "phrase file.");
+    load_->setWhatsThis(
+        "Loads a phrase file (.vox) for the selected line. A double click on a line does the same.");
+    clear_->setWhatsThis("Removes the phrase of the selected line.");
+    save_->setWhatsThis(
+        "Saves the selected line's phrase, taken from the loaded message file, as a phrase file "
+        "(.vox).");
+    readUnit_->setWhatsThis(
+        "Reads the voice messages from the unit over the chosen port into a message file.");
+    writeUnit_->setWhatsThis("Writes the phrases to the unit over the chosen port.");
+    port_->setWhatsThis(
+        "The serial port of the unit, COM 1 to COM 8; the choice is kept in the settings file.");
+    loadMsg_->setWhatsThis("Loads a message file (.msg): every phrase of the unit in one file.");
+    saveMsg_->setWhatsThis("Saves the phrases as one message file (.msg).");
+    loadConfig_->setWhatsThis("Loads a configuration (.vcf): which phrase file goes with which line.");
+    saveConfig_->setWhatsThis("Saves which phrase file goes with which line as a configuration (.vcf).");
+    exit_->setWhatsThis("Closes the editor; it asks first when the configuration has not been saved.");
+    for (QListWidget* l : lists_)
+        l->setWhatsThis(
+            "The phrase of each location: + has a phrase, - has none, then its file. Select a line "
+            "for Load, Clear and Save.");
     connect(tabs_, &QTabBar::currentChanged, this, &VeditDialog::TabSelChange);
     connect(useNames_, &QCheckBox::clicked, this, &VeditDialog::CmUseNames);
     connect(load_, &QPushButton::clicked, this, &VeditDialog::CmReadIndividual);
@@ -246,7 +271,14 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
         messageLine_->setText(t);
     });
 
-    TabSelChange(0);
+    // The lists take the room of the largest tab, so that the window keeps its size on each.
+    QSize room;
+    for (int t : {2, 1, 0}) {
+        TabSelChange(t);
+        area->layout()->invalidate();
+        room = room.expandedTo(area->layout()->minimumSize());
+    }
+    area->setMinimumSize(room);
 }
 
 VeditDialog::~VeditDialog() {
@@ -308,7 +340,6 @@ void VeditDialog::buildLists(QWidget* area) {
     grid->setColumnMinimumWidth(0, area->fontMetrics().horizontalAdvance("30") + 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
-    area->setMinimumHeight(lists_[2]->height() + grid->itemAtPosition(0, 1)->sizeHint().height() + 4);
     // The numbers beside the point list are those of its rows in view.
     connect(lists_[2]->verticalScrollBar(), &QScrollBar::valueChanged, this, &VeditDialog::followPointScroll);
 }

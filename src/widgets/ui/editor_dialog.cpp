@@ -2,7 +2,10 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,7 +37,133 @@ void EditorDialog::bind(std::string field, QWidget* control, std::function<void(
                         std::function<void()> fromWidget) {
     if (control && !field.empty() && control->objectName().isEmpty())
         control->setObjectName(QString::fromStdString(field));
-    bindings_.push_back({std::move(field), control, std::move(toWidget), std::move(fromWidget)});
+    bindings_.push_back({std::move(field), control, std::move(toWidget), std::move(fromWidget), {}});
+}
+
+void EditorDialog::addMembers(const std::vector<QWidget*>& members) {
+    if (bindings_.empty()) return;
+    for (QWidget* w : members)
+        if (w != bindings_.back().control) bindings_.back().members.emplace_back(w);
+}
+
+std::vector<QWidget*> EditorDialog::boundControls() const {
+    std::vector<QWidget*> out;
+    for (const auto& b : bindings_) {
+        if (!b.control || b.field.empty() || !b.fromWidget) continue;  // shown only: no help
+        out.push_back(b.control);
+        for (const auto& m : b.members)
+            if (m) out.push_back(m);
+    }
+    return out;
+}
+
+void EditorDialog::help(std::initializer_list<HelpText> texts) {
+    for (const auto& t : texts) {
+        bool found = false;
+        for (auto& b : bindings_) {
+            if (b.field != t.field || !b.control) continue;
+            found = true;
+            b.control->setWhatsThis(t.text);
+            for (auto& m : b.members)
+                if (m) m->setWhatsThis(t.text);
+        }
+        Q_ASSERT_X(found, "EditorDialog::help", t.field.c_str());
+    }
+}
+
+// Holds back a drop-down list's keyboard and wheel steps until the choice is made.
+class ChoiceGuard : public QObject {
+public:
+    ChoiceGuard(QComboBox* list, std::function<void(int)> choose)
+        : QObject(list), list_(list), choose_(std::move(choose)) {
+        list->installEventFilter(this);
+        connect(list, &QComboBox::activated, this, [this](int line) {
+            if (stepping_) {
+                pending_ = true;
+                return;
+            }
+            commit(line);
+        });
+    }
+
+    // True when a choice was still to be made, and now has been.
+    bool commitPending() {
+        if (!pending_) return false;
+        commit(list_->currentIndex());
+        return true;
+    }
+    void dropPending() { pending_ = false; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != list_) return false;
+        switch (e->type()) {
+            case QEvent::KeyPress: {
+                auto* k = static_cast<QKeyEvent*>(e);
+                if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && pending_) {
+                    commit(list_->currentIndex());
+                    return true;
+                }
+                if (!stepKey(k)) return false;
+                return step(e);
+            }
+            case QEvent::Wheel:
+                return step(e);
+            case QEvent::FocusOut:
+                // Not inside the focus change: a question there would swallow the click that moved it.
+                if (pending_ && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+                    QMetaObject::invokeMethod(
+                        this, [this] { commitPending(); }, Qt::QueuedConnection);
+                return false;
+            default:
+                return false;
+        }
+    }
+
+private:
+    static bool stepKey(const QKeyEvent* k) {
+        if (k->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
+        switch (k->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                return true;
+            default:
+                return !k->text().isEmpty() && k->text().at(0).isPrint() && k->key() != Qt::Key_Space;
+        }
+    }
+
+    // The list handles the step itself (past this filter); its activation only marks it.
+    bool step(QEvent* e) {
+        stepping_ = true;
+        static_cast<QObject*>(list_)->event(e);
+        stepping_ = false;
+        return true;
+    }
+
+    void commit(int line) {
+        pending_ = false;
+        choose_(line);
+    }
+
+    QComboBox* list_;
+    std::function<void(int)> choose_;
+    bool stepping_ = false;
+    bool pending_ = false;
+};
+
+void EditorDialog::onChoice(QComboBox* list, std::function<void(int)> choose) {
+    choices_.emplace_back(new ChoiceGuard(list, std::move(choose)));
+}
+
+void KeepLayoutMinimum(QWidget* dialog) {
+    if (QLayout* l = dialog->layout()) {
+        l->activate();
+        dialog->setMinimumSize(dialog->minimumSize().expandedTo(l->totalMinimumSize()));
+    }
 }
 
 QWidget* EditorDialog::control(const std::string& field) const {
@@ -67,9 +196,13 @@ void EditorDialog::addOkCancel(QBoxLayout* layout) {
     ok_ = new QPushButton("OK", this);
     ok_->setObjectName("1");
     ok_->setDefault(true);
+    ok_->setWhatsThis(
+        "Checks the entries and stores them. A refused entry keeps the dialog open with "
+        "that field selected.");
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("2");
     cancel->setAutoDefault(false);
+    cancel->setWhatsThis("Closes the dialog without storing what was changed in it. Escape does the same.");
     row->addStretch();
     row->addWidget(ok_);
     row->addWidget(cancel);
@@ -92,15 +225,26 @@ bool EditorDialog::route(CloseKind kind) {
 }
 
 void EditorDialog::accept() {
+    // A choice still being made is made first; OK then waits for the next press.
+    bool settled = false;
+    for (auto& c : choices_)
+        if (c && c->commitPending()) settled = true;
+    if (settled) return;
     if (route(CloseKind::Ok)) QDialog::accept();
 }
 
 void EditorDialog::reject() {
+    for (auto& c : choices_)
+        if (c) c->dropPending();
     if (route(CloseKind::Cancel)) QDialog::reject();
 }
 
 void EditorDialog::showEvent(QShowEvent* e) {
     for (auto* r : findChildren<QRadioButton*>()) r->installEventFilter(this);
+    if (!sized_) {
+        sized_ = true;
+        KeepLayoutMinimum(this);
+    }
     QDialog::showEvent(e);
 }
 

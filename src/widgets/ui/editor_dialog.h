@@ -24,6 +24,8 @@ class QRadioButton;
 
 namespace mt6 {
 
+class ChoiceGuard;
+
 class EditorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -48,6 +50,9 @@ public:
     void accept() override;
     void reject() override;
 
+    // Every control the user sets through the table, each radio button of a group included.
+    std::vector<QWidget*> boundControls() const;
+
 protected:
     // The core's close for the form as the widgets left it.
     virtual CloseResult close(CloseKind kind) = 0;
@@ -59,6 +64,22 @@ protected:
     // how the value goes each way; `fromWidget` is empty for display-only rows.
     void bind(std::string field, QWidget* control, std::function<void()> toWidget,
               std::function<void()> fromWidget = {});
+
+    // The other controls of a binding (the rest of a radio group), which share its help.
+    void addMembers(const std::vector<QWidget*>& members);
+
+    // What's This texts by field name, kept beside the dialog's table.
+    struct HelpText {
+        std::string field;
+        QString text;
+    };
+    void help(std::initializer_list<HelpText> texts);
+
+    // A drop-down list whose choice runs rules and questions: the arrow keys, typing and the
+    // wheel only move the line shown; `choose` runs once the choice is made (a line picked in
+    // the open list, Enter, or the focus leaving the field), so that lines passed over ask
+    // nothing.
+    void onChoice(QComboBox* list, std::function<void(int)> choose);
 
     // "OK" and "Cancel" (ids 1 and 2) at the end of `layout`; OK is the default button.
     void addOkCancel(QBoxLayout* layout);
@@ -75,6 +96,7 @@ private:
         std::string field;
         QPointer<QWidget> control;
         std::function<void()> toWidget, fromWidget;
+        std::vector<QPointer<QWidget>> members;
     };
     std::vector<Binding> bindings_;
     std::unique_ptr<Prompter> ownPrompter_;
@@ -84,7 +106,12 @@ private:
     QPushButton* ok_ = nullptr;
     bool routing_ = false;
     bool pushing_ = false;
+    bool sized_ = false;
+    std::vector<QPointer<ChoiceGuard>> choices_;
 };
+
+// A dialog never shrinks below what its layout needs, so its controls never overlap.
+void KeepLayoutMinimum(QWidget* dialog);
 
 // The typed binders over a Form held by the dialog.
 template <typename Form>

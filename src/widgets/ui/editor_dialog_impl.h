@@ -37,6 +37,7 @@ void FormDialog<Form>::radios(std::string field, std::vector<QRadioButton*> list
             for (std::size_t i = 0; i < list.size(); ++i)
                 if (list[i]->isChecked()) value(form) = int(i);
         });
+    addMembers(std::vector<QWidget*>(list.begin(), list.end()));
 }
 
 template <typename Form>

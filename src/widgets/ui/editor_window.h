@@ -47,6 +47,7 @@ protected:
     void requestClose(CloseKind kind);
 
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     EditorHost& host_;

@@ -71,9 +71,13 @@ void TextListWidget::setClickBand(int topLines, int bottomLines) {
     bandBottom_ = bottomLines;
 }
 
-int TextListWidget::visibleRows() const { return std::max(1, viewport()->height() / lineHeight_); }
+int TextListWidget::visibleRows() const {
+    return std::max(1, viewport()->height() / lineHeight_);
+}
 
-int TextListWidget::firstVisibleRow() const { return verticalScrollBar()->value(); }
+int TextListWidget::firstVisibleRow() const {
+    return verticalScrollBar()->value();
+}
 
 int TextListWidget::rowAt(const QPoint& pos) const {
     if (pos.y() < 0) return -1;
@@ -94,15 +98,18 @@ int TextListWidget::clickRow(const QPoint& pos) const {
     return row >= 0 && row < count() && lines_[std::size_t(row)].selectable ? row : -1;
 }
 
+int TextListWidget::contentWidth() const {
+    int widest = 0;
+    for (const auto& l : lines_) widest = std::max(widest, int(l.text.size()));
+    return leftMargin_ + widest * charWidth_ + leftMargin_;
+}
+
 void TextListWidget::updateScrollRange() {
     const int rows = visibleRows();
     verticalScrollBar()->setRange(0, std::max(0, count() - rows));
     verticalScrollBar()->setPageStep(rows);
     verticalScrollBar()->setSingleStep(1);
-    int widest = 0;
-    for (const auto& l : lines_) widest = std::max(widest, int(l.text.size()));
-    const int contentWidth = leftMargin_ + widest * charWidth_ + leftMargin_;
-    horizontalScrollBar()->setRange(0, std::max(0, contentWidth - viewport()->width()));
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(charWidth_);
 }
@@ -192,45 +199,45 @@ void TextListWidget::moveBy(int rows) {
 void TextListWidget::keyPressEvent(QKeyEvent* e) {
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
     switch (e->key()) {
-    case Qt::Key_Up:
-        moveBy(-1);
-        return;
-    case Qt::Key_Down:
-        moveBy(1);
-        return;
-    case Qt::Key_Plus:
-        if (!keypad) break;
-        moveBy(1);
-        return;
-    case Qt::Key_Minus:
-        if (!keypad) break;
-        moveBy(-1);
-        return;
-    case Qt::Key_PageUp:
-        moveBy(-visibleRows());
-        return;
-    case Qt::Key_PageDown:
-        moveBy(visibleRows());
-        return;
-    case Qt::Key_Home:
-        if (int r = selectableFrom(0, 1); r >= 0) setCurrentRow(r);
-        verticalScrollBar()->setValue(0);  // headings above the first row show too
-        return;
-    case Qt::Key_End:
-        if (int r = selectableFrom(count() - 1, -1); r >= 0) setCurrentRow(r);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (current_ >= 0) emit activated(current_);
-        return;
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-        QAbstractScrollArea::keyPressEvent(e);
-        return;
-    default:
-        break;
+        case Qt::Key_Up:
+            moveBy(-1);
+            return;
+        case Qt::Key_Down:
+            moveBy(1);
+            return;
+        case Qt::Key_Plus:
+            if (!keypad) break;
+            moveBy(1);
+            return;
+        case Qt::Key_Minus:
+            if (!keypad) break;
+            moveBy(-1);
+            return;
+        case Qt::Key_PageUp:
+            moveBy(-visibleRows());
+            return;
+        case Qt::Key_PageDown:
+            moveBy(visibleRows());
+            return;
+        case Qt::Key_Home:
+            if (int r = selectableFrom(0, 1); r >= 0) setCurrentRow(r);
+            verticalScrollBar()->setValue(0);  // headings above the first row show too
+            return;
+        case Qt::Key_End:
+            if (int r = selectableFrom(count() - 1, -1); r >= 0) setCurrentRow(r);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (current_ >= 0) emit activated(current_);
+            return;
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+            QAbstractScrollArea::keyPressEvent(e);
+            return;
+        default:
+            break;
     }
     emit keyPressed(e->key(), e->modifiers());
     QAbstractScrollArea::keyPressEvent(e);
@@ -263,6 +270,18 @@ void TextListWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     }
 }
 
+namespace {
+// A coloured part of a line stays readable on a dark background: its colour keeps its hue
+// and gets light enough. The cores' black means the plain text colour.
+QColor Readable(const QColor& c, const QColor& background, const QColor& text) {
+    if (background.lightness() >= 128) return c;
+    if (c.rgb() == qRgb(0, 0, 0)) return text;
+    QColor hsv = c.toHsv();
+    if (hsv.value() < 220) hsv.setHsv(hsv.hue(), std::min(hsv.saturation(), 160), 220);
+    return hsv.toRgb();
+}
+}  // namespace
+
 void TextListWidget::paintEvent(QPaintEvent* e) {
     QPainter painter(viewport());
     painter.setFont(font());
@@ -277,11 +296,18 @@ void TextListWidget::paintEvent(QPaintEvent* e) {
         const QRect band(0, (r - first) * lineHeight_, viewport()->width(), lineHeight_);
         const bool selected = r == current_;
         if (selected)
-            painter.fillRect(band,
-                             pal.color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+            painter.fillRect(
+                band, pal.color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
         else if (line.highlighted)
             painter.fillRect(band, highlightColour_);
-        const QColor base = selected ? pal.color(QPalette::HighlightedText) : textColour_;
+        // On the light highlight band the palette's text may be light too: dark text there.
+        const QColor plain = textColour_.isValid()           ? textColour_
+                             : line.highlighted && !selected ? QColor(Qt::black)
+                                                             : pal.color(QPalette::Text);
+        const QColor background = selected           ? pal.color(QPalette::Highlight)
+                                  : line.highlighted ? highlightColour_
+                                                     : pal.color(QPalette::Base);
+        const QColor base = selected ? pal.color(QPalette::HighlightedText) : plain;
         const int baseline = band.top() + fm.ascent();
         const QString text = QString::fromLatin1(line.text.data(), qsizetype(line.text.size()));
         // Each character cell in its colour: spans colour parts of the line.
@@ -289,7 +315,7 @@ void TextListWidget::paintEvent(QPaintEvent* e) {
         if (!selected) {
             for (const auto& s : line.spans)
                 for (int i = std::max(0, s.start); i < std::min(int(text.size()), s.start + s.length); ++i)
-                    colours[std::size_t(i)] = colour(s.rgb);
+                    colours[std::size_t(i)] = Readable(colour(s.rgb), background, plain);
         }
         // One cell at a time: the font's own advance is fractional, so a run drawn in one piece
         // would drift off the columns that the other lines and the clicks use.

@@ -40,6 +40,8 @@ public:
 
     int lineHeight() const { return lineHeight_; }
     int charWidth() const { return charWidth_; }
+    // The width the widest line needs in the viewport, its margins included.
+    int contentWidth() const;
     // Whole lines that fit in the viewport (at least 1).
     int visibleRows() const;
     int firstVisibleRow() const;
@@ -57,6 +59,7 @@ public:
     void setContextActions(QList<QAction*> actions) { contextActions_ = std::move(actions); }
 
     void setLeftMargin(int px);
+    // Without one the text follows the palette (dark palettes too).
     void setTextColour(const QColor& c);
     void setHighlightColour(const QColor& c);
 
@@ -94,7 +97,7 @@ private:
     int bandTop_ = -1, bandBottom_ = -1;
     std::function<int(int)> clickLimit_;
     QList<QAction*> contextActions_;
-    QColor textColour_ = Qt::black;
+    QColor textColour_;  // invalid: the palette's text colour
     QColor highlightColour_ = QColor(0xFF, 0xFF, 0xA0);
 };
 

@@ -9,6 +9,18 @@
 
 namespace mt6 {
 
+namespace {
+
+constexpr const char* kValueHelp =
+    "The value of this row's command: for DIAL the number, up to 40 characters of 0-9, *, # and ! for a "
+    "pause; for DTMF the digits to send, 0-9, *, #, A, B, C and D; for WAIT the time, 0 to 254. The other "
+    "commands "
+    "take no value. Tab and Enter move to the next row.";
+constexpr const char* kSelectHelp = "Makes this row the current one: the command buttons insert at it.";
+constexpr const char* kInsertNote = " With 12 commands on the line, it asks before the last one is dropped.";
+
+}  // namespace
+
 DirDialog::DirDialog(EditLine& line, int directory, int lineIndex, Session& s, const Seams& seams,
                      QWidget* parent)
     : FormDialog(seams, parent),
@@ -44,6 +56,7 @@ DirDialog::DirDialog(EditLine& line, int directory, int lineIndex, Session& s, c
         values_[i]->setMinimumWidth(330);
         values_[i]->setFont(fixed);
         values_[i]->installEventFilter(this);
+        selects_[i]->installEventFilter(this);
         grid->addWidget(selects_[i], r, 0);
         grid->addWidget(names_[i], r, 1);
         grid->addWidget(markers_[i], r, 2);
@@ -56,6 +69,8 @@ DirDialog::DirDialog(EditLine& line, int directory, int lineIndex, Session& s, c
               [i](DirDialogForm& f) -> std::string& { return f.names[i]; });
         text(DirDialogCore::valueField(r), values_[i],
              [i](DirDialogForm& f) -> std::string& { return f.values[i]; });
+        help({{DirDialogCore::valueField(r), kValueHelp}});
+        selects_[i]->setWhatsThis(kSelectHelp);
     }
 
     auto* buttons = new QVBoxLayout;
@@ -64,12 +79,36 @@ DirDialog::DirDialog(EditLine& line, int directory, int lineIndex, Session& s, c
         const char* text;
         const char* id;
         char letter;
+        const char* help;
     };
-    for (const Cmd& c : {Cmd{"&Dial", "701", 'P'}, Cmd{"&Auto Ack", "702", 'X'}, Cmd{"A&Lert", "703", 'N'},
-                         Cmd{"A&Nswer", "704", 'M'}, Cmd{"&Signal", "705", 'S'}, Cmd{"&Wait", "706", 'W'},
-                         Cmd{"DTM&F", "707", 'Q'}, Cmd{"D&Elete", "708", 0}, Cmd{"&Voice", "709", 'V'}}) {
+    for (
+        const Cmd& c :
+        {Cmd{"&Dial", "701", 'P',
+             "Inserts DIAL, which calls the number in its value (0000 at first). It must be the line's first "
+             "command and be followed by an action."},
+         Cmd{"&Auto Ack", "702", 'X',
+             "Inserts AUTO ACK. It must be the first and only command of its line; the lines after it are "
+             "cleared."},
+         Cmd{"A&Lert", "703", 'N', "Inserts ALERT at the current row; it cannot be the first command."},
+         Cmd{"A&Nswer", "704", 'M',
+             "Inserts ANSWER, which waits for the called party to respond before the line goes on. It comes "
+             "after a DIAL, never first. Call Progress (General settings) already waits for the called party "
+             "to pick up: ANSWER directly after the DIAL then asks for a response twice, so use one of the "
+             "two, or put another command between them."},
+         Cmd{"&Signal", "705", 'S', "Inserts SIGNAL at the current row; it cannot be the first command."},
+         Cmd{"&Wait", "706", 'W',
+             "Inserts WAIT, a pause of the time in its value (000 at first). When WAIT is the first command "
+             "no other may follow it, and it cannot come before a DIAL."},
+         Cmd{"DTM&F", "707", 'Q',
+             "Inserts DTMF, which sends the digits in its value (0000 at first); it cannot be the first "
+             "command."},
+         Cmd{"D&Elete", "708", 0,
+             "Removes the command on the current row. On row 1 it asks first, then clears the whole line."},
+         Cmd{"&Voice", "709", 'V',
+             "Inserts VOICE, which speaks the alarm's message; it cannot be the first command."}}) {
         auto* b = new QPushButton(c.text, this);
         b->setObjectName(c.id);
+        b->setWhatsThis(c.letter ? QString(c.help) + kInsertNote : QString(c.help));
         b->setAutoDefault(false);
         buttons->addWidget(b);
         commands_.push_back({c.letter, b});
@@ -143,6 +182,27 @@ void DirDialog::selectRow(int row) {
 }
 
 bool DirDialog::eventFilter(QObject* watched, QEvent* e) {
+    // Tab and Shift+Tab go a row at a time, down and up the rows as they stand, the select
+    // button of a row without a value included; past the rows on to the command buttons.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool back =
+            k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && k->modifiers() & Qt::ShiftModifier);
+        int at = -1;  // the row the focus is on
+        for (int r = 0; r < kDirRows; ++r)
+            if (watched == values_[std::size_t(r)] || watched == selects_[std::size_t(r)]) at = r;
+        const bool forward = k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier;
+        if (at >= 0 && (back || forward)) {
+            pull();
+            const int to = back ? at - 1 : at + 1;
+            if (to >= 0 && DirDialogCore::selectRow(form, to)) {
+                showRows();
+                focusCurrent();
+                return true;
+            }
+            return FormDialog::eventFilter(watched, e);
+        }
+    }
     int row = -1;
     for (int r = 0; r < kDirRows; ++r)
         if (watched == values_[std::size_t(r)]) row = r;
@@ -155,7 +215,7 @@ bool DirDialog::eventFilter(QObject* watched, QEvent* e) {
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-            if ((k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier) || enter) {
+            if (enter) {
                 pull();
                 if (DirDialogCore::nextRow(form, enter)) {
                     showRows();

@@ -73,11 +73,6 @@ GeneralDialog::GeneralDialog(Session& s, const Seams& seams, QWidget* parent)
     left->addRow("Enable Modem Code", modemEnable);
     text(GeneralEditor::kModemEnableCode, modemEnable, &GeneralForm::modemEnableCode);
     auto* progress = new QCheckBox("Enable Call Progress", this);
-    progress->setWhatsThis(
-        "Call progress detection: the unit listens for the called party to pick up before it speaks. An "
-        "ANSWER "
-        "command directly after a DIAL asks the called party for a response as well, so the two together "
-        "ask for it twice.");
     left->addRow(progress);
     check(GeneralEditor::kCallProgress, progress, &GeneralForm::callProgress);
     connect(progress, &QCheckBox::toggled, this, [this](bool on) {
@@ -95,6 +90,33 @@ GeneralDialog::GeneralDialog(Session& s, const Seams& seams, QWidget* parent)
     choice(GeneralEditor::kRing, ring, &GeneralForm::ring);
     columns->addWidget(outputs, 0, Qt::AlignTop);
     v->addLayout(columns);
+
+    help(
+        {{GeneralEditor::kSiteName, "The name of this site, up to 16 characters."},
+         {GeneralEditor::kTempAck,
+          "How long a temporary acknowledge holds off the call-outs: OFF, 30, 60, 120 or 240 minutes."},
+         {GeneralEditor::kSecurity,
+          "Level 1: with an empty access code anyone can program the unit remotely. Levels 2 and 3: remote "
+          "programming needs the access code."},
+         {GeneralEditor::kAccessCode,
+          "The DTMF code for remote programming: up to 7 characters, 0-9, *, #, A, B, C and D. OK asks when "
+          "it is empty."},
+         {GeneralEditor::kRings, "How many rings before the unit answers an incoming call: 1 to 9."},
+         {GeneralEditor::kShiftChangeCode,
+          "The DTMF code that changes the shift: up to 7 characters, 0-9, *, #, A, B, C and D."},
+         {GeneralEditor::kModemEnableCode,
+          "The DTMF code that enables the modem for remote data transfer: up to 7 characters, 0-9, *, #, A, "
+          "B, C and D."},
+         {GeneralEditor::kCallProgress,
+          "Call progress detection: the unit listens for the called party to pick up before it speaks. An "
+          "ANSWER command directly after a DIAL asks the called party for a response as well, so the two "
+          "together ask for it twice. Checking it warns about the directories where that happens."},
+         {GeneralEditor::kModemCd,
+          "The output that follows the modem's carrier detect, or OFF. OK makes it a timed output and, after "
+          "asking, takes it away from the points that use it."},
+         {GeneralEditor::kRing,
+          "The output that follows the ring signal, or OFF. OK makes it a timed output and, after asking, "
+          "takes it away from the points that use it."}});
 
     addOkCancel(v);
     push();

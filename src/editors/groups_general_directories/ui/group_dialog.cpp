@@ -135,6 +135,37 @@ GroupDialog::GroupDialog(Session& s, int index, const Seams& seams, QWidget* par
     }
     v->addWidget(shifts);
 
+    help({{GroupEditor::kName, "The group's name, up to 16 characters."},
+          {GroupEditor::kAckCode,
+           "The DTMF code that acknowledges this group's alarms: up to 7 characters, 0-9, *, #, A, B, C and "
+           "D."},
+          {GroupEditor::kInterrogateCode,
+           "The DTMF code that asks the unit for this group's status: up to 7 characters, 0-9, *, #, A, B, C "
+           "and D."},
+          {GroupEditor::kEnabled,
+           "Checked: the group's points call out. Unchecked: the group is kept but off."},
+          {GroupEditor::kAutoAck, "Checked: the group's alarms are acknowledged by the unit itself."},
+          {GroupEditor::kAckRequest, "Checked: the person called is asked to acknowledge the alarm."},
+          {GroupEditor::kShortTimer, "Minutes between the short call-out cycles: 0 to 255."},
+          {GroupEditor::kShortCycles, "How many short cycles run before the long timer: one digit."},
+          {GroupEditor::kLongTimer, "Minutes between the call-out cycles after the short ones: 0 to 255."},
+          {GroupEditor::kAlarm,
+           "The output that shows an alarm is present, or OFF. OK makes it an on/off output and, after "
+           "asking, takes it away from the points that use it."},
+          {GroupEditor::kNewAlarm,
+           "The output that shows a new alarm, or OFF. OK makes it an on/off output and, after asking, takes "
+           "it away from the points that use it."},
+          {GroupEditor::kAck,
+           "The output that shows acknowledge was received, or OFF. OK makes it a timed output and, after "
+           "asking, takes it away from the points that use it."},
+          {GroupEditor::kLocalAck,
+           "The digital input that acknowledges this group's alarms on site, or OFF. Only digital inputs are "
+           "listed; OK asks before taking the input away from its alarm points."},
+          {GroupEditor::shiftField(0), "The directory this group calls during shift 1."},
+          {GroupEditor::shiftField(1), "The directory this group calls during shift 2."},
+          {GroupEditor::shiftField(2), "The directory this group calls during shift 3."},
+          {GroupEditor::shiftField(3), "The directory this group calls during shift 4."}});
+
     addOkCancel(v);
     push();
     adjustSize();

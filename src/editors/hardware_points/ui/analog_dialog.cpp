@@ -62,7 +62,16 @@ AnalogPointDialog::AnalogPointDialog(PointEdit edit, Session& s, const Seams& se
     grid->addWidget(state, grid->rowCount(), 0, 1, 2);
     radios("alarmState", {active, latched}, &AnalogForm::alarmState);
 
+    help({{AnalogDialogCore::kName,
+           "The point's name, up to 16 characters; the unit stores it padded with blanks."},
+          {"enabled", "Checked: the point is in use. Unchecked: it is kept, but stored as disabled."},
+          {"alarmState",
+           "When Active: the point alarms while its reading is outside the setpoints. Latched: the alarm "
+           "stays once it has occurred."}});
     auto* calibrate = button("C&alibrate", "calibrate");
+    calibrate->setWhatsThis(
+        "Sets the input's calibration, setpoints and hysteresis; the High Alarm and Low Alarm lines show the "
+        "setpoints taken.");
     connect(calibrate, &QPushButton::clicked, this, [this] {
         act([this](AnalogForm& f) {
             core_.beginCalibration();
@@ -82,14 +91,23 @@ AnalogPointDialog::AnalogPointDialog(PointEdit edit, Session& s, const Seams& se
         grid->addWidget(caption, row, 0);
         grid->addWidget(list, row, 1);
         choice(AnalogDialogCore::kPort, list, &AnalogForm::port, &AnalogForm::ports);
-        connect(list, &QComboBox::activated, this, [this](int line) {
+        help(
+            {{AnalogDialogCore::kPort,
+              "The input or output this point is on. Choosing another port asks first; Yes clears the "
+              "point's settings and moves it, and the dialog closes to go on with the point's new type. "
+              "With the keyboard the arrow keys only move through the list: the port is chosen on Enter or "
+              "on leaving the list. Ports marked for a special function are refused."}});
+        onChoice(list, [this](int line) {
             if (act([&](AnalogForm& f) { return core_.choosePort(f, line, prompter()); }))
                 finish(QDialog::Accepted);
         });
     }
 
     editRow("DTMF Tag", AnalogDialogCore::kTag, 7, &AnalogForm::tag);
+    help({{AnalogDialogCore::kTag,
+           "The point's DTMF tag; it may be empty. Up to 7 characters: 0-9, *, #, A, B, C and D."}});
     auto* units = button("&Units", "units");
+    units->setWhatsThis("Chooses the spoken units of this point's reading; they are stored on OK.");
     connect(units, &QPushButton::clicked, this, [this] {
         std::array<uint8_t, 3> codes = core_.units();
         if (RunUnitDialog(codes, seams_, this, run_)) core_.setUnits(codes);
@@ -104,6 +122,7 @@ AnalogPointDialog::AnalogPointDialog(PointEdit edit, Session& s, const Seams& se
         grid->addWidget(caption, row, 0);
         grid->addWidget(list, row, 1);
         choice("group", list, &AnalogForm::group);
+        help({{"group", "The group (1 to 6) whose call-out this point uses."}});
     }
     for (auto [caption, field, member] : {std::tuple{"High Alarm:", "highAlarm", &AnalogForm::highAlarm},
                                           std::tuple{"Low Alarm:", "lowAlarm", &AnalogForm::lowAlarm}}) {

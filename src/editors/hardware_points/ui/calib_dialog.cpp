@@ -89,6 +89,34 @@ CalibDialog::CalibDialog(AnalogBuffer& buffer, Session& s, const Seams& seams, Q
         grid->addWidget(value, row, 1);
         label(field, value, member);
     }
+    mode->setWhatsThis(
+        "Shows the binary values as counts (0 to 255) or as volts (0 to 5). The choice is kept in the "
+        "settings file.");
+    const QString entry = " OK recomputes the alarm and reset points first; a second OK closes.";
+    help(
+        {{CalibCore::kBinaryMin,
+          "The input's reading at the decimal minimum, in counts (0 to 255) or volts (0 to "
+          "5); it must differ from the maximum." +
+              entry},
+         {CalibCore::kBinaryMax,
+          "The input's reading at the decimal maximum, in counts (up to 255) or volts (up to "
+          "5); not below the minimum." +
+              entry},
+         {CalibCore::kDecimalMin,
+          "The reading in your units at the binary minimum; at least -999.9." + entry},
+         {CalibCore::kDecimalMax,
+          "The reading in your units at the binary maximum; at most 999.9, not below the "
+          "minimum." +
+              entry},
+         {CalibCore::kLowSetpoint,
+          "The point alarms below this reading; it must lie within the range the input can read." + entry},
+         {CalibCore::kHighSetpoint,
+          "The point alarms above this reading; it must lie within the range the input "
+          "can read, with no more digits before the point than the decimal maximum." +
+              entry},
+         {CalibCore::kHysteresis,
+          "How far the reading must come back inside the setpoints, as a part of the range, before the alarm "
+          "resets: 1% to 25%. The reset points follow at once."}});
     notice_ = new QLabel(this);
     notice_->setMinimumWidth(fontMetrics().horizontalAdvance(CalibCore::kNotice));
     label("notice", notice_, &CalibForm::notice);

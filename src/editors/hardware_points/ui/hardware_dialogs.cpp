@@ -14,6 +14,19 @@ namespace mt6 {
 
 namespace {
 
+// What's This texts shared by the slot dialogs.
+constexpr const char* kDebounceHelp =
+    "How long a change of the input must last before the unit takes it: 0.025 to 1638 seconds in 25 ms "
+    "steps, or 1 to 65535 minutes.";
+constexpr const char* kUnitHelp =
+    "Seconds (25 ms steps) or minutes. Switching keeps the number and reads it in the new unit; a number "
+    "outside that unit's range is corrected, with a warning.";
+constexpr const char* kTypeHelp =
+    "The type of this input. Choosing another type asks first; Yes clears the points on this input and its "
+    "settings, and opens the dialog of the new type. With the keyboard the arrow keys only move through the "
+    "list: the type is chosen on Enter or on leaving the list.";
+constexpr const char* kPolarityHelp = "The level of the input at rest: Normally High or Normally Low.";
+
 TimeField& timeOf(HardwareForm& f, TimeKind which) { return which == TimeKind::Debounce ? f.debounce : f.timer; }
 
 const char* prefixOf(TimeKind which) { return which == TimeKind::Debounce ? "debounce" : "timer"; }
@@ -89,7 +102,7 @@ void HardwareDialogBase::addTypeList(QBoxLayout* layout) {
     row->addWidget(list, 1);
     layout->addLayout(row);
     choice("changeType", list, &HardwareForm::inputType);
-    connect(list, &QComboBox::activated, this, [this](int position) {
+    onChoice(list, [this](int position) {
         const bool changed = act([&](HardwareForm& f) { return core_.changeInputType(f, position, session_, prompter()); });
         if (changed) finish(QDialog::Accepted);
     });
@@ -121,6 +134,10 @@ void DigitalDialog::layOut() {
     v->addWidget(choiceGroup("Input", "polarity", {"Normally High", "Normally Low"}, {"normallyHigh", "normallyLow"},
                              [](HardwareForm& f) -> int& { return f.polarity; }));
     addTypeList(v);
+    help({{"debounce", kDebounceHelp},
+          {"debounceUnit", kUnitHelp},
+          {"polarity", kPolarityHelp},
+          {"changeType", kTypeHelp}});
     finishLayout(v);
 }
 
@@ -132,6 +149,14 @@ void WdogDialog::layOut() {
     v->addWidget(choiceGroup("Watchdog Reset", "edge", {"Low to High", "High to Low", "Both"},
                              {"lowToHigh", "highToLow", "both"}, [](HardwareForm& f) -> int& { return f.edge; }));
     addTypeList(v);
+    help({{"debounce", kDebounceHelp},
+          {"debounceUnit", kUnitHelp},
+          {"timer",
+           "The time the input may go without a change before it alarms: 0.025 to 1638 seconds in 25 ms "
+           "steps, or 1 to 65535 minutes."},
+          {"timerUnit", kUnitHelp},
+          {"edge", "Which changes of the input restart the watchdog timer."},
+          {"changeType", kTypeHelp}});
     finishLayout(v);
 }
 
@@ -144,6 +169,11 @@ void IntervalDialog::layOut() {
     v->addWidget(choiceGroup("Time Scale", "scale", {"sec", "min"}, {"scaleSec", "scaleMin"},
                              [](HardwareForm& f) -> int& { return f.scale; }));
     addTypeList(v);
+    help({{"debounce", kDebounceHelp},
+          {"debounceUnit", kUnitHelp},
+          {"polarity", kPolarityHelp},
+          {"scale", "The resolution of the interval timer: seconds or minutes."},
+          {"changeType", kTypeHelp}});
     finishLayout(v);
 }
 
@@ -162,6 +192,13 @@ void TotalDialog::layOut() {
     v->addLayout(row);
     choice("resetInput", list, &HardwareForm::resetChoice, &HardwareForm::resetItems);
     addTypeList(v);
+    help({{"debounce", kDebounceHelp},
+          {"debounceUnit", kUnitHelp},
+          {"edge", "Which changes of the input the totalizer counts."},
+          {"resetInput",
+           "The digital input that resets this totalizer's count, or NONE. Only digital inputs "
+           "are listed."},
+          {"changeType", kTypeHelp}});
     finishLayout(v);
 }
 
@@ -169,6 +206,7 @@ template <>
 void AnalogDialog::layOut() {
     auto* v = new QVBoxLayout(this);
     addTypeList(v);
+    help({{"changeType", kTypeHelp}});
     finishLayout(v);
 }
 
@@ -178,7 +216,11 @@ void OnOffDialog::layOut() {
     auto* note = new QLabel(this);
     label("note", note, &HardwareForm::note);
     v->addWidget(note);
-    v->addWidget(changeOutputButton("Change to Timed Output"));
+    auto* change = changeOutputButton("Change to Timed Output");
+    v->addWidget(change);
+    change->setWhatsThis(
+        "Makes this a timed output. Asks first; Yes clears the points on this output and its settings. Not "
+        "available while a group uses the output.");
     finishLayout(v);
 }
 
@@ -189,7 +231,15 @@ void TimedDialog::layOut() {
     enabled(control("timer"), &HardwareForm::timerEnabled);
     enabled(findChild<QWidget*>("timerSec"), &HardwareForm::unitsEnabled);
     enabled(findChild<QWidget*>("timerMin"), &HardwareForm::unitsEnabled);
-    v->addWidget(changeOutputButton("Change to On/Off"));
+    help({{"timer",
+           "How long the output stays on once switched on: 0.025 to 1638 seconds in 25 ms steps, or 1 "
+           "to 65535 minutes."},
+          {"timerUnit", kUnitHelp}});
+    auto* change = changeOutputButton("Change to On/Off");
+    v->addWidget(change);
+    change->setWhatsThis(
+        "Makes this an on/off output. Asks first; Yes clears the points on this output and its settings. Not "
+        "available while the output serves the ring, carrier detect or a group's acknowledge.");
     auto* note = new QLabel(this);
     label("note", note, &HardwareForm::note);
     v->addWidget(note);

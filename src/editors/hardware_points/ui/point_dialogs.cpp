@@ -41,6 +41,30 @@ const char* className(PointDialogKind kind) {
     return "OutputPointDialog";
 }
 
+// What's This texts of the rows the point dialogs share.
+constexpr const char* kNameHelp =
+    "The point's name, up to 16 characters; the unit stores it padded with blanks.";
+constexpr const char* kEnabledHelp =
+    "Checked: the point is in use. Unchecked: it is kept, but stored as disabled.";
+constexpr const char* kAlarmStateHelp =
+    "When Active: the point alarms while its input is active. Latched: the alarm stays once it has occurred.";
+constexpr const char* kGroupHelp = "The group (1 to 6) whose call-out this point uses.";
+constexpr const char* kCodeRule = " Up to 7 characters: 0-9, *, #, A, B, C and D.";
+
+QString portHelp(PointDialogKind kind) {
+    QString h =
+        "The input or output this point is on. Choosing another port asks first; Yes clears the point's "
+        "name, codes and group and moves it, and the dialog closes to go on with the point's new type. With "
+        "the keyboard the arrow keys only move through the list: the port is chosen on Enter or on leaving "
+        "the list.";
+    const PortRules rules = RulesOf(kind);
+    if (rules.refuseMarked)
+        h += " Ports marked for a special function (>RES<, >ACK<, <ACK>, <NEW>, <ALM>, <RING>, <CD>) are "
+             "refused.";
+    if (rules.refuseClaimedOutputs) h += " Outputs a group or the General settings use are refused.";
+    return h;
+}
+
 // The port lines line up their markers only in a fixed-pitch font.
 QFont portFont(QWidget* w) {
     return TextListWidget::listFont(w, 9);
@@ -66,13 +90,19 @@ QLineEdit* PointDialogBase::editRow(QGridLayout* grid, const QString& label, con
     grid->addWidget(caption, row, 0);
     grid->addWidget(edit, row, 1);
     text(field, edit, member);
+    if (field == std::string(PointDialogCore::kName)) help({{field, kNameHelp}});
     return edit;
+}
+
+void PointDialogBase::codeHelp(const char* field, const char* what) {
+    help({{field, QString(what) + kCodeRule}});
 }
 
 void PointDialogBase::enabledRow(QGridLayout* grid) {
     auto* box = new QCheckBox("Enabled", this);
     grid->addWidget(box, grid->rowCount(), 1);
     check("enabled", box, &PointForm::enabled);
+    help({{"enabled", kEnabledHelp}});
 }
 
 void PointDialogBase::alarmStateRow(QGridLayout* grid) {
@@ -86,6 +116,7 @@ void PointDialogBase::alarmStateRow(QGridLayout* grid) {
     row->addWidget(latched);
     grid->addWidget(group, grid->rowCount(), 0, 1, 2);
     radios("alarmState", {active, latched}, &PointForm::alarmState);
+    help({{"alarmState", kAlarmStateHelp}});
 }
 
 void PointDialogBase::portRow(QGridLayout* grid) {
@@ -98,7 +129,8 @@ void PointDialogBase::portRow(QGridLayout* grid) {
     grid->addWidget(caption, row, 0);
     grid->addWidget(list, row, 1);
     choice(PointDialogCore::kPort, list, &PointForm::port, &PointForm::ports);
-    connect(list, &QComboBox::activated, this, [this](int line) {
+    help({{PointDialogCore::kPort, portHelp(core_.kind())}});
+    onChoice(list, [this](int line) {
         const bool moved = act([&](PointForm& f) { return core_.choosePort(f, line, prompter()); });
         if (moved) finish(QDialog::Accepted);
     });
@@ -113,6 +145,7 @@ void PointDialogBase::groupRow(QGridLayout* grid) {
     grid->addWidget(caption, row, 0);
     grid->addWidget(list, row, 1);
     choice("group", list, &PointForm::group);
+    help({{"group", kGroupHelp}});
 }
 
 void PointDialogBase::finishLayout(QGridLayout* grid) {
@@ -138,6 +171,9 @@ NewPointDialog::NewPointDialog(PointEdit edit, Session& s, const Seams& seams, Q
     bind(
         PointDialogCore::kPort, list, [this, list] { list->setCurrentRow(form.port); },
         [this, list] { form.port = list->currentRow(); });
+    help({{PointDialogCore::kPort,
+           "The port for this point: an input or an output, or UNUSED. Ports marked for a special function "
+           "(>RES<, >ACK<, <ACK>, <NEW>, <ALM>, <RING>, <CD>) are refused. A double click acts as OK."}});
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     finishLayout(grid);
 }
@@ -160,6 +196,7 @@ PointDialog::PointDialog(PointDialogKind kind, PointEdit edit, Session& s, const
     alarmStateRow(grid);
     portRow(grid);
     editRow(grid, "DTMF Tag", PointDialogCore::kCode, 7, &PointForm::code);
+    codeHelp(PointDialogCore::kCode, "The point's DTMF tag; it may be empty.");
     groupRow(grid);
     finishLayout(grid);
 }
@@ -171,6 +208,13 @@ OutputPointDialog::OutputPointDialog(PointEdit edit, Session& s, const Seams& se
     enabledRow(grid);
     editRow(grid, "DTMF ON Code", PointDialogCore::kCode, 7, &PointForm::code);
     editRow(grid, "DTMF OFF Code", PointDialogCore::kOffCode, 7, &PointForm::offCode);
+    codeHelp(PointDialogCore::kCode,
+             "The DTMF code that switches this output on. An output a group uses for its alarm, new alarm or "
+             "acknowledge takes no codes.");
+    codeHelp(
+        PointDialogCore::kOffCode,
+        "The DTMF code that switches this output off. An output a group uses for its alarm, new alarm or "
+        "acknowledge takes no codes.");
     portRow(grid);
     groupRow(grid);
     finishLayout(grid);
@@ -193,6 +237,7 @@ TotalPointDialog::TotalPointDialog(PointEdit edit, Session& s, const Seams& seam
     nameRow(grid);
     enabledRow(grid);
     editRow(grid, "Clear Code", PointDialogCore::kCode, 7, &PointForm::code);
+    codeHelp(PointDialogCore::kCode, "The DTMF code that clears this totalizer's count.");
     portRow(grid);
 
     auto* places = new QGroupBox("Decimal Place", this);
@@ -205,12 +250,15 @@ TotalPointDialog::TotalPointDialog(PointEdit edit, Session& s, const Seams& seam
     }
     grid->addWidget(places, grid->rowCount(), 0, 1, 2);
     radios("decimalPlace", buttons, &PointForm::decimalPlace);
+    help({{"decimalPlace",
+           "Where the decimal point falls in the count: from XXXXX. (none) to X.YYYY (four decimals)."}});
 
     groupRow(grid);
     auto* unitsButton = new QPushButton("&Units", this);
     unitsButton->setObjectName("units");
     unitsButton->setAutoDefault(false);
     unitsButton->setEnabled(bool(units));
+    unitsButton->setWhatsThis("Chooses the spoken units of this point's count; they are stored on OK.");
     grid->addWidget(unitsButton, grid->rowCount(), 1, Qt::AlignLeft);
     if (units) {
         connect(unitsButton, &QPushButton::clicked, this, [this, units, seams] {

@@ -40,6 +40,8 @@ protected:
                        std::string PointForm::*member);
     void nameRow(QGridLayout* grid) { editRow(grid, "Name", PointDialogCore::kName, 16, &PointForm::name); }
     void enabledRow(QGridLayout* grid);
+    // A code field's help: what it is for, then the characters it takes.
+    void codeHelp(const char* field, const char* what);
     void alarmStateRow(QGridLayout* grid);
     // "Selected I/O Port": choosing another line runs the port choice; a move ends the dialog.
     void portRow(QGridLayout* grid);

@@ -57,6 +57,17 @@ void PointsWin::openWindow() {
 void PointsWin::refresh() {
     editor_.realign(session().db);
     list_->setLines(editor_.lines(session().db));
+    fitLines();
+}
+
+void PointsWin::fitLines() {
+    // An analog point's line is longer than the window's set width: the window grows to show
+    // the widest line whole, as far as the screen allows.
+    const int missing = list_->contentWidth() - list_->viewport()->width();
+    if (missing <= 0) return;
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() : width() + missing;
+    resize(std::min(width() + missing, room), height());
 }
 
 CloseResult PointsWin::close(CloseKind kind) {

@@ -34,6 +34,7 @@ protected:
 private:
     // The copies realigned, then the lines drawn from them.
     void refresh();
+    void fitLines();
 
     PointsEditor editor_;
     PointPlugins plugins_;

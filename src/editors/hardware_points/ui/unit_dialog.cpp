@@ -44,6 +44,10 @@ UnitDialog::UnitDialog(std::array<uint8_t, 3>& codes, const Seams& seams, QWidge
         fontMetrics().horizontalAdvance("UNITS: THOUSAND PARTS PER MILLION PER MINUTE "));
     grid->addWidget(preview, grid->rowCount(), 0, 1, 2);
     label("preview", preview, &UnitForm::preview);
+    help({{"prefix",
+           "The word spoken before the units: NONE, THOUSAND, MILLION, MILLI, CENTI, KILO, MEGA or GIGA."},
+          {"unit", "The units the unit speaks after a reading of this point, or NONE."},
+          {"suffix", "The words spoken after the units: NONE, or per day, hour, minute or second."}});
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(grid);
