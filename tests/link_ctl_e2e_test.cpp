@@ -93,6 +93,7 @@ const std::vector<VerbCase>& Verbs() {
         {"msg", {}},           {"msg", {"list"}},    {"msg", {"extract"}}, {"msg", {"build"}},
         {"cell", {"read"}},    {"cell", {"write"}},  {"write-db", {}},     {"read-db", {}},
         {"write-vocab", {}},   {"write-voices", {}}, {"read-voices", {}},  {"ports", {}},
+        {"detect", {}},
     };
     return v;
 }
