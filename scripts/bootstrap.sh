@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev
-  libqt6svg6 qt6-qpa-plugins libgl-dev libx11-dev fonts-liberation libyaml-cpp-dev
+  libqt6svg6 qt6-qpa-plugins libgl-dev libx11-dev fonts-liberation libyaml-cpp-dev libcli11-dev
 )
 # What the tests, benchmarks and screenshots need besides.
 if [ "${1:-}" != "--run" ]; then

@@ -91,8 +91,8 @@ TEST(CtlBasic, CheckListsTheRowsAndExitsByTheMask) {
     EXPECT_EQ(ctl({"check-basic", "a.dat", "b.dat"}).code, 2);
     std::ofstream(dir / "short.dat") << "abc";
     const auto bad = ctl({"check-basic", (dir / "short.dat").string()});
-    EXPECT_EQ(bad.code, 1);
-    EXPECT_NE(bad.err.find(" FILE IS NOT THE CORRECT SIZE "), std::string::npos);
+    EXPECT_EQ(bad.code, 2);  // trouble, not "does not fit"
+    EXPECT_EQ(bad.err, "mt6ctl: " + (dir / "short.dat").string() + ": FILE IS NOT THE CORRECT SIZE\n");
 }
 
 TEST(CtlBasic, ConvertAsConvertAllOrKeepingTheDirectories) {
@@ -120,6 +120,6 @@ TEST(CtlBasic, ConvertAsConvertAllOrKeepingTheDirectories) {
     EXPECT_EQ(ctl({"convert-basic", "--keep", kFullAdvanced, (dir / "x.dat").string()}).code, 2);
     const auto noExt = ctl({"convert-basic", kFullAdvanced, (dir / "out.bin").string()});
     EXPECT_EQ(noExt.code, 1);
-    EXPECT_NE(noExt.err.find(" FILE NAME MUST HAVE .DAT EXTENSION "), std::string::npos);
+    EXPECT_NE(noExt.err.find(": FILE NAME MUST HAVE .DAT EXTENSION"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "out.bin"));
 }

@@ -37,7 +37,13 @@ protected:
     void expectRefused(const std::string& args, const std::string& message, const std::string& output) const {
         const auto r = ctl(args);
         EXPECT_EQ(r.code, 1) << args;
-        EXPECT_EQ(r.err, message + "\n") << args;
+        // "mt6ctl: FILE: MESSAGE (reason)" on one line.
+        std::string text = message;
+        text.erase(0, text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        EXPECT_EQ(r.err.rfind("mt6ctl: ", 0), 0u) << args;
+        EXPECT_NE(r.err.find(": " + text), std::string::npos) << args << ": " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << args << ": " << r.err;
         EXPECT_FALSE(fs::exists(dir / output)) << args;
     }
     std::vector<uint8_t> readBytes(const std::string& name) const {
@@ -168,7 +174,7 @@ TEST_F(MtctlTest, ShowListsFieldsInTextAndJson) {
 
     const auto missing = ctl("show nothing.dat");
     EXPECT_EQ(missing.code, 1);
-    EXPECT_TRUE(missing.err.starts_with(" CANNOT OPEN FILE \n")) << missing.err;
+    EXPECT_EQ(missing.err, "mt6ctl: nothing.dat: CANNOT OPEN FILE (No such file or directory)\n");
 }
 
 TEST_F(MtctlTest, DiffExitsOneWhenAnyFieldDiffers) {
@@ -246,21 +252,21 @@ TEST_F(MtctlTest, DataFilesAreReadOnlyAsFarAsTheirSize) {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{"show", "huge.dat"}, " FILE IS NOT THE CORRECT SIZE \n"},
-        {{"diff", "good.dat", "huge.dat"}, " FILE IS NOT THE CORRECT SIZE \n"},
+        {{"show", "huge.dat"}, "mt6ctl: huge.dat: FILE IS NOT THE CORRECT SIZE\n"},
+        {{"diff", "good.dat", "huge.dat"}, "mt6ctl: huge.dat: FILE IS NOT THE CORRECT SIZE\n"},
         {{"write-db", "huge.dat", "--port", "/dev/null"},
          "mt6ctl: huge.dat is not a data file: it is larger than 4704 bytes, the size of a data file\n"},
     };
     for (const auto& c : cases) {
         const auto m = measured(c.args);
-        EXPECT_EQ(m.code, 1) << c.args[0];
+        EXPECT_EQ(m.code, c.args[0] == "diff" ? 2 : 1) << c.args[0];  // trouble, for diff
         EXPECT_EQ(m.err, c.err) << c.args[0];
         EXPECT_LT(m.maxRssKb, 300 * 1024) << c.args[0];
     }
     ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0600), 0);  // no writer: a plain open would wait
     const auto fifo = ctl("show pipe.dat");
     EXPECT_EQ(fifo.code, 1);
-    EXPECT_EQ(fifo.err, " CANNOT OPEN FILE \npipe.dat is not a regular file\n");
+    EXPECT_EQ(fifo.err, "mt6ctl: pipe.dat: CANNOT OPEN FILE (is not a regular file)\n");
 }
 
 TEST_F(MtctlTest, OutputThatCannotBeWrittenIsAFailure) {

@@ -140,7 +140,7 @@ TEST_F(WritersTest, DevicesFifosAndReadOnlyFilesAreRefusedAndLeftAsTheyWere) {
     writeText(dir / "ro.dat", "old");
     fs::permissions(dir / "ro.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     std::vector<std::pair<std::string, std::string>> targets = {
-        {"pipe.dat", " is not a regular file"}, {"ro.dat", ": Permission denied"},  // to root as well
+        {"pipe.dat", "is not a regular file"}, {"ro.dat", "Permission denied"},  // to root as well
     };
     // Devices of the test's own, never the system's: a null and a full device. Only root may
     // make them.
@@ -148,15 +148,18 @@ TEST_F(WritersTest, DevicesFifosAndReadOnlyFilesAreRefusedAndLeftAsTheyWere) {
                          ::mknod((dir / "full.dat").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0;
     if (devices)
         targets.insert(targets.end(),
-                       {{"null.dat", " is not a regular file"}, {"full.dat", " is not a regular file"}});
+                       {{"null.dat", "is not a regular file"}, {"full.dat", "is not a regular file"}});
     for (const Verb& v : verbs()) {
         for (const auto& [target, reason] : targets) {
             const auto r = ctl(argsFor(v, target));
             EXPECT_EQ(r.code, 1) << v.name << " " << target;
-            EXPECT_EQ(r.err.rfind(v.refusal, 0), 0u) << v.name << " " << target << ": " << r.err;
-            if (v.givesReason) {
-                EXPECT_NE(r.err.find(target + reason), std::string::npos) << v.name << ": " << r.err;
-            }
+            // One line: "mt6ctl: TARGET: REFUSAL (reason)", the refusal without its padding.
+            std::string refusal = v.refusal;
+            refusal.erase(0, refusal.find_first_not_of(' '));
+            refusal.erase(refusal.find_last_not_of(' ') + 1);
+            EXPECT_EQ(r.err.rfind("mt6ctl: " + target + ": " + refusal, 0), 0u) << v.name << ": " << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << v.name << ": " << r.err;
+            EXPECT_NE(r.err.find("(" + reason + ")"), std::string::npos) << v.name << ": " << r.err;
         }
         EXPECT_TRUE(fs::is_fifo(dir / "pipe.dat")) << v.name;
         EXPECT_EQ(readText(dir / "ro.dat"), "old") << v.name;

@@ -50,7 +50,7 @@ TEST(CtlLinesGroups, AFileOfTheWrongSizeIsRefused) {
     std::ofstream(dir / "short.dat") << "abc";
     const auto r = ctl({"lines", "groups", (dir / "short.dat").string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find(" FILE IS NOT THE CORRECT SIZE "), std::string::npos);
+    EXPECT_NE(r.err.find("short.dat: FILE IS NOT THE CORRECT SIZE"), std::string::npos);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(ctl({"lines", "groups"}).code, 2);
 }

@@ -37,7 +37,8 @@ TEST(CtlDirectoryLines, RowsAsPainted) {
 TEST(CtlDirectoryLines, Refusals) {
     const auto corrupt = ctl({"lines", "directory", "F", kFixtures + "limits.dat"});
     EXPECT_EQ(corrupt.code, 1);
-    EXPECT_EQ(corrupt.err, "The information in this directory is corrupt\n");
+    EXPECT_EQ(corrupt.err,
+              "mt6ctl: " + kFixtures + "limits.dat: The information in this directory is corrupt\n");
     EXPECT_EQ(ctl({"lines", "directory", kFixtures + "limits.dat"}).code, 2);
     EXPECT_EQ(ctl({"lines", "directory", "G", kFixtures + "limits.dat"}).code, 2);
 }

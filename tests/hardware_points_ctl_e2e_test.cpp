@@ -38,13 +38,14 @@ TEST(CtlLines, Refusals) {
         std::ofstream(dir / "short.dat") << "abc";
         std::vector<char> corrupt(4704, 0);
         corrupt[4576 + 8 * 3] = 0x20;  // input 4 has the bit that is never set
-        std::ofstream(dir / "corrupt.dat", std::ios::binary).write(corrupt.data(), std::streamsize(corrupt.size()));
+        std::ofstream(dir / "corrupt.dat", std::ios::binary)
+            .write(corrupt.data(), std::streamsize(corrupt.size()));
     }
     EXPECT_EQ(ctl({"lines", "nosuchkind", (dir / "short.dat").string()}).code, 2);
     EXPECT_EQ(ctl({"lines", "inputs"}).code, 2);
     const auto shortFile = ctl({"lines", "inputs", (dir / "short.dat").string()});
     EXPECT_EQ(shortFile.code, 1);
-    EXPECT_NE(shortFile.err.find(" FILE IS NOT THE CORRECT SIZE "), std::string::npos);
+    EXPECT_NE(shortFile.err.find("short.dat: FILE IS NOT THE CORRECT SIZE"), std::string::npos);
     const auto corrupt = ctl({"lines", "outputs", (dir / "corrupt.dat").string()});
     EXPECT_EQ(corrupt.code, 1);
     EXPECT_NE(corrupt.err.find("The hardware portion of the database is corrupt"), std::string::npos);

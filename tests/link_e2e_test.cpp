@@ -84,7 +84,8 @@ TEST_F(LinkE2e, WriteDatabase) {
     WriteFile(dir / "in.dat", dat);
     Unit sim({"--db", (dir / "unit.dat").string(), "--drop", "1"}, dir);
     ASSERT_FALSE(sim.device.empty());
-    auto r = RunCtl({"write-db", "in.dat", "--port", sim.device}, dir);
+    // -v: the dialog's lines on stderr, which is no terminal here.
+    auto r = RunCtl({"write-db", "in.dat", "--port", sim.device, "-v"}, dir);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("Database transferred to the Mt6"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("No response - retry 1"), std::string::npos) << r.err;
@@ -150,7 +151,7 @@ TEST_F(LinkE2e, WriteVocabulary) {
     Bytes voc = Pattern(3 * 4096, 3);
     WriteFile(dir / "voc.bin", voc);
     Unit sim({"--log", (dir / "sim.log").string()}, dir);
-    auto r = RunCtl({"write-vocab", "voc.bin", "--port", sim.device}, dir);
+    auto r = RunCtl({"write-vocab", "voc.bin", "--port", sim.device, "--verbose"}, dir);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("Vocab succesfully transferred to the Mt6"), std::string::npos) << r.err;
     EXPECT_TRUE(sim.endsWithin(3000));
@@ -166,7 +167,7 @@ TEST_F(LinkE2e, WriteVoices) {
     Bytes voices = Pattern(2 * 4096, 4);
     WriteFile(dir / "in.msg", voices);
     Unit sim({"--voices", (dir / "unit.msg").string()}, dir);
-    auto r = RunCtl({"write-voices", "in.msg", "--port", sim.device}, dir);
+    auto r = RunCtl({"write-voices", "in.msg", "--port", sim.device, "-v"}, dir);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("1 seconds remaining."), std::string::npos) << r.err;
     EXPECT_TRUE(sim.endsWithin(3000));
@@ -207,11 +208,12 @@ TEST_F(LinkE2e, RefusalsComeBeforeTheLineOpens) {
         {{"write-db", "pc.dat", "--modem", "(-)"},
          "mt6ctl: --modem (-): The phone number has no digits to dial."},
         {{"read-db", "missing/out.dat"},
-         "mt6ctl: cannot write missing/out.dat: cannot create a file in missing: No such file or directory"},
-        {{"read-db", "folder", "--modem", "5552255"}, "mt6ctl: cannot write folder: folder is a folder"},
-        {{"read-db", "fifo"}, "mt6ctl: cannot write fifo: fifo is not a regular file"},
+         "mt6ctl: missing/out.dat: cannot write (cannot create a file in missing: No such file or "
+         "directory)"},
+        {{"read-db", "folder", "--modem", "5552255"}, "mt6ctl: folder: cannot write (is a folder)"},
+        {{"read-db", "fifo"}, "mt6ctl: fifo: cannot write (is not a regular file)"},
         {{"read-voices", "pc.dat/out.msg", "--modem", "5552255"},
-         "mt6ctl: cannot write pc.dat/out.msg: cannot create a file in pc.dat: Not a directory"},
+         "mt6ctl: pc.dat/out.msg: cannot write (cannot create a file in pc.dat: Not a directory)"},
         {{"write-db", "big.dat", "--modem", "5552255"},
          "mt6ctl: big.dat is not a data file: it is larger than 4704 bytes, the size of a data file"},
     };

@@ -111,7 +111,8 @@ TEST(ModemE2e, EachTransferRunsOverACallAndHangsUp) {
             Modem modem(options, j.dir);
             ASSERT_FALSE(modem.device.empty()) << j.name;
             auto args = j.verb;
-            args.insert(args.end(), {"--port", modem.device, "--modem", "555-CALL"});
+            // -v: the call's progress on stderr, which is no terminal here.
+            args.insert(args.end(), {"--port", modem.device, "--modem", "555-CALL", "-v"});
             j.result = RunCtl(args, j.dir);
             // The modem's simulator ends once the programmer hung up and closed the port.
             EXPECT_EQ(modem.process.wait(), 0) << j.name;
@@ -188,7 +189,9 @@ TEST(ModemE2e, BusyNoAnswerNoDialtoneADroppedCallAndABadInitFail) {
             Modem modem(c.options, dir);
             ASSERT_FALSE(modem.device.empty());
             const auto t0 = std::chrono::steady_clock::now();
-            c.result = RunCtl({"write-db", "pc.dat", "--port", modem.device, "--modem", "5552255"}, dir);
+            // -v: the call's progress on stderr, which is no terminal here.
+            c.result =
+                RunCtl({"write-db", "pc.dat", "--port", modem.device, "--modem", "5552255", "-v"}, dir);
             c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         });
     }

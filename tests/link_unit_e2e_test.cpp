@@ -142,8 +142,8 @@ TEST_F(LinkUnitE2e, NothingIsWrittenWhenTheBackupFails) {
         dir);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err,
-              "mt6ctl: cannot write missing/backup.dat: cannot create a file in missing: No such file or "
-              "directory\n");
+              "mt6ctl: missing/backup.dat: cannot write (cannot create a file in missing: No such file or "
+              "directory)\n");
 }
 
 // A good unit passes; one that does not keep one byte fails with the field named, over the
@@ -153,7 +153,8 @@ TEST_F(LinkUnitE2e, VerifyNamesTheFieldTheUnitDidNotKeep) {
     {
         Unit good({"--db", (dir / "good.dat").string()}, dir);
         ASSERT_FALSE(good.device.empty());
-        auto r = RunCtl({"write-db", "next.dat", "--verify", "--port", good.device}, dir);
+        // -v: what a good step says, on stderr, which is no terminal here.
+        auto r = RunCtl({"write-db", "next.dat", "--verify", "-v", "--port", good.device}, dir);
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("The unit holds the same configuration."), std::string::npos) << r.err;

@@ -1,6 +1,7 @@
 // The installed programs: cmake --install into a scratch prefix, then run from there.
 
 #include <gtest/gtest.h>
+#include <cctype>
 
 #include <algorithm>
 #include <filesystem>
@@ -134,8 +135,16 @@ TEST_F(InstallTest, ManualPagesSayWhatTheHelpSays) {
         std::string summary = help[1];
         if (!summary.empty() && summary.back() == '.') summary.pop_back();
         EXPECT_NE(std::find(man.begin(), man.end(), program + " - " + summary), man.end()) << program;
-        for (size_t i = 2; i < help.size(); ++i)
-            EXPECT_NE(std::find(man.begin(), man.end(), help[i]), man.end()) << program << ": " << help[i];
+        for (size_t i = 2; i < help.size(); ++i) {
+            // A section heading of the help ("exit status:") is the page's own (EXIT STATUS).
+            std::string line = help[i];
+            if (line == "exit status:" || line == "files:" || line == "environment:" || line == "examples:") {
+                line.pop_back();
+                for (char& c : line) c = char(std::toupper(static_cast<unsigned char>(c)));
+                line = ".SH " + line;
+            }
+            EXPECT_NE(std::find(man.begin(), man.end(), line), man.end()) << program << ": " << help[i];
+        }
         EXPECT_EQ(man[0].rfind(".TH ", 0), 0u) << program;
         EXPECT_NE(man[0].find(MT6_PRODUCT_VERSION), std::string::npos) << program;
     }

@@ -215,6 +215,6 @@ TEST(CtlSummary, APdfThatCannotBeWrittenIsAFailureAndTheOldFileStays) {
     std::filesystem::permissions(pdf, std::filesystem::perms::owner_read);
     const auto r = ctl({"summary", kDir + "full_advanced.dat", "--pdf", pdf.string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, " CANNOT OPEN FILE \ncannot open " + pdf.string() + ": Permission denied\n");
+    EXPECT_EQ(r.err, "mt6ctl: " + pdf.string() + ": CANNOT OPEN FILE (Permission denied)\n");
     EXPECT_EQ(readAll(pdf), "old");
 }

@@ -58,7 +58,12 @@ TEST(Wav2Vox, RefusalsExitWith1AndTheFileErrorText) {
         const RunResult r = mt6::test::Run(
             {MT6CTL_PATH, "wav2vox", (dir / c.source).string(), (dir / c.destination).string()});
         EXPECT_EQ(r.code, 1) << c.source;
-        EXPECT_EQ(r.err, std::string(c.text) + "\n") << c.source;
+        // One line: the file the text is about, the text without its padding, maybe a reason.
+        std::string text = c.text;
+        text = text.substr(1, text.size() - 2);
+        const fs::path about = dir / (text.find("OUTPUT") != std::string::npos ? c.destination : c.source);
+        EXPECT_EQ(r.err.rfind("mt6ctl: " + about.string() + ": " + text, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         EXPECT_EQ(r.out, "") << c.source;
         EXPECT_FALSE(fs::exists(dir / c.destination)) << c.source;
     }
@@ -82,7 +87,7 @@ TEST(Wav2Vox, TheFilterOption) {
     EXPECT_NE(filtered, plain);
     const RunResult bad = mt6::test::Run({MT6CTL_PATH, "wav2vox", "--filtr", "a.wav", "b.vox"});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.err.find("unknown option --filtr"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("mt6ctl: wav2vox: unknown option --filtr"), std::string::npos) << bad.err;
 }
 
 // ---- mt6ctl msg
@@ -150,20 +155,29 @@ TEST(MsgCommands, RefusalsSayWhyAndWriteNothing) {
         {{"build", "x.msg", "site=a.vox", "site=a.vox"}, 2, "site is given twice"},
         {{"build", "x.msg", "group7=a.vox"}, 2, "group7 is always empty"},
         {{"build", "x.msg", "site"}, 2, "is not LOCATION=FILE.vox"},
-        {{"build", "x.msg", "site=missing.vox"}, 1, " CANNOT OPEN INDIVIDUAL VOICE FILE \nmissing.vox\n"},
-        {{"build", "no/x.msg", "site=a.vox"}, 1, " CANNOT OPEN MESSAGE FILE \n"},
-        {{"list", "missing.msg"}, 1, " CANNOT OPEN MESSAGE FILE \n"},
+        {{"build", "x.msg", "site=missing.vox"}, 1, "missing.vox: CANNOT OPEN INDIVIDUAL VOICE FILE\n"},
+        {{"build", "no/x.msg", "site=a.vox"},
+         1,
+         "no/x.msg: CANNOT OPEN MESSAGE FILE (cannot create a file in no"},
+        {{"list", "missing.msg"}, 1, "mt6ctl: missing.msg: CANNOT OPEN MESSAGE FILE\n"},
         {{"extract", "one.msg", "point1", "x.vox"}, 1, "point1 holds no phrase\n"},
-        {{"extract", "missing.msg", "site", "x.vox"}, 1, " CANNOT OPEN MESSAGE FILE FOR READING\n"},
+        {{"extract", "missing.msg", "site", "x.vox"},
+         1,
+         "mt6ctl: missing.msg: CANNOT OPEN MESSAGE FILE FOR READING\n"},
         {{"extract", "one.msg", "town", "x.vox"}, 2, "unknown location \"town\""},
-        {{"extract", "one.msg", "site"}, 2, "msg takes list"},
+        {{"extract", "one.msg", "site"}, 2, "OUT.vox is required"},
         // Files whose header names blocks they do not hold: nothing is made of fill.
         {{"extract", "data.dat", "site", "x.vox"},
          1,
-         " CANNOT OPEN MESSAGE FILE FOR READING\ndata.dat is not a message file: its header names 304288 "
-         "blocks of phrases after the header block, but it holds 4704 bytes\n"},
-        {{"extract", "ff.msg", "point1", "x.vox"}, 1, "ff.msg is not a message file"},
-        {{"extract", "cut.msg", "site", "x.vox"}, 1, "cut.msg is not a message file"},
+         "mt6ctl: data.dat: CANNOT OPEN MESSAGE FILE FOR READING (not a message file: its header names "
+         "304288 "
+         "blocks of phrases after the header block, but it holds 4704 bytes)\n"},
+        {{"extract", "ff.msg", "point1", "x.vox"},
+         1,
+         "ff.msg: CANNOT OPEN MESSAGE FILE FOR READING (not a message file"},
+        {{"extract", "cut.msg", "site", "x.vox"},
+         1,
+         "cut.msg: CANNOT OPEN MESSAGE FILE FOR READING (not a message file"},
     };
     for (const Case& c : cases) {
         const RunResult r = Msg(c.args, dir.path);

@@ -7,6 +7,7 @@
 
 #include "cellphone/cell_phone.h"
 #include "cellphone/ui/qt_cell_thread.h"
+#include "cli.h"
 #include "command.h"
 #include "database/session.h"
 #include "link/clock.h"
@@ -31,47 +32,6 @@ struct CellOptions {
     int tickMs = mt6::CellPhone::kTickMs;
 };
 
-bool parse(const std::vector<std::string>& args, size_t from, CellOptions& o, std::string& error) {
-    for (size_t i = from; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--port") {
-            if (!value(o.port)) return false;
-        } else if (a == "--min") {
-            if (!value(o.min)) return false;
-        } else if (a == "--mdn") {
-            if (!value(o.mdn)) return false;
-        } else if (a == "--tick") {
-            if (!value(v)) return false;
-            try {
-                o.tickMs = std::stoi(v);
-            } catch (...) {
-                o.tickMs = 0;
-            }
-            if (o.tickMs < 10 || o.tickMs > 10000) {
-                error = "--tick: milliseconds from 10 to 10000";
-                return false;
-            }
-        } else {
-            error = "unknown option " + a;
-            return false;
-        }
-    }
-    if (o.port.empty()) {
-        error = "--port DEV is required";
-        return false;
-    }
-    return true;
-}
-
 void printForm(const mt6::CellForm& f, bool all) {
     if (all)
         std::cout << "Model: " << f.model << "\n"
@@ -88,16 +48,27 @@ void printForm(const mt6::CellForm& f, bool all) {
 }
 
 int cmdCell(const std::vector<std::string>& args) {
-    const char* usage =
-        "cell: usage: mt6ctl cell read --port DEV | cell write --port DEV --min NUMBER [--mdn NUMBER]";
-    if (args.empty() || (args[0] != "read" && args[0] != "write")) return usageError(usage);
-    const bool write = args[0] == "write";
+    auto app = MakeApp("cell",
+                       "The cellphone dialog's read and write, through the same steps once a second. DEV\n"
+                       "is a device path or \"COM n\" ([Ports] in ./mt6.ini).");
+    app->require_subcommand(1);
     CellOptions o;
-    std::string error;
-    if (!parse(args, 1, o, error)) return usageError("cell " + args[0] + ": " + error);
-    if (write && o.min.empty()) return usageError("cell write: --min NUMBER is required");
-    if (!write && (!o.min.empty() || !o.mdn.empty()))
-        return usageError("cell read: --min and --mdn are for write");
+    CLI::App* reading =
+        app->add_subcommand("read", "Read the cellular module's identity, numbers and signal.");
+    CLI::App* writing = app->add_subcommand(
+        "write", "Write the MIN and MDN (the MIN when no MDN is given), read them back and compare.");
+    for (CLI::App* sub : {reading, writing}) {
+        sub->formatter(app->get_formatter());
+        sub->set_help_flag("-h,--help", "print this help and exit");
+        sub->add_option("--port", o.port, "the port of the cellular module")->type_name("DEV")->required();
+        sub->add_option("--tick", o.tickMs, "milliseconds a step (default 1000)")
+            ->type_name("MS")
+            ->check(CLI::Range(10, 10000));
+    }
+    writing->add_option("--min", o.min, "the MIN to write")->type_name("NUMBER")->required();
+    writing->add_option("--mdn", o.mdn, "the MDN to write (default: the MIN)")->type_name("NUMBER");
+    if (auto rc = Parse(*app, args)) return *rc;
+    const bool write = writing->parsed();
 
     mt6::Session session;
     session.settings = folderSettings();

@@ -7,33 +7,25 @@
 
 #include "database/settings.h"
 
-class QGuiApplication;
-
 namespace mt6ctl {
 
-// Exit codes: 0 success, 1 failure (message on stderr), 2 usage error.
+// The words after the verb; returns the exit status (cli.h: done, failed, usage).
 using CommandFn = int (*)(const std::vector<std::string>& args);
 
 struct Command {
-    std::string name;   // first word on the command line
-    std::string usage;  // one or more lines shown by "mt6ctl help"
+    std::string name;     // first word on the command line
+    std::string summary;  // one line in "mt6ctl --help"; the verb's own --help says the rest
     CommandFn run;
-    // Draws on some paths (prints to PDF): gets no application object, and makes the one it
-    // draws with by PaintingApplication() on those paths only.
+    // Draws on some paths (prints to PDF): gets no application object, since the PDF writer
+    // makes the one it draws with.
     bool needsGui = false;
 };
 
 std::vector<Command>& registry();
 
-// The GUI application a verb draws with, made on first use on the offscreen platform whatever
-// the environment says: mt6ctl never needs a display.
-QGuiApplication& PaintingApplication();
-
 struct CtlRegistrar {
     explicit CtlRegistrar(Command c) { registry().push_back(std::move(c)); }
 };
-
-int usageError(const std::string& message);
 
 // ./mt6.ini, read once as the program reads it at start-up; what could not be used in it has
 // been said on stderr before the verb runs.

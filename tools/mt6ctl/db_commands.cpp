@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "command.h"
 #include "database/data_file.h"
 #include "database/defaults.h"
@@ -16,114 +17,108 @@ namespace mt6ctl {
 
 namespace {
 
-int fail(const std::string& message) {
-    std::cerr << message << "\n";
-    return 1;
-}
-
 // A data file as Open reads it; `raw`: the bytes as stored, only the size checked.
-bool readDataFile(const std::string& path, bool raw, mt6::Database& db, std::string& message) {
-    if (!raw) return mt6::LoadImage(path, db, folderSettings(), message);
+bool readDataFile(const std::string& path, bool raw, mt6::Database& db, std::string& line) {
+    if (!raw) return LoadData(path, db, line);
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!mt6::ReadWholeFile(path, bytes, &reason, mt6::dbasesize + 1)) {
-        message = mt6::FileErrorText(mt6::kCannotOpenFile, path, reason);
+    if (!ReadInput(path, bytes, mt6::dbasesize + 1, reason)) {
+        line = FileMessage(path, mt6::kCannotOpenFile, reason);
         return false;
     }
     if (bytes.size() != mt6::dbasesize) {
-        message = mt6::kWrongSize;
+        line = FileMessage(path, mt6::kWrongSize, "");
         return false;
     }
     std::copy(bytes.begin(), bytes.end(), db.bytes());
     return true;
 }
 
-// The options a verb knows, then `count` file names. 0, or the usage error's exit code.
-int flagsAndFiles(const std::vector<std::string>& args, const std::string& verb,
-                  const std::vector<std::pair<std::string, bool*>>& flags, std::size_t count,
-                  const std::string& usage, std::vector<std::string>& files) {
-    for (const auto& a : args) {
-        auto flag = std::find_if(flags.begin(), flags.end(), [&](const auto& f) { return f.first == a; });
-        if (flag != flags.end())
-            *flag->second = true;
-        else if (a.starts_with("--"))
-            return usageError(verb + ": unknown option " + a);
-        else
-            files.push_back(a);
+// Save's writing of `db` to `path`, or to standard output for "-" (no .dat name to check).
+int save(const std::string& path, mt6::Database& db) {
+    std::string message;
+    if (!IsStdio(path)) {
+        if (mt6::SaveImage(path, db, folderSettings(), message)) return kDone;
+        return Fail(BoxMessage(path, message));
     }
-    if (files.size() != count) return usageError(verb + ": usage: " + usage);
-    return 0;
+    if (db.gen.mode == 0) mt6::DefaultValues(db, folderSettings());
+    std::string reason;
+    if (!WriteOutput(path, db.bytes(), mt6::dbasesize, reason))
+        return Fail(FileMessage(OutName(path), "", reason));
+    return kDone;
 }
 
 int cmdNew(const std::vector<std::string>& args) {
+    auto app =
+        MakeApp("new", "Write a cleared database (Advanced, or Basic with --basic), as Clear Data does.");
     bool basic = false;
-    std::vector<std::string> files;
-    if (int rc = flagsAndFiles(args, "new", {{"--basic", &basic}}, 1, "mt6ctl new [--basic] OUT.dat", files))
-        return rc;
-    const mt6::Settings settings = folderSettings();
+    std::string out;
+    app->add_flag("--basic", basic, "a Basic database");
+    AddArgument(*app, "OUT.dat", out, "the data file to write")->required();
+    if (auto rc = Parse(*app, args)) return *rc;
     mt6::Database db{};
     db.gen.mode = basic ? 1 : 0;
-    mt6::ClearDatabase(db, settings, false);
+    mt6::ClearDatabase(db, folderSettings(), false);
     std::string message;
-    if (!mt6::SaveImage(files[0], db, settings, message)) return fail(message);
-    return 0;
+    if (!mt6::SaveImage(out, db, folderSettings(), message)) {
+        return Fail(BoxMessage(out, message));
+    }
+    return kDone;
 }
 
 int cmdRepair(const std::vector<std::string>& args) {
-    if (args.size() != 2 || args[0].starts_with("--") || args[1].starts_with("--"))
-        return usageError("repair: usage: mt6ctl repair IN.dat OUT.dat");
-    const mt6::Settings settings = folderSettings();
+    auto app = MakeApp("repair", "Read a data file as Open does and write it as Save does.");
+    std::string in, out;
+    AddArgument(*app, "IN.dat", in, "the data file to read, - for standard input")->required();
+    AddArgument(*app, "OUT.dat", out, "the data file to write, - for standard output")->required();
+    if (auto rc = Parse(*app, args)) return *rc;
+    if (const std::string problem = OutputProblem(out, true); IsStdio(out) && !problem.empty())
+        return Fail(FileMessage(OutName(out), "", problem));
     mt6::Database db{};
-    std::string message;
-    if (!mt6::LoadImage(args[0], db, settings, message)) return fail(message);
-    if (!mt6::SaveImage(args[1], db, settings, message)) return fail(message);
-    return 0;
+    std::string line;
+    if (!LoadData(in, db, line)) return Fail(line);
+    return save(out, db);
 }
 
 int cmdShow(const std::vector<std::string>& args) {
+    auto app = MakeApp("show", "List every field of a data file as Open reads it.");
     bool json = false, raw = false;
-    std::vector<std::string> files;
-    if (int rc = flagsAndFiles(args, "show", {{"--json", &json}, {"--raw", &raw}}, 1,
-                               "mt6ctl show [--json] [--raw] FILE.dat", files))
-        return rc;
+    std::string file;
+    app->add_flag("--json", json, "as JSON");
+    app->add_flag("--raw", raw, "the bytes as stored, unrepaired");
+    AddArgument(*app, "FILE.dat", file, "the data file, - for standard input")->required();
+    if (auto rc = Parse(*app, args)) return *rc;
     mt6::Database db{};
-    std::string message;
-    if (!readDataFile(files[0], raw, db, message)) return fail(message);
+    std::string line;
+    if (!readDataFile(file, raw, db, line)) return Fail(line);
     const auto fields = mt6::ListFields(db);
     std::cout << (json ? mt6::FieldsJson(fields) : mt6::FieldsText(fields));
-    return 0;
+    return kDone;
 }
 
 int cmdDiff(const std::vector<std::string>& args) {
+    auto app = MakeApp("diff",
+                       "List the fields that differ between two data files, read as Open reads them.\n"
+                       "Exit status: 0 the same, 1 they differ, 2 trouble (a file that cannot be read).");
     bool raw = false;
-    std::vector<std::string> files;
-    if (int rc = flagsAndFiles(args, "diff", {{"--raw", &raw}}, 2, "mt6ctl diff [--raw] A.dat B.dat", files))
-        return rc;
-    mt6::Database a{}, b{};
-    std::string message;
-    if (!readDataFile(files[0], raw, a, message)) return fail(message);
-    if (!readDataFile(files[1], raw, b, message)) return fail(message);
-    const auto lines = mt6::DiffFields(mt6::ListFields(a), mt6::ListFields(b));
+    std::string a, b;
+    app->add_flag("--raw", raw, "the bytes as stored, unrepaired");
+    AddArgument(*app, "A.dat", a, "the first data file, - for standard input")->required();
+    AddArgument(*app, "B.dat", b, "the second data file, - for standard input")->required();
+    if (auto rc = Parse(*app, args)) return *rc;
+    if (IsStdio(a) && IsStdio(b)) return UsageError("diff", "only one side can be standard input");
+    mt6::Database da{}, db{};
+    std::string line;
+    if (!readDataFile(a, raw, da, line) || !readDataFile(b, raw, db, line)) return Fail(line, kUsage);
+    const auto lines = mt6::DiffFields(mt6::ListFields(da), mt6::ListFields(db));
     for (const auto& l : lines) std::cout << l << "\n";
     return lines.empty() ? 0 : 1;
 }
 
-const CtlRegistrar regNew({"new",
-                           "  new [--basic] OUT.dat       write a cleared database (Advanced, or Basic)",
-                           cmdNew});
-const CtlRegistrar regRepair(
-    {"repair", "  repair IN.dat OUT.dat       read a data file as Open does, write it as Save does",
-     cmdRepair});
-const CtlRegistrar regShow({"show",
-                            "  show [--json] [--raw] FILE.dat\n"
-                            "                              list every field of a data file as Open reads it\n"
-                            "                              (--raw: the bytes as stored, unrepaired)",
-                            cmdShow});
-const CtlRegistrar regDiff(
-    {"diff",
-     "  diff [--raw] A.dat B.dat    list the fields that differ, read as Open reads them\n"
-     "                              (exit 1 when any do; --raw: the bytes as stored)",
-     cmdDiff});
+const CtlRegistrar regNew({"new", "write a cleared database (Advanced, or Basic)", cmdNew});
+const CtlRegistrar regRepair({"repair", "read a data file as Open does, write it as Save does", cmdRepair});
+const CtlRegistrar regShow({"show", "list every field of a data file as Open reads it", cmdShow});
+const CtlRegistrar regDiff({"diff", "list the fields that differ between two data files", cmdDiff});
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli.h"
 #include "command.h"
 #include "link/clock.h"
 #include "link/packet_link.h"
@@ -35,18 +36,17 @@ public:
 };
 
 int cmdDetect(const std::vector<std::string>& args) {
+    auto app = MakeApp("detect",
+                       "Ask every serial port (and every COM n of [Ports] in ./mt6.ini), or the ports\n"
+                       "given, for the unit's product and version: a line per port that answers. Exit 1\n"
+                       "when none does.");
     std::vector<std::string> ports;
     bool verbose = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--port") {
-            if (i + 1 >= args.size()) return usageError("detect: --port needs a device");
-            ports.push_back(args[++i]);
-        } else if (args[i] == "--verbose" || args[i] == "-v") {
-            verbose = true;
-        } else {
-            return usageError("detect: unknown argument \"" + args[i] + "\"");
-        }
-    }
+    app->add_option("--port", ports, "a port to ask (a device path or \"COM n\"); repeatable")
+        ->type_name("DEV")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app->add_flag("-v,--verbose", verbose, "a line for the ports that do not answer too");
+    if (auto rc = Parse(*app, args)) return *rc;
     const auto& comPorts = folderSettings().comPorts;
     std::vector<mt6::PortCandidate> candidates;
     if (ports.empty()) {
@@ -78,14 +78,7 @@ int cmdDetect(const std::vector<std::string>& args) {
     return answered > 0 ? 0 : 1;
 }
 
-const CtlRegistrar regDetect(
-    {"detect",
-     "  detect [--port DEV]... [--verbose]\n"
-     "                              ask every serial port (and every COM n of mt6.ini [Ports]), or\n"
-     "                              the ports given, for the unit's product and version; a line\n"
-     "                              per port that answers (--verbose: the others too); exit 1 when\n"
-     "                              none does",
-     cmdDetect});
+const CtlRegistrar regDetect({"detect", "ask the serial ports which of them a unit answers on", cmdDetect});
 
 }  // namespace
 

@@ -11,11 +11,12 @@
 namespace mt6ctl {
 
 struct LinesKind {
-    std::string name;  // the word after "lines": "inputs", "points", "directory" ...
+    std::string name;          // the word after "lines": "inputs", "points", "directory" ...
     bool takesLetter = false;  // "directory A" .. "directory F"
     // The lines of a loaded database (letter is 0 to 5 when takesLetter); false with a message
     // when the data cannot be shown.
-    std::function<bool(const mt6::Database& db, int letter, std::vector<std::string>& lines, std::string& error)>
+    std::function<bool(const mt6::Database& db, int letter, std::vector<std::string>& lines,
+                       std::string& error)>
         build;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "command.h"
 #include "database/data_file.h"
 #include "editors/hardware_points/hardware_editor.h"
@@ -20,52 +21,53 @@ std::vector<LinesKind>& linesKinds() {
 
 namespace {
 
-std::string usage() {
+std::string kindNames() {
     std::string names;
-    for (const auto& k : linesKinds()) names += (names.empty() ? "" : "|") + k.name + (k.takesLetter ? " A..F" : "");
-    return "lines " + names + " FILE.dat";
+    for (const auto& k : linesKinds())
+        names += (names.empty() ? "" : ", ") + k.name + (k.takesLetter ? " A..F" : "");
+    return names;
 }
 
 int runLines(const std::vector<std::string>& args) {
+    auto app =
+        MakeApp("lines", "A list window's lines as it paints them, one a line.\nKINDS: " + kindNames() + ".");
+    std::string kindName;
+    std::vector<std::string> rest;
+    AddArgument(*app, "KIND", kindName, "the list window")->required();
+    app->add_option("ARGS", rest,
+                    "A..F for the kinds that take a letter, then FILE.dat (- for standard input)")
+        ->type_name("[A..F] FILE.dat")
+        ->required();
+    if (auto rc = Parse(*app, args)) return *rc;
     const auto kind = std::find_if(linesKinds().begin(), linesKinds().end(),
-                                   [&](const LinesKind& k) { return !args.empty() && k.name == args[0]; });
-    if (kind == linesKinds().end()) return usageError("lines: usage: " + usage());
+                                   [&](const LinesKind& k) { return k.name == kindName; });
+    if (kind == linesKinds().end())
+        return UsageError("lines", "unknown kind \"" + kindName + "\" (kinds: " + kindNames() + ")");
     int letter = -1;
-    std::size_t file = 1;
     if (kind->takesLetter) {
-        if (args.size() < 2 || args[1].size() != 1 || std::toupper(args[1][0]) < 'A' || std::toupper(args[1][0]) > 'F')
-            return usageError("lines: usage: " + usage());
-        letter = std::toupper(args[1][0]) - 'A';
-        file = 2;
+        if (rest.size() != 2 || rest[0].size() != 1 || std::toupper(rest[0][0]) < 'A' ||
+            std::toupper(rest[0][0]) > 'F')
+            return UsageError("lines", kindName + " takes a letter A..F, then FILE.dat");
+        letter = std::toupper(rest[0][0]) - 'A';
+        rest.erase(rest.begin());
     }
-    if (args.size() != file + 1) return usageError("lines: usage: " + usage());
+    if (rest.size() != 1) return UsageError("lines", kindName + " takes one FILE.dat");
 
     // As Open reads it, so that the lines are those the window shows for this file.
     mt6::Database db{};
-    std::string message;
-    if (!mt6::LoadImage(args[file], db, folderSettings(), message)) {
-        std::cerr << message << "\n";
-        return 1;
-    }
+    std::string line;
+    if (!LoadData(rest[0], db, line)) return Fail(line);
     std::vector<std::string> lines;
     std::string error;
-    if (!kind->build(db, letter, lines, error)) {
-        std::cerr << error << "\n";
-        return 1;
-    }
-    for (const auto& line : lines) std::cout << line << "\n";
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "lines: cannot write the output\n";
-        return 1;
-    }
-    return 0;
+    if (!kind->build(db, letter, lines, error)) return Fail(FileMessage(rest[0], error, ""));
+    for (const auto& l : lines) std::cout << l << "\n";
+    return kDone;
 }
 
-const CtlRegistrar reg({"lines", "lines KIND [A..F] FILE.dat\n    a list window's lines as it paints them; \"mt6ctl lines\" names the kinds",
-                        runLines});
+const CtlRegistrar reg({"lines", "a list window's lines as it paints them", runLines});
 
-bool hardwareLines(const mt6::Database& db, bool outputs, std::vector<std::string>& lines, std::string& error) {
+bool hardwareLines(const mt6::Database& db, bool outputs, std::vector<std::string>& lines,
+                   std::string& error) {
     if (mt6::HardwareCorrupt(db)) {
         error = "The hardware portion of the database is corrupt";
         return false;

@@ -1,5 +1,6 @@
 // mt6ctl write-db, read-db, write-vocab, write-voices, read-voices: the programming
-// dialog's transfers without a window. Progress goes to stderr; Ctrl-C stops at the next step.
+// dialog's transfers without a window. Progress goes to stderr when it is a terminal; Ctrl-C
+// and SIGTERM end a transfer as its Cancel button does.
 // write-db can read the unit's database first (--backup) and read it back after (--verify).
 
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli.h"
 #include "command.h"
 #include "database/data_file.h"
 #include "database/records.h"
@@ -33,16 +36,25 @@ namespace {
 namespace fs = std::filesystem;
 
 std::atomic<mt6::LinkSession*> g_running{nullptr};
+volatile std::sig_atomic_t g_signal = 0;
 
-extern "C" void OnInterrupt(int) {
-    if (auto* l = g_running.load()) l->requestCancel();
-    std::signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the program at once
+extern "C" void OnSignal(int sig) {
+    // Before and after the transfer nothing is half written: end at once.
+    if (g_running.load() == nullptr) ::_exit(128 + sig);
+    g_signal = sig;
+    g_running.load()->requestCancel();
+    std::signal(sig, SIG_DFL);  // a second one ends the program at once
 }
 
-// Activity and status lines on stderr: a line each, or one redrawn bar on a terminal.
+enum class Talk { Quiet, Normal, Verbose };
+
+// Progress on stderr: one line that rewrites itself on a terminal (packets done, total and
+// time left); elsewhere nothing, or with --verbose every line as it comes. Errors are the
+// caller's to say, once.
 class StderrSink : public mt6::ProgressSink {
 public:
-    StderrSink() : tty_(::isatty(2) != 0) {}
+    explicit StderrSink(Talk talk)
+        : bar_(::isatty(2) != 0 && talk != Talk::Quiet), lines_(talk == Talk::Verbose && !bar_) {}
     ~StderrSink() override { endBar(); }
 
     void activity(const std::string& t) override {
@@ -56,17 +68,16 @@ public:
     void dialogLine(const std::string& t) override {
         if (t.empty()) return;
         lastLine = t;
-        endBar();
-        std::cerr << t << "\n";
+        if (lines_) std::cerr << t << "\n";
     }
     void productLine(const std::string& t) override {
-        endBar();
-        std::cerr << t << "\n";
+        if (lines_) std::cerr << t << "\n";
     }
     void packets(int done, int total) override {
+        if (done_ == 0 || done < done_) started_ = std::chrono::steady_clock::now();
         done_ = done;
         total_ = total;
-        if (tty_) redraw();
+        if (bar_) redraw();
     }
     void closeProgress() override { endBar(); }
 
@@ -75,40 +86,45 @@ public:
 
 private:
     void show(const std::string& line) {
-        if (tty_) {
+        if (bar_)
             redraw();
-        } else if (line != last_) {
+        else if (lines_ && line != last_)
             std::cerr << line << "\n";
-        }
         last_ = line;
     }
     void redraw() {
-        std::string bar;
+        std::string text;
         if (total_ > 0) {
-            const int width = 30;
-            int filled = done_ * width / total_;
-            bar = "[" + std::string(size_t(filled), '#') + std::string(size_t(width - filled), '-') + "] " +
-                  std::to_string(done_) + "/" + std::to_string(total_) + " ";
+            text = std::to_string(done_) + "/" + std::to_string(total_) + " packets";
+            const auto spent = std::chrono::steady_clock::now() - started_;
+            if (done_ > 1 && done_ < total_) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::seconds>(spent * (total_ - done_) / done_);
+                text += ", " + std::to_string(left.count()) + " s left";
+            }
+            text += "  ";
         }
-        std::string text = bar + activity_ + (status_.empty() ? "" : " | " + status_);
+        text += activity_ + (status_.empty() ? "" : " | " + status_);
         if (text.size() > 100) text.resize(100);
         std::cerr << "\r\033[K" << text << std::flush;
         barShown_ = true;
     }
     void endBar() {
-        if (barShown_) std::cerr << "\n";
+        if (barShown_) std::cerr << "\r\033[K" << std::flush;
         barShown_ = false;
     }
 
-    bool tty_;
+    bool bar_, lines_;
     bool barShown_ = false;
     std::string activity_, last_;
     int done_ = 0, total_ = 0;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 // Nobody to ask: every box is printed, every question answered No.
 class StderrPrompter : public mt6::Prompter {
 public:
+    StderrPrompter(bool verbose, const std::string& lastLine) : verbose_(verbose), lastLine_(lastLine) {}
     mt6::Answer ask(std::string_view title, std::string_view text, mt6::Buttons b, mt6::Icon) override {
         // One line: the box's lines (a reason under its message) joined by ": ".
         std::string t;
@@ -120,10 +136,17 @@ public:
             from = to + 1;
         }
         lastText = t;
-        std::cerr << (title.empty() ? "" : std::string(title) + ": ") << t << "\n";
+        // The failure is said once, at the end; a verbose run shows every box as it comes.
+        // A box that repeats the dialog's last line is not said again.
+        if (verbose_ && t != lastLine_)
+            std::cerr << (title.empty() ? "" : std::string(title) + ": ") << t << "\n";
         return b == mt6::Buttons::Ok || b == mt6::Buttons::OkCancel ? mt6::Answer::Ok : mt6::Answer::No;
     }
     std::string lastText;
+
+private:
+    bool verbose_;
+    const std::string& lastLine_;
 };
 
 // The file named on the command line stands in for both file dialogs.
@@ -139,42 +162,39 @@ private:
 
 struct Args {
     std::string file, port, modem;
+    Talk talk = Talk::Normal;
     std::string backup;  // write-db only
     bool verify = false;
 };
 
-int Parse(const std::vector<std::string>& args, const char* verb, Args& a) {
-    const bool writeDb = std::string(verb) == "write-db";
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (writeDb && args[i] == "--backup") {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return usageError(std::string(verb) + ": --backup needs a file");
-            a.backup = args[++i];
-        } else if (writeDb && args[i] == "--verify") {
-            a.verify = true;
-        } else if (args[i] == "--port") {
-            if (i + 1 >= args.size()) return usageError(std::string(verb) + ": --port needs a device");
-            a.port = args[++i];
-        } else if (args[i] == "--modem") {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return usageError(std::string(verb) + ": --modem needs a number");
-            a.modem = args[++i];
-        } else if (!args[i].empty() && args[i][0] == '-') {
-            return usageError(std::string(verb) + ": unknown option \"" + args[i] + "\"");
-        } else if (a.file.empty()) {
-            a.file = args[i];
-        } else {
-            return usageError(std::string(verb) + ": one file only");
-        }
+std::optional<int> Parse(const std::vector<std::string>& args, const std::string& verb,
+                         const std::string& summary, const std::string& fileName, const std::string& fileHelp,
+                         Args& a) {
+    auto app =
+        MakeApp(verb, summary +
+                          "\nDEV is a device path or \"COM n\" (mapped through [Ports] of ./mt6.ini); with\n"
+                          "--modem the unit is dialled through the modem on DEV ([Modem] Init, [Location]).");
+    bool quiet = false, verbose = false;
+    AddArgument(*app, fileName, a.file, fileHelp)->required();
+    app->add_option("--port", a.port, "the unit's port, or the modem's")->type_name("DEV")->required();
+    app->add_option("--modem", a.modem, "dial the unit at NUMBER")->type_name("NUMBER");
+    if (verb == "write-db") {
+        app->add_option("--backup", a.backup,
+                        "read the unit's database into OUT.dat first (nothing is written when that fails)")
+            ->type_name("OUT.dat");
+        app->add_flag("--verify", a.verify,
+                      "read it back afterwards and list the fields the unit did not keep");
     }
-    if (a.file.empty()) return usageError(std::string(verb) + ": which file?");
-    if (a.port.empty()) return usageError(std::string(verb) + ": --port DEV is required");
-    return 0;
+    app->add_flag("-q,--quiet", quiet, "no progress, even on a terminal");
+    app->add_flag("-v,--verbose", verbose, "progress as plain lines where it would be silent");
+    if (auto rc = mt6ctl::Parse(*app, args)) return rc;
+    a.talk = quiet ? Talk::Quiet : verbose ? Talk::Verbose : Talk::Normal;
+    return std::nullopt;
 }
 
 // Dials the unit through the modem on `device`; false (said on stderr) when no call came up.
 bool Call(mt6::HayesModem& modem, const std::string& device, const std::string& number,
-          const mt6::Settings& settings) {
+          const mt6::Settings& settings, Talk talk) {
     const mt6::ModemSettings m = mt6::LoadModemSettings(fs::current_path().string(), settings.comPorts);
     std::string why;
     if (!modem.openPort(device, why)) {
@@ -189,10 +209,12 @@ bool Call(mt6::HayesModem& modem, const std::string& device, const std::string& 
                                                       mt6::MakeLettersIntoDigits(m.location.area),
                                                       mt6::MakeLettersIntoDigits(number));
     const std::string dialable = mt6::TranslateAddress(address, m.location);
-    std::cerr << "Call setup in progress, please wait. (" << address << ", dialling " << dialable << ")\n";
-    const mt6::ResultCode code = modem.dial(dialable, [](mt6::ResultCode c) {
+    if (talk != Talk::Quiet && (talk == Talk::Verbose || ::isatty(2)))
+        std::cerr << "Call setup in progress, please wait. (" << address << ", dialling " << dialable
+                  << ")\n";
+    const mt6::ResultCode code = modem.dial(dialable, [talk](mt6::ResultCode c) {
         const mt6::CallReaction r = mt6::ReactToResult(c);
-        if (!r.ended && !r.status.empty()) std::cerr << r.status << "\n";
+        if (!r.ended && !r.status.empty() && talk == Talk::Verbose) std::cerr << r.status << "\n";
     });
     if (code == mt6::ResultCode::Connect) return true;
     const mt6::CallReaction r = mt6::ReactToResult(code);
@@ -202,9 +224,10 @@ bool Call(mt6::HayesModem& modem, const std::string& device, const std::string& 
 
 enum class Verb { WriteDb, ReadDb, WriteVocab, WriteVoices, ReadVoices };
 
-int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
+int Run(const std::vector<std::string>& args, const char* name, Verb verb, const std::string& summary,
+        const std::string& fileName, const std::string& fileHelp) {
     Args a;
-    if (int rc = Parse(args, name, a)) return rc;
+    if (auto rc = Parse(args, name, summary, fileName, fileHelp, a)) return *rc;
     // What can be known before the line opens is checked first.
     if (!a.modem.empty()) {
         const std::string problem = mt6::NumberProblem(a.modem);
@@ -216,8 +239,7 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
     if (!a.backup.empty()) {
         const std::string problem = mt6::WriteProblem(a.backup);
         if (!problem.empty()) {
-            std::cerr << "mt6ctl: cannot write " << a.backup << ": " << problem << "\n";
-            return 1;
+            return Fail(FileMessage(a.backup, "cannot write", problem));
         }
     }
     if (verb == Verb::ReadDb || verb == Verb::ReadVoices) {
@@ -227,10 +249,7 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
             file = "voice.tmp";
             problem = mt6::WriteProblem(file, mt6::SafeWriter::Links::Replace);
         }
-        if (!problem.empty()) {
-            std::cerr << "mt6ctl: cannot write " << file << ": " << problem << "\n";
-            return 1;
-        }
+        if (!problem.empty()) return Fail(FileMessage(file, "cannot write", problem));
     }
 
     mt6::Settings settings = mt6::LoadSettings(fs::current_path().string());
@@ -239,8 +258,7 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
     if (verb == Verb::WriteDb) {
         std::string why;
         if (!mt6::ReadWholeFile(a.file, dat, &why, mt6::dbasesize + 1)) {
-            std::cerr << "mt6ctl: cannot read " << a.file << ": " << why << "\n";
-            return 1;
+            return Fail(FileMessage(a.file, "cannot read", why));
         }
         // Only the size plus one byte is read, so a bigger file's size is not known here.
         if (dat.size() > mt6::dbasesize) {
@@ -258,8 +276,8 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
     }
 
     mt6::SystemClock clock;
-    StderrSink sink;
-    StderrPrompter prompter;
+    StderrSink sink(a.talk);
+    StderrPrompter prompter(a.talk == Talk::Verbose, sink.lastLine);
     // A read's output only appears after a good transfer; the chooser of a write opens it.
     FixedChooser chooser(a.file);
     const std::string device = mt6::DeviceForPort(a.port, settings.comPorts);
@@ -272,12 +290,14 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
         auto m = std::make_unique<mt6::HayesModem>(std::make_unique<mt6::SerialChannel>(), clock);
         modem = m.get();
         channel = std::move(m);
-        if (!Call(*modem, device, a.modem, settings)) return 1;
+        if (!Call(*modem, device, a.modem, settings, a.talk)) return 1;
     }
     mt6::LinkSession link(*channel, clock, sink, prompter, chooser,
                           modem ? mt6::LinkOptions::Modem() : mt6::LinkOptions{});
     link.setDevice(device);
 
+    // What a good step says: on a terminal, or with --verbose.
+    const bool talks = a.talk == Talk::Verbose || (a.talk == Talk::Normal && ::isatty(2));
     // Why a transfer did not end well, in one phrase.
     auto failureOf = [&](const mt6::TransferResult& t) {
         return t.outcome == mt6::TransferOutcome::Cancelled ? std::string("cancelled")
@@ -291,7 +311,8 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
     std::optional<int> stepExit;
 
     g_running.store(&link);
-    auto old = std::signal(SIGINT, OnInterrupt);
+    auto oldInt = std::signal(SIGINT, OnSignal);
+    auto oldTerm = std::signal(SIGTERM, OnSignal);
     mt6::TransferResult r;
     switch (verb) {
         case Verb::WriteDb: {
@@ -311,7 +332,7 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
                     stepExit = 1;
                     break;
                 }
-                std::cerr << "The unit's database was kept in " << a.backup << "\n";
+                if (talks) std::cerr << "The unit's database was kept in " << a.backup << "\n";
                 sink.lastLine.clear();
             }
             r = link.sendDatabase(image, settings.transferDigit);
@@ -331,7 +352,7 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
                     std::cerr << "mt6ctl: " << mt6::kUnitDidNotKeep << "\n";
                     stepExit = 1;
                 } else {
-                    std::cerr << mt6::kUnitSame << "\n";
+                    if (talks) std::cerr << mt6::kUnitSame << "\n";
                 }
             }
             break;
@@ -349,8 +370,9 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
             r = link.receiveVoices(fs::current_path());
             break;
     }
-    std::signal(SIGINT, old == SIG_ERR ? SIG_DFL : old);
     g_running.store(nullptr);
+    std::signal(SIGINT, oldInt == SIG_ERR ? SIG_DFL : oldInt);
+    std::signal(SIGTERM, oldTerm == SIG_ERR ? SIG_DFL : oldTerm);
     if (modem) {
         if (modem->lost()) {
             std::cerr << "mt6ctl: " << mt6::LineLost().box << "\n";
@@ -358,13 +380,14 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
         }
         link.endModemLink([modem] { modem->hangUp(); });
     }
+    // Ended by a signal: the transfer was cancelled as Cancel cancels it, nothing is kept.
+    if (g_signal != 0) return 128 + g_signal;
     if (stepExit) return *stepExit;
 
     if (r.outcome == mt6::TransferOutcome::Done && verb == Verb::ReadDb && r.database) {
         std::string why;
         if (!mt6::WriteFileSafely(a.file, r.database->bytes(), mt6::dbasesize, &why)) {
-            std::cerr << "mt6ctl: cannot write " << a.file << ": " << why << "\n";
-            return 1;
+            return Fail(FileMessage(a.file, "cannot write", why));
         }
     }
     if (r.outcome == mt6::TransferOutcome::Done && verb == Verb::ReadVoices && r.voiceFile.empty()) {
@@ -377,31 +400,33 @@ int Run(const std::vector<std::string>& args, const char* name, Verb verb) {
     return 1;
 }
 
-const char* kPortHelp =
-    "DEV is a device path or \"COM n\" (mapped through [Ports] of mt6.ini here); every transfer\n"
-    "      takes --modem NUMBER to dial the unit through the modem on DEV ([Modem] Init, [Location])";
-
-CtlRegistrar writeDb{
-    {"write-db",
-     "  write-db FILE.dat --port DEV [--backup OUT.dat] [--verify]\n"
-     "                                     write a database to the unit, read as File, Open reads it;\n"
-     "      --backup: read the unit's database into OUT.dat first (nothing is written when that\n"
-     "      fails); --verify: read it back afterwards and list the fields the unit did not keep\n      " +
-         std::string(kPortHelp),
-     [](const std::vector<std::string>& a) { return Run(a, "write-db", Verb::WriteDb); }}};
-CtlRegistrar readDb{{"read-db", "  read-db OUT.dat --port DEV         read the unit's database into OUT.dat",
-                     [](const std::vector<std::string>& a) { return Run(a, "read-db", Verb::ReadDb); }}};
-CtlRegistrar writeVocab{
-    {"write-vocab",
-     "  write-vocab FILE.bin --port DEV    write a speech vocabulary (erases the unit's voices)",
-     [](const std::vector<std::string>& a) { return Run(a, "write-vocab", Verb::WriteVocab); }}};
+CtlRegistrar writeDb{{"write-db", "write a database to the unit", [](const std::vector<std::string>& a) {
+                          return Run(a, "write-db", Verb::WriteDb,
+                                     "Write a database to the unit, the file read as File, Open reads it.",
+                                     "FILE.dat", "the data file to send");
+                      }}};
+CtlRegistrar readDb{
+    {"read-db", "read the unit's database into a data file", [](const std::vector<std::string>& a) {
+         return Run(a, "read-db", Verb::ReadDb, "Read the unit's database into OUT.dat.", "OUT.dat",
+                    "the data file to write, only after a good transfer");
+     }}};
+CtlRegistrar writeVocab{{"write-vocab", "write a speech vocabulary (erases the unit's voices)",
+                         [](const std::vector<std::string>& a) {
+                             return Run(a, "write-vocab", Verb::WriteVocab,
+                                        "Write a speech vocabulary (erases the unit's voices).", "FILE.bin",
+                                        "the vocabulary");
+                         }}};
 CtlRegistrar writeVoices{
-    {"write-voices", "  write-voices FILE.msg --port DEV   write a voice message file",
-     [](const std::vector<std::string>& a) { return Run(a, "write-voices", Verb::WriteVoices); }}};
+    {"write-voices", "write a voice message file to the unit", [](const std::vector<std::string>& a) {
+         return Run(a, "write-voices", Verb::WriteVoices, "Write a voice message file to the unit.",
+                    "FILE.msg", "the message file");
+     }}};
 CtlRegistrar readVoices{
-    {"read-voices",
-     "  read-voices OUT.msg --port DEV     read the unit's voices into OUT.msg (uses voice.tmp here)",
-     [](const std::vector<std::string>& a) { return Run(a, "read-voices", Verb::ReadVoices); }}};
+    {"read-voices", "read the unit's voices into a message file", [](const std::vector<std::string>& a) {
+         return Run(a, "read-voices", Verb::ReadVoices,
+                    "Read the unit's voices into OUT.msg (gathered in voice.tmp here first).", "OUT.msg",
+                    "the message file to write");
+     }}};
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // mt6ctl: the programmer's functions for scripts and for checking files without a display.
 
 #include <unistd.h>
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <streambuf>
 
+#include "cli.h"
 #include "command.h"
 #include "version.h"
 
@@ -20,11 +22,6 @@ namespace mt6ctl {
 std::vector<Command>& registry() {
     static std::vector<Command> commands;
     return commands;
-}
-
-int usageError(const std::string& message) {
-    std::cerr << "mt6ctl: " << message << "\n(run \"mt6ctl help\" for the list of commands)\n";
-    return 2;
 }
 
 const mt6::Settings& folderSettings() {
@@ -37,17 +34,46 @@ const mt6::Settings& folderSettings() {
 }
 
 // Also the source of the manual page (packaging/make_man.sh): usage line, one-line summary,
-// then the rest.
+// the description, then the sections that become the page's own.
 static void printHelp(std::ostream& out) {
     auto cmds = registry();
     std::sort(cmds.begin(), cmds.end(), [](auto& a, auto& b) { return a.name < b.name; });
-    out << "usage: mt6ctl COMMAND [ARGS...]\n"
+    out << "usage: mt6ctl COMMAND [OPTIONS] [ARGS...]\n"
            "The Mt6 Programmer's functions for scripts and for checking files, without a display.\n"
            "\n"
-           "Every command reads ./mt6.ini as mt6 does. Failures exit 1, usage errors 2.\n"
+           "Every command reads ./mt6.ini as mt6 does. \"mt6ctl COMMAND --help\" prints a command's\n"
+           "own help; --opt=value works as --opt value, -- ends the options, and - stands for\n"
+           "standard input or output where a command reads or writes a file. A closed pipe on\n"
+           "standard output ends a command quietly. Progress of a transfer goes to standard error\n"
+           "when it is a terminal (-q silences it, -v prints it as lines elsewhere).\n"
            "mt6ctl help (or --help) prints this help, mt6ctl --version the version.\n"
            "\ncommands:\n";
-    for (auto& c : cmds) out << c.usage << "\n";
+    for (auto& c : cmds) {
+        std::string name = "  " + c.name;
+        name.resize(std::max<std::size_t>(name.size() + 2, 28), ' ');
+        out << name << c.summary << "\n";
+    }
+    out << "\nexit status:\n"
+           "  0   done; diff: the files are the same; check-basic: the file fits Basic mode\n"
+           "  1   failed; diff: the files differ; check-basic: the file does not fit\n"
+           "  2   usage error; diff and check-basic: also any other trouble (a missing or\n"
+           "      unreadable file)\n"
+           "  130 a transfer ended by Ctrl-C (SIGINT), as Cancel ends it\n"
+           "  143 a transfer ended by SIGTERM\n"
+           "\nfiles:\n"
+           "  mt6.ini    settings of the current folder ([Ports], [Modem], [Location], ...)\n"
+           "  Mt6.cfg    the program's settings record (cell uses its port)\n"
+           "  Mt6.dat    the working data file of mt6; any FILE.dat is read the same way\n"
+           "  voice.tmp  read-voices gathers the unit's voices here, in the current folder\n"
+           "\nenvironment:\n"
+           "  mt6ctl reads no variable of its own; QT_QPA_PLATFORM is ignored (summary --pdf\n"
+           "  draws offscreen)\n"
+           "\nexamples:\n"
+           "  mt6ctl new site.dat                      a cleared Advanced database\n"
+           "  mt6ctl diff old.dat new.dat || echo changed\n"
+           "  mt6ctl summary site.dat --pdf - | lp     print the summary pages\n"
+           "  mt6ctl read-db unit.dat --port \"COM 1\"   read the unit's database\n"
+           "  mt6ctl export site.dat | grep phone\n";
 }
 
 // Standard output through write(2), keeping the reason of the first write that failed, so that
@@ -95,6 +121,7 @@ static int finish(int rc) {
     std::cout.flush();
     int err = stdoutBuffer().error();
     if (std::fflush(stdout) != 0 && err == 0) err = errno;
+    if (err == EPIPE) return 128 + SIGPIPE;  // the reader went away: nothing to say
     if (err != 0 || !std::cout) {
         std::cerr << "mt6ctl: cannot write the output" << (err ? std::string(": ") + std::strerror(err) : "")
                   << "\n";
@@ -112,22 +139,6 @@ std::unique_ptr<QCoreApplication>& application() {
 
 }  // namespace
 
-QGuiApplication& PaintingApplication() {
-    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *gui;
-    // Drawing text needs a GUI application, never a window: a display named in the environment
-    // (or missing from it) must not stop mt6ctl, so the offscreen platform is forced, and the
-    // program's own arguments are kept from Qt.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qunsetenv("QT_QPA_PLATFORMTHEME");
-    static int argc = 3;
-    static char name[] = "mt6ctl", option[] = "-platform", offscreen[] = "offscreen";
-    static char* argv[] = {name, option, offscreen, nullptr};
-    auto gui = std::make_unique<QGuiApplication>(argc, argv);
-    QGuiApplication& made = *gui;
-    application() = std::move(gui);
-    return made;
-}
-
 // Qt's own diagnostics (XDG_RUNTIME_DIR, fonts, platform plugins) are not mt6ctl's to print.
 static void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg) std::cerr << "mt6ctl: " << message.toStdString() << "\n";
@@ -136,29 +147,33 @@ static void quietQt(QtMsgType type, const QMessageLogContext&, const QString& me
 }  // namespace mt6ctl
 
 int main(int argc, char** argv) {
+    // A closed pipe ends mt6ctl as it ends every filter, even when the caller ignored SIGPIPE.
+    std::signal(SIGPIPE, SIG_DFL);
     qInstallMessageHandler(mt6ctl::quietQt);
     std::cout.rdbuf(&mt6ctl::stdoutBuffer());
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        mt6ctl::printHelp(std::cerr);
-        return 2;
-    }
+    if (args.empty()) return mt6ctl::UsageError("", "which command?");
+    if (args[0] == "help" && args.size() == 2 &&
+        std::any_of(mt6ctl::registry().begin(), mt6ctl::registry().end(),
+                    [&](const mt6ctl::Command& c) { return c.name == args[1]; }))
+        args = {args[1], "--help"};
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
         mt6ctl::printHelp(std::cout);
         return mt6ctl::finish(0);
     }
-    if (args[0] == "--version") {
+    if (args[0] == "--version" || args[0] == "-V") {
         std::cout << "mt6ctl " MT6_PRODUCT_VERSION "\n";
         return mt6ctl::finish(0);
     }
     for (auto& c : mt6ctl::registry()) {
         if (c.name != args[0]) continue;
-        mt6ctl::folderSettings();
-        // A verb that draws makes its GUI application only where it draws.
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        // A verb that draws gets its GUI application from the PDF writer, where it draws.
         if (!c.needsGui) mt6ctl::application() = std::make_unique<QCoreApplication>(argc, argv);
-        const int rc = mt6ctl::finish(c.run({args.begin() + 1, args.end()}));
+        const int rc = mt6ctl::finish(c.run(rest));
         mt6ctl::application().reset();
         return rc;
     }
-    return mt6ctl::usageError("unknown command \"" + args[0] + "\"");
+    if (args[0].starts_with("-")) return mt6ctl::UsageError("", "unknown option \"" + args[0] + "\"");
+    return mt6ctl::UsageError("", "unknown command \"" + args[0] + "\"");
 }

@@ -1,40 +1,43 @@
 // mt6ctl verbs of the summary: the warnings list and the summary pages, as text or printed to
 // a PDF exactly as the summary window's Print prints them.
 
-#include <QPrinter>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "command.h"
 #include "database/data_file.h"
+#include "database/safe_file.h"
 #include "summary/summary_pager.h"
-#include "summary/ui/summary_render.h"
 #include "summary/warnings.h"
+#include "summary_pdf.h"
 
 namespace mt6ctl {
 
 namespace {
 
+namespace fs = std::filesystem;
 using mt6::SummaryCategory;
 
-bool load(const std::string& path, mt6::Database& db) {
-    std::string message;
-    if (!mt6::LoadImage(path, db, folderSettings(), message)) {
-        std::cerr << message << "\n";
-        return false;
-    }
-    return true;
-}
-
 int cmdWarnings(const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].starts_with("--"))
-        return usageError("warnings: usage: mt6ctl warnings FILE.dat");
+    auto app = MakeApp("warnings", "List the configuration warnings of a data file, one a line.");
+    std::string file;
+    AddArgument(*app, "FILE.dat", file, "the data file, - for standard input")->required();
+    if (auto rc = Parse(*app, args)) return *rc;
     mt6::Database db{};
-    if (!load(args[0], db)) return 1;
-    for (const auto& line : mt6::WarningsList(db)) std::cout << line << "\n";
-    return 0;
+    std::string line;
+    if (!LoadData(file, db, line)) return Fail(line);
+    for (const auto& l : mt6::WarningsList(db)) std::cout << l << "\n";
+    return kDone;
 }
 
 const std::map<std::string, SummaryCategory>& categories() {
@@ -48,67 +51,91 @@ const std::map<std::string, SummaryCategory>& categories() {
     return names;
 }
 
-int cmdSummary(const std::vector<std::string>& args) {
-    const std::string usage =
-        "summary: usage: mt6ctl summary FILE.dat [--category all|hardware|groups|general|points|directories|"
-        "warnings|alarms|outputs|basic-general] [--pdf OUT.pdf]";
-    std::string file, pdf, category = "all";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--category" || args[i] == "--pdf") {
-            if (i + 1 >= args.size()) return usageError(usage);
-            std::string& target = args[i] == "--pdf" ? pdf : category;
-            target = args[++i];
-        } else if (args[i].starts_with("--") || !file.empty()) {
-            return usageError(usage);
-        } else {
-            file = args[i];
+// The PDF writer's module: beside the program in the build tree, in lib/mt6 when installed.
+Mt6ctlSummaryPdfFn LoadPdfWriter(std::string& why) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path dir = ec ? fs::path(".") : exe.parent_path();
+    why.clear();
+    for (const fs::path& candidate : {dir / "mt6ctl-pdf.so", dir / ".." / "lib" / "mt6" / "mt6ctl-pdf.so"}) {
+        if (!fs::exists(candidate, ec)) continue;
+        if (void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            if (void* fn = ::dlsym(handle, kSummaryPdfSymbol))
+                return reinterpret_cast<Mt6ctlSummaryPdfFn>(fn);
         }
+        why = ::dlerror();
+        return nullptr;
     }
-    if (file.empty()) return usageError(usage);
+    why = "the PDF writer mt6ctl-pdf.so is not installed beside mt6ctl";
+    return nullptr;
+}
+
+// The PDF for "-": written in a scratch folder of its own, then copied to standard output.
+int PdfToStdout(Mt6ctlSummaryPdfFn write, const mt6::Database& db, SummaryCategory category) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string scratch = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/mt6ctl-XXXXXX";
+    if (!::mkdtemp(scratch.data()))
+        return Fail(FileMessage("standard output", "",
+                                std::string("cannot make a scratch folder: ") + std::strerror(errno)));
+    const std::string file = scratch + "/summary.pdf";
+    std::string error, reason;
+    std::vector<uint8_t> bytes;
+    const bool written = write(db, category, file.c_str(), error);
+    const bool read = written && mt6::ReadWholeFile(file, bytes, &reason, std::size_t(1) << 30);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    if (!written) return Fail(BoxMessage("standard output", error));
+    if (!read || !WriteOutput("-", bytes.data(), bytes.size(), reason))
+        return Fail(FileMessage("standard output", "", reason));
+    return kDone;
+}
+
+int cmdSummary(const std::vector<std::string>& args) {
+    auto app = MakeApp("summary",
+                       "The summary pages of a data file as text, form feeds between pages, or printed to\n"
+                       "a PDF as the summary window's Print prints them.");
+    std::string file, pdf, category = "all";
+    AddArgument(*app, "FILE.dat", file, "the data file, - for standard input")->required();
+    std::string names;
+    for (const auto& [name, _] : categories()) names += (names.empty() ? "" : ", ") + name;
+    app->add_option("--category", category, "one of " + names + " (default: all, in the file's mode)")
+        ->type_name("C");
+    app->add_option("--pdf", pdf, "print to the PDF file OUT.pdf, - for standard output")
+        ->type_name("OUT.pdf");
+    if (auto rc = Parse(*app, args)) return *rc;
     auto it = categories().find(category);
-    if (it == categories().end()) return usageError("summary: unknown category \"" + category + "\"");
+    if (it == categories().end()) return UsageError("summary", "unknown category \"" + category + "\"");
+    // The output is checked before the long work.
+    if (!pdf.empty())
+        if (const std::string problem = OutputProblem(pdf, true); !problem.empty())
+            return Fail(FileMessage(OutName(pdf), mt6::kCannotOpenFile, problem));
 
     mt6::Database db{};
-    if (!load(file, db)) return 1;
-    mt6::SummaryPager pager(db.gen.mode != 0);
+    std::string line;
+    if (!LoadData(file, db, line)) return Fail(line);
 
     if (pdf.empty()) {
+        mt6::SummaryPager pager(db.gen.mode != 0);
         pager.choose(it->second, db);
         const auto pages = mt6::PrintedPages(pager, db);
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0) std::cout << "\f";
             std::cout << mt6::PageAsText(pages[i], pager.metrics());
         }
-        return 0;
+        return kDone;
     }
-
-    PaintingApplication();
-    const mt6::SummaryLayout layout = mt6::ScreenSummaryLayout(nullptr);
-    pager.setMetrics(layout.metrics());
-    pager.choose(it->second, db);
-    // The sheets of Print to a PDF file: the PDF printer's page layout and resolution.
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    QString error;
-    if (!mt6::WriteSummaryPdf(QString::fromStdString(pdf), printer.pageLayout(), printer.resolution(),
-                              QStringLiteral("PRINTOUT"), mt6::PrintedPages(pager, db), layout, &error)) {
-        std::cerr << error.toStdString() << "\n";
-        return 1;
-    }
-    return 0;
+    std::string why;
+    const Mt6ctlSummaryPdfFn write = LoadPdfWriter(why);
+    if (!write) return Fail(FileMessage(OutName(pdf), "", why));
+    if (IsStdio(pdf)) return PdfToStdout(write, db, it->second);
+    std::string error;
+    if (!write(db, it->second, pdf.c_str(), error)) return Fail(BoxMessage(pdf, error));
+    return kDone;
 }
 
-const CtlRegistrar regWarnings({"warnings",
-                                "  warnings FILE.dat           list the configuration warnings, one a line",
-                                cmdWarnings});
-const CtlRegistrar regSummary(
-    {"summary",
-     "  summary FILE.dat [--category C] [--pdf OUT.pdf]\n"
-     "                              the summary pages as text, form feeds between pages, or printed\n"
-     "                              to a PDF; C: all (the default, in the file's mode), hardware,\n"
-     "                              groups, general, points, directories, warnings, alarms, outputs,\n"
-     "                              basic-general",
-     cmdSummary, true});
+const CtlRegistrar regWarnings({"warnings", "list the configuration warnings, one a line", cmdWarnings});
+const CtlRegistrar regSummary({"summary", "the summary pages as text, or printed to a PDF", cmdSummary,
+                               true});
 
 }  // namespace
 

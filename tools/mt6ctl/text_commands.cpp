@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "command.h"
 #include "database/data_file.h"
 #include "database/safe_file.h"
@@ -34,101 +35,63 @@ bool readStdin(std::string& out, std::size_t limit) {
 }
 
 int cmdExport(const std::vector<std::string>& args) {
-    if (args.empty() || args.size() > 2 || (args[0].starts_with("--")))
-        return usageError("export: usage: mt6ctl export FILE.dat [OUT|-]");
+    auto app = MakeApp("export", "The whole configuration of a data file as YAML text.");
+    std::string file, out = "-";
+    AddArgument(*app, "FILE.dat", file, "the data file, - for standard input")->required();
+    AddArgument(*app, "OUT", out, "the text file to write (default -, standard output)");
+    if (auto rc = Parse(*app, args)) return *rc;
+    if (const std::string problem = OutputProblem(out, false); !problem.empty())
+        return Fail(FileMessage(OutName(out), mt6::kCannotOpenFile, problem));
     mt6::Database db{};
-    std::string message;
-    if (!mt6::LoadImage(args[0], db, folderSettings(), message)) {
-        std::cerr << message << "\n";
-        return 1;
-    }
+    std::string line;
+    if (!LoadData(file, db, line)) return Fail(line);
     const std::string text = mt6::text::ExportText(db);
-    if (args.size() == 1 || args[1] == "-") {
-        std::cout << text;
-        return 0;
-    }
     std::string reason;
-    if (!mt6::WriteFileSafely(args[1], text.data(), text.size(), &reason)) {
-        std::cerr << mt6::FileErrorText(mt6::kCannotOpenFile, args[1], reason) << "\n";
-        return 1;
-    }
-    return 0;
+    if (!WriteOutput(out, text.data(), text.size(), reason))
+        return Fail(FileMessage(OutName(out), mt6::kCannotOpenFile, reason));
+    return kDone;
 }
 
 int cmdImport(const std::vector<std::string>& args) {
-    const char* usage = "import: usage: mt6ctl import TEXT|- OUT.dat [--onto BASE.dat]";
-    std::vector<std::string> files;
-    std::string onto;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--onto" && i + 1 < args.size())
-            onto = args[++i];
-        else if (args[i].starts_with("--onto="))
-            onto = args[i].substr(7);
-        else if (args[i].starts_with("--"))
-            return usageError("import: unknown option " + args[i]);
-        else
-            files.push_back(args[i]);
-    }
-    if (files.size() != 2 || (args.size() > 0 && args.back() == "--onto")) return usageError(usage);
-    const std::string& source = files[0];
-    const std::string& target = files[1];
-    if (!mt6::CheckFileExt(target)) {
-        std::cerr << mt6::kNeedDatExtension << "\n";
-        return 1;
-    }
+    auto app = MakeApp("import",
+                       "Apply a YAML text through the editors' rules and write OUT.dat; keys the text\n"
+                       "leaves out keep BASE.dat's values (default: a cleared database).");
+    std::string source, target, onto;
+    AddArgument(*app, "TEXT", source, "the text, - for standard input")->required();
+    AddArgument(*app, "OUT.dat", target, "the data file to write")->required();
+    app->add_option("--onto", onto, "the data file whose values the text changes")->type_name("BASE.dat");
+    if (auto rc = Parse(*app, args)) return *rc;
+    if (!mt6::CheckFileExt(target)) return Fail(FileMessage(target, mt6::kNeedDatExtension, ""));
 
     std::string text;
-    if (source == "-") {
-        if (!readStdin(text, mt6::text::kMaxTextBytes)) {
-            std::cerr << "mt6ctl: cannot read standard input: " << std::strerror(errno) << "\n";
-            return 1;
-        }
+    if (IsStdio(source)) {
+        if (!readStdin(text, mt6::text::kMaxTextBytes))
+            return Fail(FileMessage(source, "", std::string("cannot read: ") + std::strerror(errno)));
     } else {
         std::vector<uint8_t> bytes;
         std::string reason;
-        if (!mt6::ReadWholeFile(source, bytes, &reason, mt6::text::kMaxTextBytes + 1)) {
-            std::cerr << mt6::FileErrorText(mt6::kCannotOpenFile, source, reason) << "\n";
-            return 1;
-        }
+        if (!mt6::ReadWholeFile(source, bytes, &reason, mt6::text::kMaxTextBytes + 1))
+            return Fail(FileMessage(source, mt6::kCannotOpenFile, reason));
         text.assign(bytes.begin(), bytes.end());
     }
-    const std::string name = source == "-" ? "<stdin>" : source;
+    const std::string name = IsStdio(source) ? "<stdin>" : source;
 
     const mt6::Settings& settings = folderSettings();
     mt6::Database db = mt6::text::ClearedDatabase(mt6::text::TextIsBasic(text), settings);
-    if (!onto.empty()) {
-        std::string message;
-        if (!mt6::LoadImage(onto, db, settings, message)) {
-            std::cerr << message << "\n";
-            return 1;
-        }
-    }
+    std::string line;
+    if (!onto.empty() && !LoadData(onto, db, line)) return Fail(line);
     const mt6::text::ImportResult r = mt6::text::ImportText(text, db, settings);
-    if (!r.ok) {
-        std::cerr << "mt6ctl: " << name << ": " << (r.path.empty() ? "" : r.path + ": ") << r.message << "\n";
-        return 1;
-    }
+    if (!r.ok) return Fail(name + ": " + (r.path.empty() ? "" : r.path + ": ") + r.message);
     for (const auto& w : r.warnings) std::cerr << "mt6ctl: " << name << ": warning: " << w << "\n";
     std::string message;
-    if (!mt6::SaveImage(target, db, settings, message)) {
-        std::cerr << message << "\n";
-        return 1;
-    }
-    for (const auto& line : mt6::WarningsList(db)) std::cout << line << "\n";
-    return 0;
+    if (!mt6::SaveImage(target, db, settings, message)) return Fail(BoxMessage(target, message));
+    for (const auto& l : mt6::WarningsList(db)) std::cout << l << "\n";
+    return kDone;
 }
 
-const CtlRegistrar regExport({"export",
-                              "  export FILE.dat [OUT|-]     the whole configuration as YAML text (standard\n"
-                              "                              output without OUT)",
-                              cmdExport});
-const CtlRegistrar regImport(
-    {"import",
-     "  import TEXT|- OUT.dat [--onto BASE.dat]\n"
-     "                              apply a YAML text through the editors' rules and\n"
-     "                              write OUT.dat; keys the text leaves out keep\n"
-     "                              BASE.dat's values (default: a cleared database)",
-     cmdImport});
+const CtlRegistrar regExport({"export", "the whole configuration as YAML text", cmdExport});
+const CtlRegistrar regImport({"import", "apply a YAML text through the editors' rules, write a data file",
+                              cmdImport});
 
 }  // namespace
 

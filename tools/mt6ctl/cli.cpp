@@ -1,0 +1,253 @@
+#include "cli.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <utility>
+
+#include "command.h"
+#include "database/data_file.h"
+#include "database/safe_file.h"
+
+namespace mt6ctl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "usage: mt6ctl VERB ..." first (the manual page's synopsis), then the summary; values named
+// by their meta name only, and one column width for every verb.
+class HelpFormat : public CLI::Formatter {
+public:
+    HelpFormat() {
+        column_width(28);
+        label("Usage", "usage");
+        label("Positionals", "arguments");
+        label("Options", "options");
+        label("REQUIRED", "");
+    }
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
+        if (mode != CLI::AppFormatMode::Normal) return CLI::Formatter::make_help(app, name, mode);
+        std::string out = make_usage(app, name);
+        out += make_description(app);
+        out += make_positionals(app);
+        out += make_groups(app, mode);
+        out += make_footer(app);
+        return out;
+    }
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        std::string usage = CLI::Formatter::make_usage(app, name);
+        // "usage:NAME" as the base class lays it out with an empty label separator.
+        const auto at = usage.find(':');
+        if (at != std::string::npos && at + 1 < usage.size() && usage[at + 1] != ' ')
+            usage.insert(at + 1, " ");
+        return usage.substr(0, usage.find_last_not_of('\n') + 1) + "\n";
+    }
+    std::string make_description(const CLI::App* app) const override {
+        const std::string d = app->get_description();
+        return d.empty() ? "" : d + "\n";
+    }
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        if (opt->get_type_size() == 0 || opt->get_positional()) return "";
+        return " " + opt->get_type_name();
+    }
+    std::string make_option_name(const CLI::Option* opt, bool positional) const override {
+        return positional ? opt->get_name(true, false) : CLI::Formatter::make_option_name(opt, positional);
+    }
+};
+
+std::string Trimmed(const std::string& s) {
+    const auto a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+}  // namespace
+
+std::unique_ptr<CLI::App> MakeApp(const std::string& verb, const std::string& summary) {
+    auto app = std::make_unique<CLI::App>(summary, "mt6ctl " + verb);
+    app->formatter(std::make_shared<HelpFormat>());
+    app->option_defaults()->group("options");
+    app->set_help_flag("-h,--help", "print this help and exit");
+    return app;
+}
+
+CLI::Option* AddArgument(CLI::App& app, const std::string& name, std::string& into, const std::string& help) {
+    return app.add_option(name, into, help)->type_name(name);
+}
+
+namespace {
+
+const CLI::Option* FindOption(const CLI::App& app, const std::string& name) {
+    if (const CLI::Option* o = app.get_option_no_throw(name)) return o;
+    for (const CLI::App* sub : app.get_subcommands({}))
+        if (const CLI::Option* o = FindOption(*sub, name)) return o;
+    return nullptr;
+}
+
+// The first option no parser of the verb knows: said before a missing argument, which is
+// often only what the unknown option took the place of.
+std::string UnknownOption(const CLI::App& app, const std::vector<std::string>& args) {
+    bool value = false;  // the word is the value of the option before it
+    for (const std::string& a : args) {
+        if (a == "--") break;
+        if (std::exchange(value, false) || a.size() < 2 || a[0] != '-') continue;
+        if (a[1] == '-') {
+            const CLI::Option* o = FindOption(app, a.substr(0, a.find('=')));
+            if (!o) return a;
+            value = o->get_type_size() != 0 && a.find('=') == std::string::npos;
+            continue;
+        }
+        // -qv: flags together, or -xVALUE
+        for (std::size_t i = 1; i < a.size(); ++i) {
+            const CLI::Option* o = FindOption(app, std::string("-") + a[i]);
+            if (!o) return a;
+            if (o->get_type_size() != 0) {
+                value = i + 1 == a.size();
+                break;
+            }
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args) {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    const std::string verb = app.get_name().substr(std::string("mt6ctl ").size());
+    if (const std::string unknown = UnknownOption(app, args); !unknown.empty())
+        return UsageError(verb, "unknown option " + unknown);
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return kDone;
+    } catch (const CLI::ParseError& e) {
+        return UsageError(verb, e.what());
+    }
+    folderSettings();  // what mt6.ini holds that cannot be used is said before the verb runs
+    return std::nullopt;
+}
+
+int UsageError(const std::string& verb, const std::string& what) {
+    std::cerr << "mt6ctl: " << (verb.empty() ? "" : verb + ": ") << what << "\n"
+              << "Try 'mt6ctl " << (verb.empty() ? "" : verb + " ") << "--help' for more information.\n";
+    return kUsage;
+}
+
+int Fail(const std::string& line, int status) {
+    std::cerr << "mt6ctl: " << line << "\n";
+    return status;
+}
+
+std::string FileMessage(const std::string& file, const std::string& message, const std::string& reason) {
+    // The reasons of the safe reader and writer name the file; it is said once, in front.
+    std::string why = reason;
+    for (const std::string& lead : {"cannot open " + file + ": ", file + ": "})
+        if (why.starts_with(lead)) why = why.substr(lead.size());
+    if (why.starts_with(file + " ")) why = why.substr(file.size() + 1);
+    if (const auto at = why.find(" " + file + ":"); at != std::string::npos) why.erase(at, file.size() + 1);
+    std::string line = file.empty() ? "" : (IsStdio(file) ? std::string("standard input") : file) + ": ";
+    const std::string text = Trimmed(message);
+    line += text;
+    if (!why.empty()) line += text.empty() ? why : " (" + why + ")";
+    return line;
+}
+
+std::string BoxMessage(const std::string& file, const std::string& text) {
+    const auto nl = text.find('\n');
+    return FileMessage(file, text.substr(0, nl), nl == std::string::npos ? "" : text.substr(nl + 1));
+}
+
+bool ReadInput(const std::string& path, std::vector<uint8_t>& out, std::size_t limit, std::string& reason) {
+    out.clear();
+    if (!IsStdio(path)) return mt6::ReadWholeFile(path, out, &reason, limit);
+    char buf[65536];
+    while (out.size() < limit) {
+        const ssize_t n = ::read(0, buf, std::min(sizeof buf, limit - out.size()));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::strerror(errno);
+            return false;
+        }
+        out.insert(out.end(), buf, buf + n);
+    }
+    return true;
+}
+
+bool LoadData(const std::string& path, mt6::Database& db, std::string& line) {
+    if (!IsStdio(path)) {
+        // Open's own reading; its File Error text becomes the message and the reason.
+        std::string message;
+        if (mt6::LoadImage(path, db, folderSettings(), message)) return true;
+        line = BoxMessage(path, message);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadInput(path, bytes, mt6::dbasesize + 1, reason)) {
+        line = FileMessage(path, mt6::kCannotOpenFile, reason);
+        return false;
+    }
+    if (bytes.size() != mt6::dbasesize) {
+        line = FileMessage(path, mt6::kWrongSize, "");
+        return false;
+    }
+    mt6::TakeImage(db, bytes, folderSettings());
+    return true;
+}
+
+std::string FolderProblem(const fs::path& dir) {
+    // Tried, as permissions alone do not tell (a read-only file system, or root).
+    std::string probe = (dir / ".mt6-check-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return "cannot create a file in " + dir.string() + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return "";
+}
+
+std::string OutputProblem(const std::string& path, bool binary) {
+    if (IsStdio(path))
+        return binary && ::isatty(1) ? "binary output to a terminal refused: redirect it to a file or a pipe"
+                                     : "";
+    fs::path target = path;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+        const fs::path to = fs::read_symlink(target, ec);
+        if (ec) return ec.message();
+        target = to.is_absolute() ? to : target.parent_path() / to;
+    }
+    const fs::file_status st = fs::status(target, ec);
+    if (fs::exists(st)) {
+        if (fs::is_directory(st)) return "is a folder";
+        if (!fs::is_regular_file(st)) return "is not a regular file";
+        if (::access(target.c_str(), W_OK) != 0) return std::strerror(errno);
+        if ((fs::status(target, ec).permissions() &
+             (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
+            return std::strerror(EACCES);
+    }
+    return FolderProblem(target.has_parent_path() ? target.parent_path() : fs::path("."));
+}
+
+bool WriteOutput(const std::string& path, const void* data, std::size_t size, std::string& reason) {
+    if (IsStdio(path)) {
+        std::cout.write(static_cast<const char*>(data), std::streamsize(size));
+        std::cout.flush();
+        if (std::cout) return true;
+        reason = "cannot write the output";
+        return false;
+    }
+    if (mt6::WriteFileSafely(path, data, size, &reason)) return true;
+    reason = FileMessage(path, "", reason).substr(path.size() + 2);
+    return false;
+}
+
+}  // namespace mt6ctl
