@@ -204,37 +204,14 @@ bool LoadData(const std::string& path, mt6::Database& db, std::string& line) {
     return true;
 }
 
-std::string FolderProblem(const fs::path& dir) {
-    // Tried, as permissions alone do not tell (a read-only file system, or root).
-    std::string probe = (dir / ".mt6-check-XXXXXX").string();
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0) return "cannot create a file in " + dir.string() + ": " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return "";
-}
 
 std::string OutputProblem(const std::string& path, bool binary) {
     if (IsStdio(path))
         return binary && ::isatty(1) ? "binary output to a terminal refused: redirect it to a file or a pipe"
                                      : "";
-    fs::path target = path;
-    std::error_code ec;
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
-        const fs::path to = fs::read_symlink(target, ec);
-        if (ec) return ec.message();
-        target = to.is_absolute() ? to : target.parent_path() / to;
-    }
-    const fs::file_status st = fs::status(target, ec);
-    if (fs::exists(st)) {
-        if (fs::is_directory(st)) return "is a folder";
-        if (!fs::is_regular_file(st)) return "is not a regular file";
-        if (::access(target.c_str(), W_OK) != 0) return std::strerror(errno);
-        if ((fs::status(target, ec).permissions() &
-             (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
-            return std::strerror(EACCES);
-    }
-    return FolderProblem(target.has_parent_path() ? target.parent_path() : fs::path("."));
+    // The writer's own checks, said without the file's name, which the message puts in front.
+    const std::string why = mt6::WriteProblem(path);
+    return why.empty() ? "" : FileMessage(path, "", why).substr(path.size() + 2);
 }
 
 bool WriteOutput(const std::string& path, const void* data, std::size_t size, std::string& reason) {
