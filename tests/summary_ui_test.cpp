@@ -178,6 +178,27 @@ TEST_F(WinFixture, PrintsEveryPageOfAllToAPdf) {
     EXPECT_EQ(pdfPages(dir.filePath("hardware.pdf")), 1);
 }
 
+// A print to file proposes the data file's name beside it, not the home folder, and follows
+// the file that is open when printing.
+TEST_F(WinFixture, APdfIsProposedBesideTheDataFile) {
+    struct Case {
+        std::string data, programDir;
+        QString pdf;
+    };
+    const std::vector<Case> cases = {
+        {"/srv/site/Mt6.dat", "/opt/mt6", "/srv/site/Mt6.pdf"},
+        {"/srv/site/north.gate.dat", "", "/srv/site/north.gate.pdf"},
+        {"/srv/site/NOEXT", "", "/srv/site/NOEXT.pdf"},
+        {"", "/opt/mt6", "/opt/mt6/summary.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        session.workingFile = c.data;
+        session.programDir = c.programDir;
+        EXPECT_EQ(win->proposedPdf(), c.pdf);
+    }
+}
+
 TEST_F(WinFixture, AFailedPrintSaysWhy) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -97,6 +97,24 @@ CellPhoneDialog::CellPhoneDialog(Session& session, QWidget* parent, Prompter* pr
     // Enter in an edit must not start a transfer.
     for (QPushButton* b : {read_, write_, exit_}) b->setAutoDefault(false);
 
+    min_->setAccessibleName("MIN: (Phone Number)");
+    mdn_->setAccessibleName("MDN: (Mobile Directory Number)");
+    port_->setAccessibleName("Com Port");
+    min_->setWhatsThis(
+        "The module's phone number (MIN), read from the module. To change it type 10 digits; spaces, "
+        "brackets and dashes may go between them.");
+    mdn_->setWhatsThis(
+        "The module's directory number (MDN), read from the module; 10 digits as for the MIN.");
+    same_->setWhatsThis("Writes the MIN as the MDN too, so that both hold the same number.");
+    poll_->setWhatsThis("Reads the signal strength from the module once a second while ticked.");
+    rssi_->setWhatsThis("The signal strength the module reports, 0 to 15.");
+    status_->setWhatsThis("What the dialog is doing, and the result of the last step. A click empties it.");
+    port_->setWhatsThis("The serial port the cellular module is connected to; a device name may be typed.");
+    read_->setWhatsThis("Reads the module's identity, radio settings, MIN and MDN.");
+    write_->setWhatsThis(
+        "Writes the MIN and MDN to the module and reads them back. It works once both numbers are valid.");
+    exit_->setWhatsThis("Closes the dialog.");
+
     auto* values = new QGridLayout;
     int row = 0;
     auto addRow = [&](const char* label, QWidget* w, const char* label2 = nullptr, QWidget* w2 = nullptr) {

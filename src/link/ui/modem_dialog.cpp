@@ -49,10 +49,16 @@ ModemConfigureDialog::ModemConfigureDialog(RememberedNumber& remembered, const L
     number_->setMaxLength(29);
     number_->setMinimumWidth(200);
     label->setBuddy(number_);
+    number_->setAccessibleName("Number:");
+    number_->setWhatsThis(
+        "The unit's phone number as it is dialled, up to 29 characters; letters are dialled as their "
+        "digits.");
     row->addWidget(label);
     row->addWidget(number_);
     layout->addLayout(row);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setWhatsThis("Checks the number and dials it.");
+    buttons->button(QDialogButtonBox::Cancel)->setWhatsThis("Closes the dialog without dialling.");
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &ModemConfigureDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ModemConfigureDialog::reject);
@@ -169,6 +175,26 @@ ModemDialog::ModemDialog(Session& s, WindowRegistry& registry, QWidget* parent, 
     buttons->addSpacing(40);  // room for the corner of the hidden vocabulary click
     grid->addLayout(buttons, 4, 0, 1, 2);
     setMinimumSize(500, 280);
+
+    readVoices_->setWhatsThis(
+        "Reads the voice messages recorded in the unit over the call and saves them to a voice file (.msg) "
+        "you choose.");
+    writeVoices_->setWhatsThis(
+        "Sends a voice file (.msg) you choose to the unit over the call, replacing its voice messages.");
+    readData_->setWhatsThis(
+        "Reads the configuration from the unit over the call into the program, in place of the open one.");
+    writeData_->setWhatsThis("Sends the open configuration to the unit over the call.");
+    vocab_->setWhatsThis(
+        "Sends a vocabulary file (.bin) to the unit over the call. This erases every voice message stored "
+        "in the unit; you are asked twice.");
+    dial_->setWhatsThis(
+        "Asks for the unit's phone number and calls it through the modem. The transfer buttons work once "
+        "the call is connected.");
+    disconnect_->setWhatsThis("Hangs up the call.");
+    serial_->setWhatsThis("Closes this dialog and opens the one that reaches the unit over a serial cable.");
+    line_->setWhatsThis("The state of the call and the result of the last transfer.");
+    product_->setWhatsThis("The product and version the unit reported.");
+    exit_->setWhatsThis("Hangs up any call and closes the dialog.");
 
     connect(readVoices_, &QPushButton::clicked, this, &ModemDialog::CmReceiveVoice);
     connect(writeVoices_, &QPushButton::clicked, this, &ModemDialog::CmSendVoice);

@@ -124,6 +124,30 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     grid->addLayout(buttons, 4, 0, 1, 2);
     setMinimumSize(500, 280);
 
+    readVoices_->setWhatsThis(
+        "Reads the voice messages recorded in the unit and saves them to a voice file (.msg) you choose.");
+    writeVoices_->setWhatsThis(
+        "Sends a voice file (.msg) you choose to the unit, replacing its voice messages.");
+    readData_->setWhatsThis(
+        "Reads the configuration from the unit into the program, in place of the open one. The data "
+        "file is not changed until you save.");
+    writeData_->setWhatsThis(
+        "Sends the open configuration to the unit. You are first asked whether to check the summary "
+        "for warnings.");
+    port_->setAccessibleName("Serial Port");
+    port_->setWhatsThis("The serial port the unit is connected to, COM 1 to COM 8. The choice is kept.");
+    portSettings_->setWhatsThis("Chooses which device of this computer each of COM 1 to COM 8 opens.");
+    device_->setWhatsThis("The device the selected COM port opens.");
+    modem_->setWhatsThis(
+        "Closes this dialog and opens the one that reaches the unit over a telephone modem.");
+    vocab_->setWhatsThis(
+        "Sends a vocabulary file (.bin) to the unit. This erases every voice message stored in the unit; "
+        "you are asked twice.");
+    line_->setWhatsThis("The result of the last transfer.");
+    product_->setWhatsThis("The product and version the unit reported.");
+    ok_->setWhatsThis("Closes the dialog.");
+    cancel_->setWhatsThis("Closes the dialog. Escape does the same.");
+
     connect(readVoices_, &QPushButton::clicked, this, &PgmDialog::CmReceiveVoice);
     connect(writeVoices_, &QPushButton::clicked, this, &PgmDialog::CmSendVoice);
     connect(readData_, &QPushButton::clicked, this, &PgmDialog::CmReceiveData);

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -113,6 +114,11 @@ PortSettingsDialog::PortSettingsDialog(std::string dir, const std::array<std::st
         box->lineEdit()->setText(now);
         auto* label = new QLabel(QString("COM &%1").arg(i + 1), this);
         label->setBuddy(box);
+        box->setAccessibleName(QString("COM %1").arg(i + 1));
+        box->setWhatsThis(QString("The device COM %1 opens: one of the serial ports found, or a device name "
+                                  "typed in. The by-id name stays right when the adapter is plugged in "
+                                  "again.")
+                              .arg(i + 1));
         auto* note = new QLabel(this);
         note->setObjectName(QString("note%1").arg(i + 1));
         note->setTextFormat(Qt::PlainText);
@@ -131,6 +137,8 @@ PortSettingsDialog::PortSettingsDialog(std::string dir, const std::array<std::st
         showNote(i);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setWhatsThis("Stores the devices chosen in mt6.ini.");
+    buttons->button(QDialogButtonBox::Cancel)->setWhatsThis("Closes the dialog without changing mt6.ini.");
     connect(buttons, &QDialogButtonBox::accepted, this, &PortSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PortSettingsDialog::reject);
     top->addWidget(buttons);

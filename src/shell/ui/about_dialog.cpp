@@ -39,6 +39,7 @@ Mt6AboutDlg::Mt6AboutDlg(QWidget* parent) : QDialog(parent) {
     v->addLayout(top);
     auto* ok = new QPushButton("OK", this);
     ok->setDefault(true);
+    ok->setWhatsThis("Closes the About box.");
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* h = new QHBoxLayout;
     h->addStretch();

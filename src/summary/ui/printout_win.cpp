@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -247,16 +248,24 @@ QPrinter& PrintoutWin::printer() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer_->setDocName(QStringLiteral("PRINTOUT"));
-        // Without a printer the print dialog offers a PDF only: propose it in the working
-        // folder, beside the data file, rather than in the home folder.
-        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-            const std::string& dir = session_.programDir;
-            const QString proposed = QDir(dir.empty() ? QDir::currentPath() : QString::fromStdString(dir))
-                                         .filePath(QStringLiteral("summary.pdf"));
-            printer_->setOutputFileName(proposed);  // one-writer: printTo writes it through WriteSummaryPdf
-        }
+    }
+    // Without a printer the print dialog offers a PDF only: propose it beside the data file,
+    // following a file opened since, unless the user picked another name.
+    if (QPrinterInfo::availablePrinterNames().isEmpty() &&
+        (printer_->outputFileName().isEmpty() || printer_->outputFileName() == proposed_)) {
+        proposed_ = proposedPdf();
+        printer_->setOutputFileName(proposed_);  // one-writer: printTo writes it through WriteSummaryPdf
     }
     return *printer_;
+}
+
+QString PrintoutWin::proposedPdf() const {
+    const QFileInfo data(QString::fromStdString(session_.workingFile));
+    if (!session_.workingFile.empty() && !data.completeBaseName().isEmpty())
+        return data.dir().filePath(data.completeBaseName() + QStringLiteral(".pdf"));
+    const std::string& dir = session_.programDir;
+    return QDir(dir.empty() ? QDir::currentPath() : QString::fromStdString(dir))
+        .filePath(QStringLiteral("summary.pdf"));
 }
 
 void PrintoutWin::CmFilePageSetup() {

@@ -74,6 +74,10 @@ public:
     void CmLastPage();
     void CmNextPage();
 
+    // The PDF a print to file proposes: the data file's name with ".pdf", beside it; without a
+    // data file "summary.pdf" in the program folder.
+    QString proposedPdf() const;
+
     // Prints every page of the current category, as Print does after its dialog.
     bool printTo(QPrinter& printer, QString* error = nullptr);
 
@@ -105,6 +109,7 @@ private:
     bool menuBasic_ = false;
     std::vector<QPointer<QObject>> menuObjects_;
     std::unique_ptr<QPrinter> printer_;
+    QString proposed_;  // the output file last proposed, replaced while the user keeps it
 };
 
 }  // namespace mt6

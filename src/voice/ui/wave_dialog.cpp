@@ -64,6 +64,21 @@ WaveDialog::WaveDialog(Session& session, QWidget* parent, FileChooser* chooser, 
     exitButton_ = new QPushButton("Exit", this);
     exitButton_->setObjectName("1");
 
+    sourceEdit_->setAccessibleName("Source");
+    destinationEdit_->setAccessibleName("Destination");
+    sourceButton_->setWhatsThis(
+        "Chooses the wave file (.wav) to convert and proposes a destination beside it.");
+    sourceEdit_->setWhatsThis("The wave file to convert.");
+    destinationButton_->setWhatsThis("Chooses the phrase file (.vox) to write.");
+    destinationEdit_->setWhatsThis("The phrase file the conversion writes, for the voice message editor.");
+    filter_->setWhatsThis(
+        "Filters the recording before it is resampled to 8000 samples a second, so that nothing above "
+        "4 kHz folds back into the voice band. The choice is kept.");
+    convertButton_->setWhatsThis(
+        "Converts the source to the unit's voice format and writes the destination. It works once both "
+        "are chosen.");
+    statusLine_->setWhatsThis("Shows Converting, then Conversion Complete.");
+    exitButton_->setWhatsThis("Closes the converter; a conversion still running is cancelled.");
     for (QLineEdit* e : {sourceEdit_, destinationEdit_}) {
         e->setReadOnly(true);
         e->setMinimumWidth(360);
@@ -94,7 +109,8 @@ WaveDialog::WaveDialog(Session& session, QWidget* parent, FileChooser* chooser, 
     connect(filter_, &QCheckBox::toggled, this, [this](bool on) {
         converter_.lowPass = on;
         // Only this key changes; the user's comments and other lines stay as they are.
-        SaveSettingsValue(session_.programDir, "WaveConverter", "FilterBeforeResampling", on ? "true" : "false");
+        SaveSettingsValue(session_.programDir, "WaveConverter", "FilterBeforeResampling",
+                          on ? "true" : "false");
     });
     connect(convertButton_, &QPushButton::clicked, this, &WaveDialog::CmConvert);
     connect(exitButton_, &QPushButton::clicked, this, &QDialog::accept);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,6 +167,18 @@ void KeepLayoutMinimum(QWidget* dialog) {
     }
 }
 
+void NameByBuddies(QWidget* root) {
+    for (QLabel* l : root->findChildren<QLabel*>()) {
+        QWidget* buddy = l->buddy();
+        if (!buddy || !buddy->accessibleName().isEmpty()) continue;
+        QString text = l->text();
+        // "&&" is a literal ampersand; a single one marks the access key.
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove('&').replace('\x01', '&');
+        text = text.trimmed();
+        if (!text.isEmpty()) buddy->setAccessibleName(text);
+    }
+}
+
 QWidget* EditorDialog::control(const std::string& field) const {
     for (const auto& b : bindings_)
         if (b.field == field && b.control) return b.control;
@@ -243,6 +256,7 @@ void EditorDialog::showEvent(QShowEvent* e) {
     for (auto* r : findChildren<QRadioButton*>()) r->installEventFilter(this);
     if (!sized_) {
         sized_ = true;
+        NameByBuddies(this);
         KeepLayoutMinimum(this);
     }
     QDialog::showEvent(e);
@@ -256,7 +270,8 @@ bool EditorDialog::eventFilter(QObject* watched, QEvent* e) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         if (radio && !radio->isChecked() && radio->autoExclusive() &&
             (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
-            for (auto* sibling : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+            for (auto* sibling :
+                 radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
                 if (sibling->isChecked() && sibling->autoExclusive() && sibling->isEnabled()) {
                     sibling->setFocus(reason);
                     return true;

@@ -113,11 +113,16 @@ private:
 // A dialog never shrinks below what its layout needs, so its controls never overlap.
 void KeepLayoutMinimum(QWidget* dialog);
 
+// Each label's buddy under `root` that has no accessible name takes the label's text, its
+// access key marks dropped, so that a screen reader reads the field by its caption.
+void NameByBuddies(QWidget* root);
+
 // The typed binders over a Form held by the dialog.
 template <typename Form>
 class FormDialog : public EditorDialog {
 public:
-    FormDialog(const Seams& seams, QWidget* parent, Form f = {}) : EditorDialog(seams, parent), form(std::move(f)) {}
+    FormDialog(const Seams& seams, QWidget* parent, Form f = {})
+        : EditorDialog(seams, parent), form(std::move(f)) {}
 
     Form form;
 

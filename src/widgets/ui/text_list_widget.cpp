@@ -50,6 +50,26 @@ void TextListWidget::changeEvent(QEvent* e) {
     QAbstractScrollArea::changeEvent(e);
 }
 
+void TextListWidget::showEvent(QShowEvent* e) {
+    QWidget* w = window();
+    if (w != this && w != titled_ && (accessibleName().isEmpty() || titled_)) {
+        if (titled_) titled_->removeEventFilter(this);
+        titled_ = w;
+        w->installEventFilter(this);
+    }
+    nameByTitle();
+    QAbstractScrollArea::showEvent(e);
+}
+
+bool TextListWidget::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == titled_ && e->type() == QEvent::WindowTitleChange) nameByTitle();
+    return QAbstractScrollArea::eventFilter(watched, e);
+}
+
+void TextListWidget::nameByTitle() {
+    if (titled_) setAccessibleName(titled_->windowTitle().trimmed());
+}
+
 void TextListWidget::setLeftMargin(int px) {
     leftMargin_ = px;
     updateScrollRange();

@@ -77,8 +77,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // Without a name of its own the list is read by its window's title, which it follows.
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void nameByTitle();
+
     void updateMetrics();
     void updateScrollRange();
     void ensureVisible(int row);
@@ -99,6 +104,7 @@ private:
     QList<QAction*> contextActions_;
     QColor textColour_;  // invalid: the palette's text colour
     QColor highlightColour_ = QColor(0xFF, 0xFF, 0xA0);
+    QWidget* titled_ = nullptr;  // the window whose title names the list
 };
 
 }  // namespace mt6
