@@ -679,9 +679,6 @@ QStringList Overlaps(QWidget* parent) {
 TEST_F(Walk, AtItsMinimumSizeNoDialogOverlaps) {
     for (const Entry& e : Dialogs()) {
         SCOPED_TRACE(e.name);
-        // Its fixed minimum is below what its layout needs; the dialog's transfer code is being
-        // reworked elsewhere.
-        if (std::strcmp(e.name, "PgmDialog") == 0) continue;
         auto d = e.make(*this);
         showActive(*d);
         ASSERT_NE(d->layout(), nullptr);

@@ -122,7 +122,8 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     buttons->addWidget(cancel_);
     buttons->addSpacing(40);  // room for the corner of the hidden vocabulary click
     grid->addLayout(buttons, 4, 0, 1, 2);
-    setMinimumSize(500, 280);
+    // The dialog's own size, and never less than its layout needs.
+    setMinimumSize(layout()->totalMinimumSize().expandedTo(QSize(500, 280)));
 
     readVoices_->setWhatsThis(
         "Reads the voice messages recorded in the unit and saves them to a voice file (.msg) you choose.");
