@@ -36,76 +36,128 @@ double BesselI0(double x) {
 }
 
 // A dot product in 16 running sums, tap k into sum k mod 16, added up in one fixed order at
-// the end: the four-lane and the eight-lane forms below give the same bits, so a phrase file
-// does not depend on the processor it was made on. n is a multiple of 16.
+// the end. The sums are two eight-lane vectors, which the compiler splits into four-lane ones
+// where the processor has no wider: the bits are the same either way, so a phrase file does not
+// depend on the processor it was made on. n is a multiple of 16.
 constexpr std::size_t kSums = 16;
 
-float AddUp(const float (&sums)[kSums]) {
-    float quads[4];
-    for (std::size_t q = 0; q < 4; ++q)
-        quads[q] = (sums[4 * q] + sums[4 * q + 1]) + (sums[4 * q + 2] + sums[4 * q + 3]);
+typedef float Lanes8 __attribute__((vector_size(8 * sizeof(float))));
+typedef float Lanes4 __attribute__((vector_size(4 * sizeof(float))));
+
+// The fixed order of the 16 sums: neighbours first, sums 4q to 4q + 3 as
+// ((4q + 4q+1) + (4q+2 + 4q+3)), then the four in the same pattern. In registers: a round trip
+// through memory would stall on every sample.
+[[gnu::always_inline]] inline float AddUp(Lanes8 s0, Lanes8 s1) {
+    const Lanes8 pairs = __builtin_shufflevector(s0, s1, 0, 2, 4, 6, 8, 10, 12, 14) +
+                         __builtin_shufflevector(s0, s1, 1, 3, 5, 7, 9, 11, 13, 15);
+    const Lanes4 quads =
+        __builtin_shufflevector(pairs, pairs, 0, 2, 4, 6) + __builtin_shufflevector(pairs, pairs, 1, 3, 5, 7);
     return (quads[0] + quads[1]) + (quads[2] + quads[3]);
 }
 
-typedef float Lanes4 __attribute__((vector_size(4 * sizeof(float))));
-typedef float Lanes8 __attribute__((vector_size(8 * sizeof(float))));
-
-template <typename V>
-V Load(const float* p) {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+[[gnu::always_inline]] inline float Dot(const float* h, const float* x, std::size_t n) {
+    Lanes8 s0{}, s1{}, h0, h1, x0, x1;
+    for (std::size_t k = 0; k < n; k += kSums) {
+        // Loaded here: a helper would hand eight lanes over as a value, which changes with AVX.
+        std::memcpy(&h0, h + k, sizeof h0);
+        std::memcpy(&x0, x + k, sizeof x0);
+        std::memcpy(&h1, h + k + 8, sizeof h1);
+        std::memcpy(&x1, x + k + 8, sizeof x1);
+        s0 += h0 * x0;
+        s1 += h1 * x1;
+    }
+    return AddUp(s0, s1);
 }
 
-// Four lanes: every x86-64 and ARM64 processor has them.
-float Dot4(const float* a, const float* b, std::size_t n) {
-    Lanes4 s0{}, s1{}, s2{}, s3{};
+// Two dot products side by side, each summed as Dot() sums it: a sum waits for the one
+// before it, so one alone leaves the processor idle most of the time.
+[[gnu::always_inline]] inline void Dot2(const float* ha, const float* xa, const float* hb, const float* xb,
+                                        std::size_t n, float& a, float& b) {
+    Lanes8 a0{}, a1{}, b0{}, b1{}, h, x;
     for (std::size_t k = 0; k < n; k += kSums) {
-        s0 += Load<Lanes4>(a + k) * Load<Lanes4>(b + k);
-        s1 += Load<Lanes4>(a + k + 4) * Load<Lanes4>(b + k + 4);
-        s2 += Load<Lanes4>(a + k + 8) * Load<Lanes4>(b + k + 8);
-        s3 += Load<Lanes4>(a + k + 12) * Load<Lanes4>(b + k + 12);
+        std::memcpy(&h, ha + k, sizeof h);
+        std::memcpy(&x, xa + k, sizeof x);
+        a0 += h * x;
+        std::memcpy(&h, ha + k + 8, sizeof h);
+        std::memcpy(&x, xa + k + 8, sizeof x);
+        a1 += h * x;
+        std::memcpy(&h, hb + k, sizeof h);
+        std::memcpy(&x, xb + k, sizeof x);
+        b0 += h * x;
+        std::memcpy(&h, hb + k + 8, sizeof h);
+        std::memcpy(&x, xb + k + 8, sizeof x);
+        b1 += h * x;
     }
-    float sums[kSums];
-    std::memcpy(sums, &s0, sizeof s0);
-    std::memcpy(sums + 4, &s1, sizeof s1);
-    std::memcpy(sums + 8, &s2, sizeof s2);
-    std::memcpy(sums + 12, &s3, sizeof s3);
-    return AddUp(sums);
+    a = AddUp(a0, a1);
+    b = AddUp(b0, b1);
+}
+
+// Output samples from position (frame, rem) on, the remainder in 8000ths of a frame.
+struct Walk {
+    const float* table;
+    const uint16_t* rowOf;
+    const uint8_t* nextFrame;
+    std::size_t taps, wholeStep, partStep;
+};
+
+[[gnu::always_inline]] inline void RunBody(const Walk& w, uint64_t frame, std::size_t rem, std::size_t count,
+                                           const float* x, float scale, int16_t* out) {
+    auto to12 = [scale](float v) {
+        v *= scale;
+        return int16_t(std::clamp(int(v + (v < 0 ? -0.5f : 0.5f)), -2048, 2047));
+    };
+    auto step = [&w](uint64_t& f, std::size_t& r) {
+        f += w.wholeStep;
+        r += w.partStep;
+        if (r >= 8000) {
+            r -= 8000;
+            ++f;
+        }
+    };
+    std::size_t n = 0;
+    for (; n + 1 < count; n += 2) {
+        uint64_t frameB = frame;
+        std::size_t remB = rem;
+        step(frameB, remB);
+        float a, b;
+        Dot2(w.table + std::size_t(w.rowOf[rem]) * w.taps, x + (frame + w.nextFrame[rem]),
+             w.table + std::size_t(w.rowOf[remB]) * w.taps, x + (frameB + w.nextFrame[remB]), w.taps, a, b);
+        out[n] = to12(a);
+        out[n + 1] = to12(b);
+        frame = frameB;
+        rem = remB;
+        step(frame, rem);
+    }
+    if (n < count)
+        out[n] =
+            to12(Dot(w.table + std::size_t(w.rowOf[rem]) * w.taps, x + (frame + w.nextFrame[rem]), w.taps));
+}
+
+using RunFunction = void (*)(const Walk&, uint64_t, std::size_t, std::size_t, const float*, float, int16_t*);
+
+void RunPlain(const Walk& w, uint64_t frame, std::size_t rem, std::size_t count, const float* x, float scale,
+              int16_t* out) {
+    RunBody(w, frame, rem, count, x, scale, out);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define MT6_HAVE_DOT8 1
-// Eight lanes where the processor has them; no fused multiply-add, which would round
+// The same loop with eight lanes in one register; no fused multiply-add, which would round
 // differently.
-__attribute__((target("avx2"))) float Dot8(const float* a, const float* b, std::size_t n) {
-    Lanes8 s0{}, s1{}, a0, b0, a1, b1;
-    for (std::size_t k = 0; k < n; k += kSums) {
-        // Loaded here: a helper outside this function would pass them without AVX.
-        std::memcpy(&a0, a + k, sizeof a0);
-        std::memcpy(&b0, b + k, sizeof b0);
-        std::memcpy(&a1, a + k + 8, sizeof a1);
-        std::memcpy(&b1, b + k + 8, sizeof b1);
-        s0 += a0 * b0;
-        s1 += a1 * b1;
-    }
-    float sums[kSums];
-    std::memcpy(sums, &s0, sizeof s0);
-    std::memcpy(sums + 8, &s1, sizeof s1);
-    return AddUp(sums);
+__attribute__((target("avx2"))) void RunWide(const Walk& w, uint64_t frame, std::size_t rem,
+                                             std::size_t count, const float* x, float scale, int16_t* out) {
+    RunBody(w, frame, rem, count, x, scale, out);
+}
+
+RunFunction ChooseRun() {
+    return __builtin_cpu_supports("avx2") ? RunWide : RunPlain;
+}
+#else
+RunFunction ChooseRun() {
+    return RunPlain;
 }
 #endif
 
-using DotFunction = float (*)(const float*, const float*, std::size_t);
-
-DotFunction ChooseDot() {
-#ifdef MT6_HAVE_DOT8
-    if (__builtin_cpu_supports("avx2")) return Dot8;
-#endif
-    return Dot4;
-}
-
-const DotFunction Dot = ChooseDot();
+const RunFunction Run = ChooseRun();
 
 unsigned Threads() {
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -189,6 +241,17 @@ float LowPassResampler::at(uint64_t n, const float* x, int64_t first) const {
     return Dot(table_.data() + p.phase * taps_, x + (from - first), taps_);
 }
 
+void LowPassResampler::run(uint64_t n0, uint64_t n1, const float* x, int64_t first, float scale,
+                           int16_t* out) const {
+    if (n1 <= n0) return;
+    const uint64_t scaled = n0 * rate_;
+    const uint64_t frame = scaled / 8000;
+    const Walk w{table_.data(), rowOf_.data(), nextFrame_.data(), taps_, rate_ / 8000u, rate_ % 8000u};
+    // x from the first tap of sample n0, so that the walk's frames index it directly.
+    const int64_t from = int64_t(frame) - int64_t(half_) + 1;
+    Run(w, 0, std::size_t(scaled - frame * 8000), std::size_t(n1 - n0), x + (from - first), scale, out);
+}
+
 double LowPassResampler::response(double fraction, double hz) const {
     if (!needed()) return 1;
     const std::size_t p =
@@ -207,14 +270,12 @@ bool LowPassCoderInput(std::size_t frames, uint32_t rate, bool eightBit, std::si
     out.assign(count, 0);
     const int64_t half = int64_t(filter.halfWidth());
     const float scale = eightBit ? 16.0f : 1.0f / 16.0f;
-    const float centre = eightBit ? 128.0f : 0.0f;
     // Each thread takes one part of the output from start to end, reading the input it
-    // reaches a stretch at a time.
-    constexpr std::size_t kStretch = 1u << 15;
+    // reaches a stretch at a time, few enough frames to stay in the processor's cache.
+    constexpr std::size_t kStretch = 1u << 13;
     std::atomic<bool> failed{false}, stopped{false};
     std::atomic<std::size_t> done{0};
-    auto run = [&](std::size_t a, std::size_t b, bool asks) {
-        std::vector<int32_t> raw;
+    auto work = [&](std::size_t a, std::size_t b, bool asks) {
         std::vector<float> x;
         for (std::size_t n0 = a; n0 < b; n0 += kStretch) {
             if (failed || stopped) return;
@@ -231,33 +292,25 @@ bool LowPassCoderInput(std::size_t frames, uint32_t rate, bool eightBit, std::si
             // Before the first frame and after the last, silence.
             std::fill(x.begin(), x.begin() + (lo - first), 0.0f);
             std::fill(x.begin() + (hi - first), x.end(), 0.0f);
-            if (hi > lo) {
-                raw.resize(std::size_t(hi - lo));
-                if (!fetch(std::size_t(lo), raw.size(), raw.data())) {
-                    failed = true;
-                    return;
-                }
-                float* dst = x.data() + (lo - first);
-                for (std::size_t k = 0; k < raw.size(); ++k) dst[k] = float(raw[k]) - centre;
+            if (hi > lo && !fetch(std::size_t(lo), std::size_t(hi - lo), x.data() + (lo - first))) {
+                failed = true;
+                return;
             }
-            for (std::size_t n = n0; n < n1; ++n) {
-                const float v = filter.at(n, x.data(), first) * scale;
-                out[n] = int16_t(std::clamp(int(v + (v < 0 ? -0.5f : 0.5f)), -2048, 2047));
-            }
+            filter.run(n0, n1, x.data(), first, scale, out.data() + n0);
             done += n1 - n0;
         }
     };
-    const unsigned parts = unsigned(std::clamp<std::size_t>(count / (4 * kStretch), 1, Threads()));
+    const unsigned parts = unsigned(std::clamp<std::size_t>(count / (16 * kStretch), 1, Threads()));
     std::vector<std::thread> running;
     for (unsigned j = 1; j < parts; ++j) {
         const std::size_t a = count * j / parts, b = count * (j + 1) / parts;
         try {
-            running.emplace_back(run, a, b, false);
+            running.emplace_back(work, a, b, false);
         } catch (const std::system_error&) {
-            run(a, b, false);  // no thread to be had: here
+            work(a, b, false);  // no thread to be had: here
         }
     }
-    run(0, count / parts, true);
+    work(0, count / parts, true);
     for (std::thread& t : running) t.join();
     return !failed && !stopped;
 }

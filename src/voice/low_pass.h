@@ -17,7 +17,8 @@ public:
     explicit LowPassResampler(uint32_t sampleRate);
 
     // 8000 Hz input has nothing above the band to fold: the filter is left out there.
-    bool needed() const { return rate_ != 8000; }
+    static bool neededAt(uint32_t sampleRate) { return sampleRate != 8000; }
+    bool needed() const { return neededAt(rate_); }
     // Input frames each side of an output sample's position that go into it.
     std::size_t halfWidth() const { return half_; }
     std::size_t taps() const { return taps_; }
@@ -27,6 +28,9 @@ public:
     // The filtered value at output sample n. `x` holds the input (centred: 8-bit values less
     // 128) from frame `first` on, taps() values from frame frameOf(n) - halfWidth() + 1.
     float at(uint64_t n, const float* x, int64_t first) const;
+    // Output samples [n0, n1) from `x` as at() has it, times `scale`, rounded and held to
+    // 12 bits, into out[0 .. n1 - n0).
+    void run(uint64_t n0, uint64_t n1, const float* x, int64_t first, float scale, int16_t* out) const;
 
     // Gain of the phase nearest `fraction` (0 to 1) of an input sample at `hz`; for tests.
     double response(double fraction, double hz) const;
@@ -45,10 +49,10 @@ private:
     std::vector<uint8_t> nextFrame_;  // the remainder's nearest row is the next frame's first
 };
 
-// Reads frames [first, first + n) of the recording as raw values (unsigned bytes for 8-bit
-// input, signed 16-bit values otherwise) into `out`; false when they cannot be had. Called
-// from several threads at once, for different frames.
-using FrameFetch = std::function<bool(std::size_t first, std::size_t n, int32_t* out)>;
+// Puts frames [first, first + n) of the recording into `out` as the filter takes them: one
+// value per frame, unsigned bytes less 128 for 8-bit input, signed 16-bit values otherwise;
+// false when they cannot be had. Called from several threads at once, for different frames.
+using FrameFetch = std::function<bool(std::size_t first, std::size_t n, float* out)>;
 
 // The 12-bit coder input of `count` output samples from `frames` input frames through the
 // filter, on several threads, each reading the part of the recording it filters a stretch at

@@ -148,11 +148,12 @@ std::vector<int16_t> CoderInput(const WaveSamples& samples, bool lowPass) {
     const std::size_t count = CodedSampleCount(samples.size(), samples.format().sampleRate);
     std::vector<int16_t> out;
     const WaveFormat& f = samples.format();
-    if (lowPass && LowPassResampler(f.sampleRate).needed()) {
+    if (lowPass && LowPassResampler::neededAt(f.sampleRate)) {
+        const float centre = f.eightBit() ? 128.0f : 0.0f;
         LowPassCoderInput(
             samples.size(), f.sampleRate, f.eightBit(), count,
-            [&samples](std::size_t first, std::size_t n, int32_t* values) {
-                for (std::size_t k = 0; k < n; ++k) values[k] = samples[first + k];
+            [&samples, centre](std::size_t first, std::size_t n, float* values) {
+                for (std::size_t k = 0; k < n; ++k) values[k] = float(samples[first + k]) - centre;
                 return true;
             },
             out);
@@ -336,24 +337,25 @@ private:
     std::size_t cacheAt_ = 0;
 };
 
-// Frames [first, first + n) of the data chunk as one value each, into `values`.
+// Frames [first, first + n) of the data chunk as one value each, less `centre`, into `values`.
+template <class Value>
 bool ReadFrames(WaveInput& in, const WaveFormat& format, std::size_t first, std::size_t n,
-                std::vector<uint8_t>& bytes, int32_t* values) {
+                std::vector<uint8_t>& bytes, Value* values, int centre = 0) {
     const std::size_t frameBytes = format.frameBytes();
     bytes.resize(n * frameBytes);
     if (!in.read(format.dataOffset + first * frameBytes, bytes.size(), bytes.data())) return false;
     const uint8_t* d = bytes.data();
     const bool mono = format.channels == 1 && format.formatTag == kWaveFormatPcm;
     if (mono && frameBytes == 1) {
-        for (std::size_t k = 0; k < n; ++k) values[k] = d[k];
+        for (std::size_t k = 0; k < n; ++k) values[k] = Value(int(d[k]) - centre);
     } else if (mono && frameBytes == 2) {
-        for (std::size_t k = 0; k < n; ++k) values[k] = int16_t(le16(d + 2 * k));
+        for (std::size_t k = 0; k < n; ++k) values[k] = Value(int16_t(le16(d + 2 * k)) - centre);
     } else {
         WaveFormat window = format;
         window.dataOffset = 0;
         window.dataSize = bytes.size();
         const WaveSamples samples(bytes, window);
-        for (std::size_t k = 0; k < n; ++k) values[k] = samples[k];
+        for (std::size_t k = 0; k < n; ++k) values[k] = Value(samples[k] - centre);
     }
     return true;
 }
@@ -455,13 +457,14 @@ std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
     // recording's format.
     const std::size_t count = CodedSampleCount(format.frames(), format.sampleRate);
     std::vector<int16_t> input;
-    if (control.lowPass && LowPassResampler(format.sampleRate).needed()) {
+    if (control.lowPass && LowPassResampler::neededAt(format.sampleRate)) {
         int percent = -1;
+        const int centre = format.eightBit() ? 128 : 0;
         const bool read = LowPassCoderInput(
             format.frames(), format.sampleRate, format.eightBit(), count,
-            [&in, &format](std::size_t first, std::size_t n, int32_t* values) {
+            [&in, &format, centre](std::size_t first, std::size_t n, float* values) {
                 std::vector<uint8_t> bytes;
-                return ReadFrames(in, format, first, n, bytes, values);
+                return ReadFrames(in, format, first, n, bytes, values, centre);
             },
             input,
             [&](std::size_t done) {
