@@ -149,6 +149,8 @@ __attribute__((target("avx2"))) void RunWide(const Walk& w, uint64_t frame, std:
 }
 
 RunFunction ChooseRun() {
+    // Looked up first: a static's initialiser may run before the run time has done so.
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") ? RunWide : RunPlain;
 }
 #else
