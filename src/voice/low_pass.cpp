@@ -35,44 +35,22 @@ double BesselI0(double x) {
     return sum;
 }
 
-// A dot product in 16 running sums, tap k into sum k mod 16, added up in one fixed order at
-// the end. The sums are two eight-lane vectors, which the compiler splits into four-lane ones
-// where the processor has no wider: the bits are the same either way, so a phrase file does not
-// depend on the processor it was made on. n is a multiple of 16.
+// A dot product in 16 running sums, tap k into sum k mod 16, as two eight-lane vectors which
+// are then added lane by lane, and the eight added up in one fixed order. The compiler splits
+// the vectors into four-lane ones where the processor has no wider: the bits are the same
+// either way, so a phrase file does not depend on the processor it was made on. n is a
+// multiple of 16.
 constexpr std::size_t kSums = 16;
 
 typedef float Lanes8 __attribute__((vector_size(8 * sizeof(float))));
-typedef float Lanes4 __attribute__((vector_size(4 * sizeof(float))));
+typedef int32_t Ints8 __attribute__((vector_size(8 * sizeof(int32_t))));
+typedef int16_t Shorts8 __attribute__((vector_size(8 * sizeof(int16_t))));
 
-// The fixed order of the 16 sums: neighbours first, sums 4q to 4q + 3 as
-// ((4q + 4q+1) + (4q+2 + 4q+3)), then the four in the same pattern. In registers: a round trip
-// through memory would stall on every sample.
-[[gnu::always_inline]] inline float AddUp(Lanes8 s0, Lanes8 s1) {
-    const Lanes8 pairs = __builtin_shufflevector(s0, s1, 0, 2, 4, 6, 8, 10, 12, 14) +
-                         __builtin_shufflevector(s0, s1, 1, 3, 5, 7, 9, 11, 13, 15);
-    const Lanes4 quads =
-        __builtin_shufflevector(pairs, pairs, 0, 2, 4, 6) + __builtin_shufflevector(pairs, pairs, 1, 3, 5, 7);
-    return (quads[0] + quads[1]) + (quads[2] + quads[3]);
-}
-
-[[gnu::always_inline]] inline float Dot(const float* h, const float* x, std::size_t n) {
-    Lanes8 s0{}, s1{}, h0, h1, x0, x1;
-    for (std::size_t k = 0; k < n; k += kSums) {
-        // Loaded here: a helper would hand eight lanes over as a value, which changes with AVX.
-        std::memcpy(&h0, h + k, sizeof h0);
-        std::memcpy(&x0, x + k, sizeof x0);
-        std::memcpy(&h1, h + k + 8, sizeof h1);
-        std::memcpy(&x1, x + k + 8, sizeof x1);
-        s0 += h0 * x0;
-        s1 += h1 * x1;
-    }
-    return AddUp(s0, s1);
-}
-
-// Two dot products side by side, each summed as Dot() sums it: a sum waits for the one
+// Two dot products side by side, into the eight lane sums of each: a sum waits for the one
 // before it, so one alone leaves the processor idle most of the time.
 [[gnu::always_inline]] inline void Dot2(const float* ha, const float* xa, const float* hb, const float* xb,
-                                        std::size_t n, float& a, float& b) {
+                                        std::size_t n, Lanes8& a, Lanes8& b) {
+    // Loaded here: a helper would hand eight lanes over as a value, which changes with AVX.
     Lanes8 a0{}, a1{}, b0{}, b1{}, h, x;
     for (std::size_t k = 0; k < n; k += kSums) {
         std::memcpy(&h, ha + k, sizeof h);
@@ -88,8 +66,96 @@ typedef float Lanes4 __attribute__((vector_size(4 * sizeof(float))));
         std::memcpy(&x, xb + k + 8, sizeof x);
         b1 += h * x;
     }
-    a = AddUp(a0, a1);
-    b = AddUp(b0, b1);
+    a = a0 + a1;
+    b = b0 + b1;
+}
+
+// Neighbouring lanes of two vectors added: (a0+a1, a2+a3, a4+a5, a6+a7, b0+b1, ... b6+b7).
+[[gnu::always_inline]] inline void AddPairs(const Lanes8& a, const Lanes8& b, Lanes8& out) {
+    out = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14) +
+          __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+}
+
+// Eight results scaled, rounded half away from zero and held to 12 bits.
+[[gnu::always_inline]] inline void Store8(Lanes8 c, float scale, int16_t* out) {
+    c *= scale;
+    const Lanes8 zero{}, half = zero + 0.5f;
+    c += c < zero ? -half : half;
+    Ints8 v = __builtin_convertvector(c, Ints8);  // toward zero, as a cast
+    const Ints8 low = Ints8{} - 2048, high = Ints8{} + 2047;
+    v = v < low ? low : v;
+    v = v > high ? high : v;
+    const Shorts8 shorts = __builtin_convertvector(v, Shorts8);
+    std::memcpy(out, &shorts, sizeof shorts);
+}
+
+// The lane sums of eight outputs added up, each as ((0+1) + (2+3)) + ((4+5) + (6+7)), all
+// eight at once.
+[[gnu::always_inline]] inline void Finish8(const Lanes8 (&u)[8], float scale, int16_t* out) {
+    Lanes8 a[4], b[2], c;
+    for (int q = 0; q < 4; ++q) AddPairs(u[2 * q], u[2 * q + 1], a[q]);
+    for (int q = 0; q < 2; ++q) AddPairs(a[2 * q], a[2 * q + 1], b[q]);
+    AddPairs(b[0], b[1], c);
+    Store8(c, scale, out);
+}
+
+// A whole ratio R has one row of taps for every output. Spread into R streams (stream r holds
+// frames r, R + r, 2R + r, ...), output n is the sum over r and j of tap jR + r times
+// stream r at n + j: eight neighbouring outputs are eight neighbouring values of a stream,
+// one vector, times one tap. No sums to add up across lanes, and a tap is loaded once for 32
+// outputs.
+struct Decimation {
+    const float* taps;  // stream by stream: tap r, R + r, 2R + r, ...
+    const std::size_t* perStream;
+    std::size_t ratio;
+};
+
+constexpr std::size_t kBlock = 32;
+
+[[gnu::always_inline]] inline void DecimateBody(const Decimation& d, std::size_t count, const float* x,
+                                                std::size_t available, float scale, int16_t* out,
+                                                std::vector<float>& spread) {
+    const std::size_t R = d.ratio;
+    // Each stream as long as the last block reaches, zeros past the input.
+    const std::size_t length = (count + kBlock - 1) / kBlock * kBlock + d.perStream[0];
+    spread.assign(R * length, 0.0f);
+    for (std::size_t r = 0; r < R && r < available; ++r) {
+        float* e = spread.data() + r * length;
+        const std::size_t n = std::min(length, (available - r + R - 1) / R);
+        for (std::size_t m = 0; m < n; ++m) e[m] = x[m * R + r];
+    }
+    for (std::size_t n = 0; n < count; n += kBlock) {
+        // Four sums in four registers, spelt out: as an array they would live in memory.
+        Lanes8 a0{}, a1{}, a2{}, a3{}, v0, v1, v2, v3;
+        const float* h = d.taps;
+        for (std::size_t r = 0; r < R; ++r) {
+            const float* e = spread.data() + r * length + n;
+            for (std::size_t j = 0; j < d.perStream[r]; ++j) {
+                const Lanes8 tap = Lanes8{} + h[j];
+                std::memcpy(&v0, e + j, sizeof v0);
+                std::memcpy(&v1, e + j + 8, sizeof v1);
+                std::memcpy(&v2, e + j + 16, sizeof v2);
+                std::memcpy(&v3, e + j + 24, sizeof v3);
+                a0 += tap * v0;
+                a1 += tap * v1;
+                a2 += tap * v2;
+                a3 += tap * v3;
+            }
+            h += d.perStream[r];
+        }
+        const Lanes8 acc[4] = {a0, a1, a2, a3};
+        for (std::size_t b = 0; b < 4; ++b) {
+            const std::size_t at = n + 8 * b;
+            if (at >= count) break;
+            if (at + 8 <= count) {
+                Store8(acc[b], scale, out + at);
+            } else {
+                int16_t last[8];
+                Store8(acc[b], scale, last);
+                std::memcpy(out + at, last, (count - at) * sizeof last[0]);
+            }
+        }
+    }
 }
 
 // Output samples from position (frame, rem) on, the remainder in 8000ths of a frame.
@@ -102,64 +168,70 @@ struct Walk {
 
 [[gnu::always_inline]] inline void RunBody(const Walk& w, uint64_t frame, std::size_t rem, std::size_t count,
                                            const float* x, float scale, int16_t* out) {
-    auto to12 = [scale](float v) {
-        v *= scale;
-        return int16_t(std::clamp(int(v + (v < 0 ? -0.5f : 0.5f)), -2048, 2047));
-    };
-    auto step = [&w](uint64_t& f, std::size_t& r) {
-        f += w.wholeStep;
-        r += w.partStep;
-        if (r >= 8000) {
-            r -= 8000;
-            ++f;
+    const float* rows[8];
+    const float* xs[8];
+    Lanes8 u[8];
+    for (std::size_t n = 0; n < count; n += 8) {
+        // Eight at a time; past the end the last position again, its results left unstored.
+        for (std::size_t q = 0; q < 8; ++q) {
+            rows[q] = w.table + std::size_t(w.rowOf[rem]) * w.taps;
+            xs[q] = x + (frame + w.nextFrame[rem]);
+            if (n + q + 1 >= count) continue;
+            frame += w.wholeStep;
+            rem += w.partStep;
+            if (rem >= 8000) {
+                rem -= 8000;
+                ++frame;
+            }
         }
-    };
-    std::size_t n = 0;
-    for (; n + 1 < count; n += 2) {
-        uint64_t frameB = frame;
-        std::size_t remB = rem;
-        step(frameB, remB);
-        float a, b;
-        Dot2(w.table + std::size_t(w.rowOf[rem]) * w.taps, x + (frame + w.nextFrame[rem]),
-             w.table + std::size_t(w.rowOf[remB]) * w.taps, x + (frameB + w.nextFrame[remB]), w.taps, a, b);
-        out[n] = to12(a);
-        out[n + 1] = to12(b);
-        frame = frameB;
-        rem = remB;
-        step(frame, rem);
+        for (std::size_t q = 0; q < 8; q += 2)
+            Dot2(rows[q], xs[q], rows[q + 1], xs[q + 1], w.taps, u[q], u[q + 1]);
+        if (n + 8 <= count) {
+            Finish8(u, scale, out + n);
+        } else {
+            int16_t last[8];
+            Finish8(u, scale, last);
+            std::memcpy(out + n, last, (count - n) * sizeof last[0]);
+        }
     }
-    if (n < count)
-        out[n] =
-            to12(Dot(w.table + std::size_t(w.rowOf[rem]) * w.taps, x + (frame + w.nextFrame[rem]), w.taps));
 }
 
 using RunFunction = void (*)(const Walk&, uint64_t, std::size_t, std::size_t, const float*, float, int16_t*);
+using DecimateFunction = void (*)(const Decimation&, std::size_t, const float*, std::size_t, float, int16_t*,
+                                  std::vector<float>&);
 
 void RunPlain(const Walk& w, uint64_t frame, std::size_t rem, std::size_t count, const float* x, float scale,
               int16_t* out) {
     RunBody(w, frame, rem, count, x, scale, out);
 }
 
+void DecimatePlain(const Decimation& d, std::size_t count, const float* x, std::size_t available, float scale,
+                   int16_t* out, std::vector<float>& spread) {
+    DecimateBody(d, count, x, available, scale, out, spread);
+}
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// The same loop with eight lanes in one register; no fused multiply-add, which would round
+// The same loops with eight lanes in one register; no fused multiply-add, which would round
 // differently.
 __attribute__((target("avx2"))) void RunWide(const Walk& w, uint64_t frame, std::size_t rem,
                                              std::size_t count, const float* x, float scale, int16_t* out) {
     RunBody(w, frame, rem, count, x, scale, out);
 }
 
-RunFunction ChooseRun() {
-    // Looked up first: a static's initialiser may run before the run time has done so.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? RunWide : RunPlain;
+__attribute__((target("avx2"))) void DecimateWide(const Decimation& d, std::size_t count, const float* x,
+                                                  std::size_t available, float scale, int16_t* out,
+                                                  std::vector<float>& spread) {
+    DecimateBody(d, count, x, available, scale, out, spread);
 }
-#else
-RunFunction ChooseRun() {
-    return RunPlain;
-}
-#endif
 
-const RunFunction Run = ChooseRun();
+// Looked up first: a static's initialiser may run before the run time has done so.
+const bool kWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const RunFunction Run = kWide ? RunWide : RunPlain;
+const DecimateFunction Decimate = kWide ? DecimateWide : DecimatePlain;
+#else
+const RunFunction Run = RunPlain;
+const DecimateFunction Decimate = DecimatePlain;
+#endif
 
 unsigned Threads() {
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -224,6 +296,15 @@ LowPassResampler::LowPassResampler(uint32_t rate) : rate_(std::max<uint32_t>(rat
         // Each row passes a constant unchanged, so the rows do not ripple against each other.
         for (std::size_t k = 0; k < 2 * half_; ++k) table_[p * taps_ + k] = float(row[k] / sum);
     }
+    if (rate_ % 8000 == 0) {
+        // A whole ratio: the one row again, stream by stream (see Decimation).
+        const std::size_t R = rate_ / 8000;
+        perStream_.assign(R, 0);
+        for (std::size_t r = 0; r < R; ++r) {
+            for (std::size_t k = r; k < 2 * half_; k += R) streamTaps_.push_back(table_[k]);
+            perStream_[r] = (2 * half_ - r + R - 1) / R;
+        }
+    }
 }
 
 LowPassResampler::Position LowPassResampler::position(uint64_t n) const {
@@ -237,21 +318,22 @@ uint64_t LowPassResampler::frameOf(uint64_t n) const {
     return position(n).frame;
 }
 
-float LowPassResampler::at(uint64_t n, const float* x, int64_t first) const {
-    const Position p = position(n);
-    const int64_t from = int64_t(p.frame) - int64_t(half_) + 1;
-    return Dot(table_.data() + p.phase * taps_, x + (from - first), taps_);
-}
-
-void LowPassResampler::run(uint64_t n0, uint64_t n1, const float* x, int64_t first, float scale,
-                           int16_t* out) const {
+void LowPassResampler::run(uint64_t n0, uint64_t n1, const float* x, int64_t first, float scale, int16_t* out,
+                           std::vector<float>& scratch) const {
     if (n1 <= n0) return;
     const uint64_t scaled = n0 * rate_;
     const uint64_t frame = scaled / 8000;
-    const Walk w{table_.data(), rowOf_.data(), nextFrame_.data(), taps_, rate_ / 8000u, rate_ % 8000u};
     // x from the first tap of sample n0, so that the walk's frames index it directly.
     const int64_t from = int64_t(frame) - int64_t(half_) + 1;
-    Run(w, 0, std::size_t(scaled - frame * 8000), std::size_t(n1 - n0), x + (from - first), scale, out);
+    const float* at = x + (from - first);
+    const std::size_t count = std::size_t(n1 - n0);
+    if (!perStream_.empty()) {
+        const Decimation d{streamTaps_.data(), perStream_.data(), rate_ / 8000u};
+        Decimate(d, count, at, std::size_t((count - 1) * d.ratio + taps_), scale, out, scratch);
+        return;
+    }
+    const Walk w{table_.data(), rowOf_.data(), nextFrame_.data(), taps_, rate_ / 8000u, rate_ % 8000u};
+    Run(w, 0, std::size_t(scaled - frame * 8000), count, at, scale, out);
 }
 
 double LowPassResampler::response(double fraction, double hz) const {
@@ -278,7 +360,7 @@ bool LowPassCoderInput(std::size_t frames, uint32_t rate, bool eightBit, std::si
     std::atomic<bool> failed{false}, stopped{false};
     std::atomic<std::size_t> done{0};
     auto work = [&](std::size_t a, std::size_t b, bool asks) {
-        std::vector<float> x;
+        std::vector<float> x, scratch;
         for (std::size_t n0 = a; n0 < b; n0 += kStretch) {
             if (failed || stopped) return;
             if (asks && stop && stop(done.load())) {
@@ -298,7 +380,7 @@ bool LowPassCoderInput(std::size_t frames, uint32_t rate, bool eightBit, std::si
                 failed = true;
                 return;
             }
-            filter.run(n0, n1, x.data(), first, scale, out.data() + n0);
+            filter.run(n0, n1, x.data(), first, scale, out.data() + n0, scratch);
             done += n1 - n0;
         }
     };

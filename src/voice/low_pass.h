@@ -25,12 +25,13 @@ public:
 
     // The input frame at or before output sample n's position, and that position's phase.
     uint64_t frameOf(uint64_t n) const;
-    // The filtered value at output sample n. `x` holds the input (centred: 8-bit values less
-    // 128) from frame `first` on, taps() values from frame frameOf(n) - halfWidth() + 1.
-    float at(uint64_t n, const float* x, int64_t first) const;
-    // Output samples [n0, n1) from `x` as at() has it, times `scale`, rounded and held to
-    // 12 bits, into out[0 .. n1 - n0).
-    void run(uint64_t n0, uint64_t n1, const float* x, int64_t first, float scale, int16_t* out) const;
+    // The filtered values of output samples [n0, n1), times `scale`, rounded and held to 12
+    // bits, into out[0 .. n1 - n0). `x` holds the input (centred: 8-bit values less 128) from
+    // frame `first` on, from frame frameOf(n0) - halfWidth() + 1 to taps() frames past
+    // frameOf(n1 - 1) - halfWidth() + 1.
+    // `scratch` is room it may use, kept between calls.
+    void run(uint64_t n0, uint64_t n1, const float* x, int64_t first, float scale, int16_t* out,
+             std::vector<float>& scratch) const;
 
     // Gain of the phase nearest `fraction` (0 to 1) of an input sample at `hz`; for tests.
     double response(double fraction, double hz) const;
@@ -47,6 +48,9 @@ private:
     std::vector<float> table_;        // a row of taps per phase
     std::vector<uint16_t> rowOf_;     // by remainder
     std::vector<uint8_t> nextFrame_;  // the remainder's nearest row is the next frame's first
+    // Whole ratios R: the row's taps in R streams, r, R + r, 2R + r, ..., and each's count.
+    std::vector<float> streamTaps_;
+    std::vector<std::size_t> perStream_;
 };
 
 // Puts frames [first, first + n) of the recording into `out` as the filter takes them: one

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #if defined(__linux__)
@@ -462,7 +464,19 @@ bool ReadFrames(WaveInput& in, const WaveFormat& format, std::size_t first, std:
     if (mono && frameBytes == 1) {
         for (std::size_t k = 0; k < n; ++k) values[k] = Value(int(d[k]) - centre);
     } else if (mono && frameBytes == 2) {
-        for (std::size_t k = 0; k < n; ++k) values[k] = Value(int16_t(le16(d + 2 * k)) - centre);
+        std::size_t k = 0;
+        if constexpr (std::is_same_v<Value, float> && std::endian::native == std::endian::little) {
+            // Eight at a time in the compiler's vectors: the filter's input is read this way.
+            typedef int16_t Shorts8 __attribute__((vector_size(16)));
+            typedef float Floats8 __attribute__((vector_size(32)));
+            for (; k + 8 <= n; k += 8) {
+                Shorts8 raw;
+                std::memcpy(&raw, d + 2 * k, sizeof raw);
+                const Floats8 f = __builtin_convertvector(raw, Floats8) - float(centre);
+                std::memcpy(values + k, &f, sizeof f);
+            }
+        }
+        for (; k < n; ++k) values[k] = Value(int16_t(le16(d + 2 * k)) - centre);
     } else {
         WaveFormat window = format;
         window.dataOffset = 0;
