@@ -207,11 +207,15 @@ void BM_CtlOneCoreAgainstSox(benchmark::State& state) {
                                        "wav2vox", "--filter", wav.string(), ours.string()};
     const std::vector<std::string> sox{taskset, "-c", "0", SoxPath(), wav.string(), "-r",
                                        "8000",  "-c", "1", "-t",      "vox",        theirs.string()};
-    std::vector<double> oursTimes, soxTimes;
+    // mt6ctl's own start, the Qt libraries it loads for its other verbs: what no conversion
+    // can take off.
+    const std::vector<std::string> start{taskset, "-c", "0", MT6CTL_PATH, "--version"};
+    std::vector<double> oursTimes, soxTimes, startTimes;
     bool ok = true;
     for (auto _ : state) {
         const double t = secondsOf([&] { ok &= Run(ctl).code == 0; });
         soxTimes.push_back(secondsOf([&] { ok &= Run(sox).code == 0; }));
+        startTimes.push_back(secondsOf([&] { ok &= Run(start).code == 0; }));
         oursTimes.push_back(t);
         state.SetIterationTime(t);
     }
@@ -226,6 +230,7 @@ void BM_CtlOneCoreAgainstSox(benchmark::State& state) {
     state.counters["ours_ms"] = 1000 * median(oursTimes);
     state.counters["sox_ms"] = 1000 * median(soxTimes);
     state.counters["ratio"] = median(oursTimes) / median(soxTimes);
+    state.counters["start_ms"] = 1000 * median(startTimes);
     ok &= Sox({"-D", wav.string(), "-r", "8000", "-c", "1", "-t", "vox", theirs.string()}) == 0;
     const auto reference = SoxPhoneBandOf(workDir(), wav);
     auto data = ReadBytes(ours);
