@@ -11,6 +11,7 @@
 #include "database/session.h"
 #include "database/ui/settings_file.h"
 #include "link/ui/demo_simulator.h"
+#include "shell/ui/icon_set.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/wiring.h"
 #include "version.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Mt6 PROGRAMMER");
-    QApplication::setWindowIcon(QIcon(":/icons/mt6.svg"));
+    QApplication::setWindowIcon(mt6::RenderedIcon("mt6"));
 
     if (app.arguments().contains("--desktop")) {
         const QString folder = DesktopDataFolder();
