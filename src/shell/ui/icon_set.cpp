@@ -59,7 +59,9 @@ public:
             const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, pm, &option);
             if (!generated.isNull()) pm = generated;
         }
-        QPixmapCache::insert(cacheKey, pm);
+        // The tool bar draws its buttons again and again; the larger sizes are the window
+        // icon's, handed to the desktop once.
+        if (actual.width() <= 48) QPixmapCache::insert(cacheKey, pm);
         return pm;
     }
 
