@@ -302,6 +302,19 @@ TEST(EncodeVoxData, PartsCodedSideBySideGiveTheBytesOfOneRun) {
     }
 }
 
+TEST(EncodeVoxData, AnyCoderInputGivesTheFormulasBytesHoweverItIsCut) {
+    // Full-scale 16-bit values, beyond the 12 bits the converter hands over: the differences
+    // wrap as the published coder's 16-bit ones do, -32768 among them.
+    std::vector<int16_t> input = RandomSamples(2 * 40000, 12);
+    // From the start state (predictor 0) the first difference is -32768 itself.
+    for (std::size_t i = 0; i < input.size(); i += 97) input[i] = -32768;
+    const auto expected = ReferenceVoxData(input);
+    for (unsigned parts : {1u, 3u, 16u, 17u, 32u, 64u})
+        for (std::size_t window : {std::size_t(1), std::size_t(1) << 15})
+            ASSERT_EQ(EncodeVoxData(std::span<const int16_t>(input), parts, window), expected)
+                << parts << " parts, window " << window;
+}
+
 TEST(EncodeVoxData, LongRecordingsAreCodedAsOneRun) {
     // Long enough to be cut into parts where there is more than one processor.
     const auto wav = Mono16(TestSignal(8000 * 40, 8000, 21));
