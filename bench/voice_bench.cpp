@@ -186,8 +186,8 @@ BENCHMARK(BM_FilteredWav2VoxAgainstSox)
     ->Unit(benchmark::kMillisecond);
 
 // mt6ctl wav2vox --filter against sox, each a whole program run pinned to processor 0 (taskset
-// -c 0), taken turn about: the median wall times and their ratio. sox is timed as a user runs
-// it (with its dither); its SNR is that of its conversion without dither, its best, each SNR
+// -c 0; MT6_BENCH_CPU picks another), taken turn about: the median wall times and their ratio. sox is timed
+// as a user runs it (with its dither); its SNR is that of its conversion without dither, its best, each SNR
 // in the phone band as above. The files are on tmpfs when there is one (MT6_BENCH_DIR chooses
 // another): sox writes without a flush, where the safe write's flush would measure the disk.
 void BM_CtlOneCoreAgainstSox(benchmark::State& state) {
@@ -197,19 +197,21 @@ void BM_CtlOneCoreAgainstSox(benchmark::State& state) {
         return;
     }
     const uint32_t rate = uint32_t(state.range(0));
+    const char* cpuChosen = std::getenv("MT6_BENCH_CPU");
+    const std::string cpu = cpuChosen && *cpuChosen ? cpuChosen : "0";
     const char* chosen = std::getenv("MT6_BENCH_DIR");
     const fs::path dir = chosen ? fs::path(chosen) : fs::is_directory("/dev/shm") ? "/dev/shm" : workDir();
     const fs::path wav = dir / ("mt6_bench_in" + std::to_string(rate) + ".wav"),
                    ours = dir / "mt6_bench_ours.vox", theirs = dir / "mt6_bench_sox.vox";
     const Recording& rec = recording(rate, 240);
     fs::copy_file(rec.wav, wav, fs::copy_options::overwrite_existing);
-    const std::vector<std::string> ctl{taskset,   "-c",       "0",          MT6CTL_PATH,
+    const std::vector<std::string> ctl{taskset,   "-c",       cpu,          MT6CTL_PATH,
                                        "wav2vox", "--filter", wav.string(), ours.string()};
-    const std::vector<std::string> sox{taskset, "-c", "0", SoxPath(), wav.string(), "-r",
+    const std::vector<std::string> sox{taskset, "-c", cpu, SoxPath(), wav.string(), "-r",
                                        "8000",  "-c", "1", "-t",      "vox",        theirs.string()};
     // mt6ctl's own start, the Qt libraries it loads for its other verbs: what no conversion
     // can take off.
-    const std::vector<std::string> start{taskset, "-c", "0", MT6CTL_PATH, "--version"};
+    const std::vector<std::string> start{taskset, "-c", cpu, MT6CTL_PATH, "--version"};
     std::vector<double> oursTimes, soxTimes, startTimes;
     bool ok = true;
     for (auto _ : state) {

@@ -6,7 +6,8 @@
 # `mt6ctl wav2vox --filter` on one processor against sox on 4-minute recordings, per rate: the
 # ratio of the median wall times (target <= 0.3) and both SNRs (target: gap above -0.5 dB).
 # Usage: bench/voice_bench.sh [--benchmark_filter=CtlOneCore]   (BUILD_DIR picks the build
-# folder, default build-bench; MT6_BENCH_DIR the folder of the mt6ctl runs, default /dev/shm)
+# folder, default build-bench; MT6_BENCH_DIR the folder of the mt6ctl runs, default /dev/shm;
+# MT6_BENCH_CPU the processor they are pinned to, default 0)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$here/build-bench}
