@@ -102,6 +102,7 @@ inline int Adpcm::ADPCMencode(int sample) {
 struct AdpcmLanes {
     static constexpr std::size_t kLanes = 16;
     typedef int16_t Vec __attribute__((vector_size(kLanes * sizeof(int16_t))));
+    typedef uint16_t Unsigned __attribute__((vector_size(kLanes * sizeof(uint16_t))));
 
     Vec predictor{};
     Vec index{};
@@ -114,7 +115,7 @@ struct AdpcmLanes {
         for (std::size_t j = 0; j < kLanes; ++j) step[j] = kAdpcmSteps[std::size_t(index[j])];
         // The 16-bit difference as the published coder takes it; -32768 has no magnitude in
         // 16 bits, and -32767 codes the same (every bit set).
-        Vec diff = sample - predictor;
+        Vec diff = Vec(Unsigned(sample) - Unsigned(predictor));  // wrapping, as unsigned
         diff = diff < lowest ? lowest : diff;
         const Vec negative = diff < 0;  // all bits set where it is
         Vec a = (diff ^ negative) - negative;
