@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Cold start of mt6 to its first painted main window under Xvfb: the median of several runs,
-# in a folder that already holds Mt6.cfg and Mt6.dat (so no message box waits).
+# Cold start of mt6 to its first painted main window under Xvfb, against a trivial Qt Widgets
+# program with a menu bar and a tool bar filling the same screen (startup_peer), run turn
+# about: the medians and their ratio (target <= 1.08). Then the resident memory of each once
+# idle (2 s after its start), the medians of a few runs and their ratio (target <= 1.08).
+# mt6 runs in a folder that already holds Mt6.cfg and Mt6.dat, so no message box waits.
+# Usage: bench/startup_bench.sh   (RUNS: start-ups of each, default 15; BUILD_DIR: build folder)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 runs=${RUNS:-15}
-"$here/scripts/build.sh" --target mt6 mt6ctl >/dev/null
+BUILD_DIR=$build "$here/scripts/build.sh" --target mt6 mt6ctl startup_peer >/dev/null
 export DISPLAY=:${BENCH_DISPLAY:-96}
 Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
@@ -15,14 +19,42 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 "$build/mt6ctl" new "$dir/Mt6.dat" >/dev/null
 head -c 16 /dev/zero >"$dir/Mt6.cfg"
 cd "$dir"
-MT6_QUIT_AFTER_FIRST_PAINT=1 "$build/mt6" >/dev/null 2>&1  # warm the page cache once
-times=()
-for _ in $(seq "$runs"); do
+
+median() { sort -n | sed -n "$((($# + 1) / 2))p"; }
+ms() { # the wall time of one start to first paint, in ms
+  local t0 t1
   t0=$(date +%s%N)
-  MT6_QUIT_AFTER_FIRST_PAINT=1 "$build/mt6" >/dev/null 2>&1
+  MT6_QUIT_AFTER_FIRST_PAINT=1 "$@" >/dev/null 2>&1
   t1=$(date +%s%N)
-  times+=($(((t1 - t0) / 1000000)))
+  echo $(((t1 - t0) / 1000000))
+}
+rss() { # resident KiB once idle
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  sleep 2
+  local kib
+  kib=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  echo "$kib"
+}
+
+ms "$build/mt6" >/dev/null  # warm the page cache once
+ms "$build/startup_peer" >/dev/null
+ours=() peer=()
+for _ in $(seq "$runs"); do
+  ours+=("$(ms "$build/mt6")")
+  peer+=("$(ms "$build/startup_peer")")
 done
-sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-median=$(echo "$sorted" | sed -n "$(((runs + 1) / 2))p")
-echo "start-up to first paint: median ${median} ms over ${runs} runs (min $(echo "$sorted" | head -1), max $(echo "$sorted" | tail -1))"
+o=$(printf '%s\n' "${ours[@]}" | median "${ours[@]}")
+p=$(printf '%s\n' "${peer[@]}" | median "${peer[@]}")
+echo "start-up to first paint: mt6 median ${o} ms, peer ${p} ms over ${runs} runs each: ratio $(awk "BEGIN {printf \"%.2f\", $o / $p}")"
+
+ours=() peer=()
+for _ in 1 2 3; do
+  ours+=("$(rss "$build/mt6")")
+  peer+=("$(rss "$build/startup_peer")")
+done
+o=$(printf '%s\n' "${ours[@]}" | median "${ours[@]}")
+p=$(printf '%s\n' "${peer[@]}" | median "${peer[@]}")
+echo "idle resident memory: mt6 ${o} KiB, peer ${p} KiB: ratio $(awk "BEGIN {printf \"%.2f\", $o / $p}")"

@@ -3,11 +3,15 @@
 // (target <= 0.5), and the quality of the coding at 8 kHz. Then the same with the filter before
 // resampling, per input rate: the time against sox's (target <= 0.5) and the SNR in the phone
 // band against sox's (target: within 0.5 dB), with the plain conversion's SNR beside them.
+// Last, `mt6ctl wav2vox --filter` as a user runs it, on one processor, against sox on a
+// 4-minute recording per input rate (target <= 0.3), with both SNRs.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -36,17 +40,30 @@ const fs::path& workDir() {
     return dir.path;
 }
 
-const Recording& recording(uint32_t rate) {
-    static std::map<uint32_t, Recording> made;
-    auto it = made.find(rate);
+const Recording& recording(uint32_t rate, std::size_t seconds = kSeconds) {
+    static std::map<std::pair<uint32_t, std::size_t>, Recording> made;
+    auto it = made.find({rate, seconds});
     if (it == made.end()) {
         Recording r;
-        r.samples = TestSignal(kSeconds * rate, rate);
-        r.wav = workDir() / ("in" + std::to_string(rate) + ".wav");
+        r.samples = TestSignal(seconds * rate, rate);
+        r.wav = workDir() / ("in" + std::to_string(rate) + "_" + std::to_string(seconds) + ".wav");
         WriteBytes(r.wav, Mono16(r.samples, rate));
-        it = made.emplace(rate, std::move(r)).first;
+        it = made.emplace(std::pair{rate, seconds}, std::move(r)).first;
     }
     return it->second;
+}
+
+// A program on PATH, or "" when there is none.
+std::string onPath(const std::string& name) {
+    const char* env = std::getenv("PATH");
+    std::string dirs = env && *env ? env : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        start = end + 1;
+    }
+    return {};
 }
 
 double secondsOf(auto&& f) {
@@ -165,6 +182,77 @@ BENCHMARK(BM_FilteredWav2VoxAgainstSox)
     ->Arg(44100)
     ->Arg(48000)
     ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// mt6ctl wav2vox --filter against sox, each a whole program run pinned to processor 0 (taskset
+// -c 0; MT6_BENCH_CPU picks another), taken turn about: the median wall times and their ratio. sox is timed
+// as a user runs it (with its dither); its SNR is that of its conversion without dither, its best, each SNR
+// in the phone band as above. The files are on tmpfs when there is one (MT6_BENCH_DIR chooses
+// another): sox writes without a flush, where the safe write's flush would measure the disk.
+void BM_CtlOneCoreAgainstSox(benchmark::State& state) {
+    const std::string taskset = onPath("taskset");
+    if (!HaveSox() || taskset.empty()) {
+        state.SkipWithError("sox or taskset is missing");
+        return;
+    }
+    const uint32_t rate = uint32_t(state.range(0));
+    const char* cpuChosen = std::getenv("MT6_BENCH_CPU");
+    const std::string cpu = cpuChosen && *cpuChosen ? cpuChosen : "0";
+    const char* chosen = std::getenv("MT6_BENCH_DIR");
+    const fs::path dir = chosen ? fs::path(chosen) : fs::is_directory("/dev/shm") ? "/dev/shm" : workDir();
+    const fs::path wav = dir / ("mt6_bench_in" + std::to_string(rate) + ".wav"),
+                   ours = dir / "mt6_bench_ours.vox", theirs = dir / "mt6_bench_sox.vox";
+    const Recording& rec = recording(rate, 240);
+    fs::copy_file(rec.wav, wav, fs::copy_options::overwrite_existing);
+    const std::vector<std::string> ctl{taskset,   "-c",       cpu,          MT6CTL_PATH,
+                                       "wav2vox", "--filter", wav.string(), ours.string()};
+    const std::vector<std::string> sox{taskset, "-c", cpu, SoxPath(), wav.string(), "-r",
+                                       "8000",  "-c", "1", "-t",      "vox",        theirs.string()};
+    // mt6ctl's own start, the Qt libraries it loads for its other verbs: what no conversion
+    // can take off.
+    const std::vector<std::string> start{taskset, "-c", cpu, MT6CTL_PATH, "--version"};
+    std::vector<double> oursTimes, soxTimes, startTimes;
+    bool ok = true;
+    for (auto _ : state) {
+        const double t = secondsOf([&] { ok &= Run(ctl).code == 0; });
+        soxTimes.push_back(secondsOf([&] { ok &= Run(sox).code == 0; }));
+        startTimes.push_back(secondsOf([&] { ok &= Run(start).code == 0; }));
+        oursTimes.push_back(t);
+        state.SetIterationTime(t);
+    }
+    if (!ok) {
+        state.SkipWithError("a conversion failed");
+        return;
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["ours_ms"] = 1000 * median(oursTimes);
+    state.counters["sox_ms"] = 1000 * median(soxTimes);
+    state.counters["ratio"] = median(oursTimes) / median(soxTimes);
+    state.counters["start_ms"] = 1000 * median(startTimes);
+    ok &= Sox({"-D", wav.string(), "-r", "8000", "-c", "1", "-t", "vox", theirs.string()}) == 0;
+    const auto reference = SoxPhoneBandOf(workDir(), wav);
+    auto data = ReadBytes(ours);
+    data.resize(CodedSampleCount(rec.samples.size(), rate) / 2);
+    const double on = PhoneBandSnrDb(reference, SoxPhoneBand(workDir(), OwnDecode(data)));
+    const double peer =
+        PhoneBandSnrDb(reference, SoxPhoneBand(workDir(), SoxDecode(workDir(), ReadBytes(theirs))));
+    state.counters["snr_ours_db"] = on;
+    state.counters["snr_sox_db"] = peer;
+    state.counters["snr_gap_db"] = on - peer;
+    for (const fs::path& p : {wav, ours, theirs}) fs::remove(p);
+}
+BENCHMARK(BM_CtlOneCoreAgainstSox)
+    ->Arg(8000)
+    ->Arg(11025)
+    ->Arg(16000)
+    ->Arg(22050)
+    ->Arg(44100)
+    ->Arg(48000)
+    ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the tool bar and program icons (SVG) into resources/icons/."""
+"""Writes the tool bar and program icons (SVG) into resources/icons/.
+
+The build renders them into PNGs of the sizes the program draws (resources/render_icons.cpp),
+which is what the program loads."""
 import os
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "resources", "icons")

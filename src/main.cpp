@@ -15,6 +15,7 @@
 #include "database/ui/settings_file.h"
 #include "link/ui/demo_simulator.h"
 #include "shell/main_arguments.h"
+#include "shell/ui/icon_set.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/wiring.h"
 #include "version.h"
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Mt6 PROGRAMMER");
-    QApplication::setWindowIcon(QIcon(":/icons/mt6.svg"));
+    QApplication::setWindowIcon(mt6::RenderedIcon("mt6"));
     // A dark Fusion palette, to see the windows as on a dark desktop.
     if (qEnvironmentVariableIsSet("MT6_DARK_PALETTE")) {
         QApplication::setStyle(QStyleFactory::create("Fusion"));

@@ -491,6 +491,37 @@ TEST_F(Fixture, EscapeOnTheClosingQuestionKeepsTheProgramRunning) {
     EXPECT_TRUE(session.DatabaseChanged);
 }
 
+TEST_F(Fixture, EveryToolBarButtonAndTheWindowHaveTheirIconsAtEverySize) {
+    start();
+    auto drawn = [](const QPixmap& pm) {
+        const QImage image = pm.toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) return true;
+        return false;
+    };
+    for (bool basic : {false, true}) {
+        session.setUiMode(basic);
+        for (const Gadget& g : ToolBarGadgets(basic)) {
+            if (!g.id) continue;
+            QToolButton* b = main->toolButton(g.id);
+            ASSERT_NE(b, nullptr) << g.id;
+            const QIcon icon = b->icon();
+            for (int size : {16, 24, 48}) {
+                const QPixmap pm = icon.pixmap(size, size);
+                EXPECT_EQ(pm.size(), QSize(size, size)) << g.id << " at " << size;
+                EXPECT_TRUE(drawn(pm)) << g.id << " at " << size;
+            }
+            // Greyed buttons draw their own picture.
+            EXPECT_NE(icon.pixmap(24, 24, QIcon::Disabled).toImage(), icon.pixmap(24, 24).toImage()) << g.id;
+        }
+    }
+    const QIcon window = main->frame()->windowIcon();
+    EXPECT_EQ(window.availableSizes(),
+              (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+    EXPECT_TRUE(drawn(window.pixmap(128, 128)));
+}
+
 TEST_F(Fixture, BasicDataFileStartsWithTheBasicMenuAndToolBar) {
     Database db{};
     db.gen.mode = 1;

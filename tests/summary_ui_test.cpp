@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QScrollBar>
@@ -254,4 +256,63 @@ TEST(RunModal, WaitsUntilTheWindowCloses) {
     EXPECT_TRUE(sawModal);
     EXPECT_TRUE(sameWindow);
     EXPECT_TRUE(hiddenAtSetup);
+}
+
+namespace {
+
+// Each page as drawText() draws it, run by run, with its rules.
+QImage DrawnByText(const SummaryPage& page, const SummaryLayout& layout, const QTransform& transform) {
+    QImage image(720, 800, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setTransform(transform);
+    painter.setFont(layout.font);
+    const int ascent = QFontMetrics(layout.font).ascent();
+    for (const auto& r : page.runs) {
+        painter.setPen(QColor(int(r.colour >> 16 & 0xFF), int(r.colour >> 8 & 0xFF), int(r.colour & 0xFF)));
+        const std::string text = VisibleText(r.text);
+        painter.drawText(QPoint(r.x, layout.lineTop(r.line) + ascent),
+                         QString::fromLatin1(text.data(), qsizetype(text.size())));
+    }
+    for (const auto& rule : page.rules) {
+        painter.setPen(QPen(
+            QColor(int(rule.colour >> 16 & 0xFF), int(rule.colour >> 8 & 0xFF), int(rule.colour & 0xFF)), 0));
+        const int y = layout.lineTop(rule.line + 1) - 1;
+        painter.drawLine(rule.x1, y, rule.x2, y);
+    }
+    return image;
+}
+
+QImage Painted(const SummaryPage& page, const SummaryLayout& layout, const QTransform& transform) {
+    QImage image(720, 800, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setTransform(transform);
+    PaintSummaryPage(painter, page, layout);
+    return image;
+}
+
+}  // namespace
+
+TEST(PaintSummaryPage, DrawsEveryPageAsDrawTextDoesScrolledScaledAndAgain) {
+    mt6::test::EnsureQApplication();
+    const SummaryLayout layout = MakeSummaryLayout(96, 96, 700);
+    std::vector<SummaryPage> pages;
+    for (Database db : {fixture::Advanced(), fixture::Basic()}) {
+        SummaryPager pager(db.gen.mode != 0);
+        pager.setMetrics(layout.metrics());
+        pager.choose(C::All, db);
+        for (auto& page : PrintedPages(pager, db)) pages.push_back(std::move(page));
+    }
+    ASSERT_GT(pages.size(), 5u);
+    // As the window paints (scrolled by whole units), and scaled as a printout is.
+    for (const QTransform& t :
+         {QTransform(), QTransform::fromTranslate(0, -30), QTransform::fromScale(1.5, 1.5)}) {
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const QImage expected = DrawnByText(pages[i], layout, t);
+            EXPECT_EQ(Painted(pages[i], layout, t), expected)
+                << "page " << i << ", transform " << int(t.type());
+            EXPECT_EQ(Painted(pages[i], layout, t), expected) << "page " << i << " again";
+        }
+    }
 }

@@ -302,6 +302,19 @@ TEST(EncodeVoxData, PartsCodedSideBySideGiveTheBytesOfOneRun) {
     }
 }
 
+TEST(EncodeVoxData, AnyCoderInputGivesTheFormulasBytesHoweverItIsCut) {
+    // Full-scale 16-bit values, beyond the 12 bits the converter hands over: the differences
+    // wrap as the published coder's 16-bit ones do, -32768 among them.
+    std::vector<int16_t> input = RandomSamples(2 * 40000, 12);
+    // From the start state (predictor 0) the first difference is -32768 itself.
+    for (std::size_t i = 0; i < input.size(); i += 97) input[i] = -32768;
+    const auto expected = ReferenceVoxData(input);
+    for (unsigned parts : {1u, 3u, 16u, 17u, 32u, 64u})
+        for (std::size_t window : {std::size_t(1), std::size_t(1) << 15})
+            ASSERT_EQ(EncodeVoxData(std::span<const int16_t>(input), parts, window), expected)
+                << parts << " parts, window " << window;
+}
+
 TEST(EncodeVoxData, LongRecordingsAreCodedAsOneRun) {
     // Long enough to be cut into parts where there is more than one processor.
     const auto wav = Mono16(TestSignal(8000 * 40, 8000, 21));
@@ -365,6 +378,69 @@ TEST(CoderInput, Rate11025IsInterpolated) {
         interpolated += s != x[i];
     }
     EXPECT_GT(interpolated, got.size() / 2);
+}
+
+namespace {
+
+// A signal made with integers only, so that it is the same with every compiler and library:
+// a gliding triangle wave, a square wave and noise from a linear congruential generator.
+std::vector<int16_t> IntegerSignal(std::size_t n, uint32_t seed) {
+    std::vector<int16_t> v(n);
+    uint32_t noise = seed, phase = 0, step = 40000000, square = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        phase += step;
+        step += (i / 2000) % 2 ? 1500 : -1500;
+        const int tri = int(phase >> 16) - 32768;
+        noise = noise * 1664525u + 1013904223u;
+        square += 7919;
+        const int s =
+            (tri < 0 ? -tri : tri) - 16384 + ((square >> 12) & 1 ? 3000 : -3000) + int(noise >> 21) - 1024;
+        v[i] = int16_t(std::clamp(s, -32768, 32767));
+    }
+    return v;
+}
+
+// FNV-1a, 64 bits.
+uint64_t Fingerprint(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+TEST(WaveToVox, EveryRateGivesTheSameBytesAsBefore) {
+    // The phrase files of the plain conversion, pinned: the resampling (decimation, the
+    // interpolation of odd rates) and the coder, from memory and from a file.
+    struct Case {
+        uint32_t rate;
+        uint16_t bits;
+        std::size_t size;
+        uint64_t fingerprint;
+    } cases[] = {
+        {4000, 16, 8192, 0x7cbac3f85bb31447ull},  {8000, 16, 8192, 0x745cb0e0ec370a91ull},
+        {11025, 16, 8192, 0xcd713e4d968473afull}, {11025, 8, 8192, 0xb7aac5083550a887ull},
+        {16000, 16, 8192, 0xb6570b5a2f43bcb3ull}, {22050, 16, 8192, 0xe04d5f025d6c555dull},
+        {32000, 16, 8192, 0x9f996d9d1cb260e7ull}, {44100, 16, 8192, 0xeef6788dd29c65c0ull},
+        {48000, 16, 8192, 0xeb4b1fc13565c001ull},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const auto x = IntegerSignal(c.rate * 3 / 2, c.rate);
+        std::vector<uint8_t> data;
+        if (c.bits == 8) {
+            for (int16_t v : x) data.push_back(uint8_t((v >> 8) + 128));
+        } else {
+            data = Bytes16(x);
+        }
+        const auto wav = MakeWav({.rate = c.rate, .bits = c.bits}, data);
+        const auto vox = VoxOf(wav);
+        EXPECT_EQ(vox.size(), c.size) << c.rate << " Hz, " << c.bits << "-bit";
+        EXPECT_EQ(Fingerprint(vox), c.fingerprint) << c.rate << " Hz, " << c.bits << "-bit";
+        WriteBytes(dir.path / "in.wav", wav);
+        ASSERT_EQ(ConvertWaveFile(dir.path / "in.wav", dir.path / "out.vox"), std::nullopt);
+        EXPECT_EQ(ReadBytes(dir.path / "out.vox"), vox) << c.rate << " Hz, " << c.bits << "-bit";
+    }
 }
 
 TEST(CoderInput, LowestRateInterpolatesHalfwayAndEndsOnTheLastFrame) {

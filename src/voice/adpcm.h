@@ -3,6 +3,7 @@
 // the published coder is that the reconstructed sample stays within -2047..+2047.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace mt6 {
@@ -21,29 +22,28 @@ constexpr int step_adjust(int code) {
     return table[code & 7];
 }
 
-// Per step index, everything the coder needs, precomputed from the formulas. With a step s,
-// the encoder's greedy bits (s, s/2, s/4: each larger than the rest together) give the
-// largest magnitude m whose threshold T(m) does not exceed |diff|, and the decoder adds
-// s/8 + T(m). So a code needs seven independent comparisons instead of a chain of three
-// compare-and-subtract steps: conversions are long, and this is the inner loop.
+// Per step index, everything the coder needs, precomputed from the formulas: the step and
+// its half and quarter for the encoder's three greedy bits, and per code what the decoder adds
+// and the step index after it. Conversions are long, and this is the inner loop.
 struct alignas(64) AdpcmRow {
-    int16_t threshold[8];  // T(m); T(0) = 0
-    int16_t delta[16];     // what a code adds to the predictor: +-(s/8 + T(m))
-    uint8_t next[16];      // the step index after a code
+    int16_t step, half, quarter;  // s, s/2, s/4
+    int16_t delta[16];            // what a code adds to the predictor: +-(s/8 + its bits' steps)
+    uint8_t next[16];             // the step index after a code
 };
 
 constexpr std::array<AdpcmRow, 49> MakeAdpcmRows() {
     std::array<AdpcmRow, 49> rows{};
     for (int i = 0; i < 49; ++i) {
         const int step = kAdpcmSteps[i];
+        rows[i].step = int16_t(step);
+        rows[i].half = int16_t(step / 2);
+        rows[i].quarter = int16_t(step / 4);
         for (int code = 0; code < 16; ++code) {
-            const int m = code & 7;
-            int t = 0;
-            if (m & 1) t += step / 4;
-            if (m & 2) t += step / 2;
-            if (m & 4) t += step;
-            if (code < 8) rows[i].threshold[m] = int16_t(t);
-            rows[i].delta[code] = int16_t(code & 8 ? -(step / 8 + t) : step / 8 + t);
+            int e = step / 8;
+            if (code & 1) e += step / 4;
+            if (code & 2) e += step / 2;
+            if (code & 4) e += step;
+            rows[i].delta[code] = int16_t(code & 8 ? -e : e);
             const int n = i + step_adjust(code);
             rows[i].next[code] = uint8_t(n < 0 ? 0 : (n > 48 ? 48 : n));
         }
@@ -82,13 +82,59 @@ inline int Adpcm::ADPCMencode(int sample) {
     const AdpcmRow& row = kAdpcmRows[index];
     const int diff = int16_t(sample - predictor);
     const int negative = diff < 0;
-    const int a = negative ? -diff : diff;
-    const int16_t* t = row.threshold;
-    const int m =
-        ((a >= t[1]) + (a >= t[2])) + ((a >= t[3]) + (a >= t[4])) + ((a >= t[5]) + (a >= t[6])) + (a >= t[7]);
-    const int code = negative << 3 | m;
+    int a = negative ? -diff : diff;
+    // The published greedy bits, each step taken off when it fits: a handful of instructions
+    // without a jump, where comparing against every code's threshold takes many more.
+    const int b4 = a >= row.step;
+    a -= b4 ? row.step : 0;
+    const int b2 = a >= row.half;
+    a -= b2 ? row.half : 0;
+    const int b1 = a >= row.quarter;
+    const int code = negative << 3 | b4 << 2 | b2 << 1 | b1;
     apply(row, code);
     return code;
 }
+
+// Sixteen coders side by side, one a lane, for a long recording cut into parts: the steps of
+// Adpcm in the compiler's vector arithmetic, every table but the steps' turned into sums. Worth
+// it where the processor has sixteen 16-bit lanes in one register (AVX2); elsewhere the
+// compiler splits them and Adpcm in a few parts side by side is as quick.
+struct AdpcmLanes {
+    static constexpr std::size_t kLanes = 16;
+    typedef int16_t Vec __attribute__((vector_size(kLanes * sizeof(int16_t))));
+    typedef uint16_t Unsigned __attribute__((vector_size(kLanes * sizeof(uint16_t))));
+
+    Vec predictor{};
+    Vec index{};
+
+    // The codes of one sample a lane.
+    [[gnu::always_inline]] inline void ADPCMencode(const Vec& sample, Vec& code) {
+        const Vec zero{}, lowest = zero - 32767, min = zero + kAdpcmMin, max = zero + kAdpcmMax,
+                          top = zero + 48;
+        Vec step;
+        for (std::size_t j = 0; j < kLanes; ++j) step[j] = kAdpcmSteps[std::size_t(index[j])];
+        // The 16-bit difference as the published coder takes it; -32768 has no magnitude in
+        // 16 bits, and -32767 codes the same (every bit set).
+        Vec diff = Vec(Unsigned(sample) - Unsigned(predictor));  // wrapping, as unsigned
+        diff = diff < lowest ? lowest : diff;
+        const Vec negative = diff < 0;  // all bits set where it is
+        Vec a = (diff ^ negative) - negative;
+        const Vec half = step >> 1, quarter = step >> 2;
+        const Vec b4 = a >= step;
+        a -= step & b4;
+        const Vec b2 = a >= half;
+        a -= half & b2;
+        const Vec b1 = a >= quarter;
+        const Vec e = (step >> 3) + (step & b4) + (half & b2) + (quarter & b1);
+        Vec p = predictor + ((e ^ negative) - negative);
+        p = p < min ? min : p;
+        predictor = p > max ? max : p;
+        // step_adjust: -1 below magnitude 4, else 2 + 4 * bit 1 + 2 * bit 0.
+        Vec i = index + (b4 & (3 + (b2 & 4) + (b1 & 2))) - 1;
+        i = i < zero ? zero : i;
+        index = i > top ? top : i;
+        code = (negative & 8) | (b4 & 4) | (b2 & 2) | (b1 & 1);
+    }
+};
 
 }  // namespace mt6

@@ -35,77 +35,203 @@ double BesselI0(double x) {
     return sum;
 }
 
-// A dot product in 16 running sums, tap k into sum k mod 16, added up in one fixed order at
-// the end: the four-lane and the eight-lane forms below give the same bits, so a phrase file
-// does not depend on the processor it was made on. n is a multiple of 16.
+// A dot product in 16 running sums, tap k into sum k mod 16, as two eight-lane vectors which
+// are then added lane by lane, and the eight added up in one fixed order. The compiler splits
+// the vectors into four-lane ones where the processor has no wider: the bits are the same
+// either way, so a phrase file does not depend on the processor it was made on. n is a
+// multiple of 16.
 constexpr std::size_t kSums = 16;
 
-float AddUp(const float (&sums)[kSums]) {
-    float quads[4];
-    for (std::size_t q = 0; q < 4; ++q)
-        quads[q] = (sums[4 * q] + sums[4 * q + 1]) + (sums[4 * q + 2] + sums[4 * q + 3]);
-    return (quads[0] + quads[1]) + (quads[2] + quads[3]);
-}
-
-typedef float Lanes4 __attribute__((vector_size(4 * sizeof(float))));
 typedef float Lanes8 __attribute__((vector_size(8 * sizeof(float))));
+typedef int32_t Ints8 __attribute__((vector_size(8 * sizeof(int32_t))));
+typedef int16_t Shorts8 __attribute__((vector_size(8 * sizeof(int16_t))));
 
-template <typename V>
-V Load(const float* p) {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+// Two dot products side by side, into the eight lane sums of each: a sum waits for the one
+// before it, so one alone leaves the processor idle most of the time.
+[[gnu::always_inline]] inline void Dot2(const float* ha, const float* xa, const float* hb, const float* xb,
+                                        std::size_t n, Lanes8& a, Lanes8& b) {
+    // Loaded here: a helper would hand eight lanes over as a value, which changes with AVX.
+    Lanes8 a0{}, a1{}, b0{}, b1{}, h, x;
+    for (std::size_t k = 0; k < n; k += kSums) {
+        std::memcpy(&h, ha + k, sizeof h);
+        std::memcpy(&x, xa + k, sizeof x);
+        a0 += h * x;
+        std::memcpy(&h, ha + k + 8, sizeof h);
+        std::memcpy(&x, xa + k + 8, sizeof x);
+        a1 += h * x;
+        std::memcpy(&h, hb + k, sizeof h);
+        std::memcpy(&x, xb + k, sizeof x);
+        b0 += h * x;
+        std::memcpy(&h, hb + k + 8, sizeof h);
+        std::memcpy(&x, xb + k + 8, sizeof x);
+        b1 += h * x;
+    }
+    a = a0 + a1;
+    b = b0 + b1;
 }
 
-// Four lanes: every x86-64 and ARM64 processor has them.
-float Dot4(const float* a, const float* b, std::size_t n) {
-    Lanes4 s0{}, s1{}, s2{}, s3{};
-    for (std::size_t k = 0; k < n; k += kSums) {
-        s0 += Load<Lanes4>(a + k) * Load<Lanes4>(b + k);
-        s1 += Load<Lanes4>(a + k + 4) * Load<Lanes4>(b + k + 4);
-        s2 += Load<Lanes4>(a + k + 8) * Load<Lanes4>(b + k + 8);
-        s3 += Load<Lanes4>(a + k + 12) * Load<Lanes4>(b + k + 12);
+// Neighbouring lanes of two vectors added: (a0+a1, a2+a3, a4+a5, a6+a7, b0+b1, ... b6+b7).
+[[gnu::always_inline]] inline void AddPairs(const Lanes8& a, const Lanes8& b, Lanes8& out) {
+    out = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14) +
+          __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+}
+
+// Eight results scaled, rounded half away from zero and held to 12 bits.
+[[gnu::always_inline]] inline void Store8(Lanes8 c, float scale, int16_t* out) {
+    c *= scale;
+    const Lanes8 zero{}, half = zero + 0.5f;
+    c += c < zero ? -half : half;
+    Ints8 v = __builtin_convertvector(c, Ints8);  // toward zero, as a cast
+    const Ints8 low = Ints8{} - 2048, high = Ints8{} + 2047;
+    v = v < low ? low : v;
+    v = v > high ? high : v;
+    const Shorts8 shorts = __builtin_convertvector(v, Shorts8);
+    std::memcpy(out, &shorts, sizeof shorts);
+}
+
+// The lane sums of eight outputs added up, each as ((0+1) + (2+3)) + ((4+5) + (6+7)), all
+// eight at once.
+[[gnu::always_inline]] inline void Finish8(const Lanes8 (&u)[8], float scale, int16_t* out) {
+    Lanes8 a[4], b[2], c;
+    for (int q = 0; q < 4; ++q) AddPairs(u[2 * q], u[2 * q + 1], a[q]);
+    for (int q = 0; q < 2; ++q) AddPairs(a[2 * q], a[2 * q + 1], b[q]);
+    AddPairs(b[0], b[1], c);
+    Store8(c, scale, out);
+}
+
+// A whole ratio R has one row of taps for every output. Spread into R streams (stream r holds
+// frames r, R + r, 2R + r, ...), output n is the sum over r and j of tap jR + r times
+// stream r at n + j: eight neighbouring outputs are eight neighbouring values of a stream,
+// one vector, times one tap. No sums to add up across lanes, and a tap is loaded once for 32
+// outputs.
+struct Decimation {
+    const float* taps;  // stream by stream: tap r, R + r, 2R + r, ...
+    const std::size_t* perStream;
+    std::size_t ratio;
+};
+
+constexpr std::size_t kBlock = 32;
+
+[[gnu::always_inline]] inline void DecimateBody(const Decimation& d, std::size_t count, const float* x,
+                                                std::size_t available, float scale, int16_t* out,
+                                                std::vector<float>& spread) {
+    const std::size_t R = d.ratio;
+    // Each stream as long as the last block reaches, zeros past the input.
+    const std::size_t length = (count + kBlock - 1) / kBlock * kBlock + d.perStream[0];
+    spread.assign(R * length, 0.0f);
+    for (std::size_t r = 0; r < R && r < available; ++r) {
+        float* e = spread.data() + r * length;
+        const std::size_t n = std::min(length, (available - r + R - 1) / R);
+        for (std::size_t m = 0; m < n; ++m) e[m] = x[m * R + r];
     }
-    float sums[kSums];
-    std::memcpy(sums, &s0, sizeof s0);
-    std::memcpy(sums + 4, &s1, sizeof s1);
-    std::memcpy(sums + 8, &s2, sizeof s2);
-    std::memcpy(sums + 12, &s3, sizeof s3);
-    return AddUp(sums);
+    for (std::size_t n = 0; n < count; n += kBlock) {
+        // Four sums in four registers, spelt out: as an array they would live in memory.
+        Lanes8 a0{}, a1{}, a2{}, a3{}, v0, v1, v2, v3;
+        const float* h = d.taps;
+        for (std::size_t r = 0; r < R; ++r) {
+            const float* e = spread.data() + r * length + n;
+            for (std::size_t j = 0; j < d.perStream[r]; ++j) {
+                const Lanes8 tap = Lanes8{} + h[j];
+                std::memcpy(&v0, e + j, sizeof v0);
+                std::memcpy(&v1, e + j + 8, sizeof v1);
+                std::memcpy(&v2, e + j + 16, sizeof v2);
+                std::memcpy(&v3, e + j + 24, sizeof v3);
+                a0 += tap * v0;
+                a1 += tap * v1;
+                a2 += tap * v2;
+                a3 += tap * v3;
+            }
+            h += d.perStream[r];
+        }
+        const Lanes8 acc[4] = {a0, a1, a2, a3};
+        for (std::size_t b = 0; b < 4; ++b) {
+            const std::size_t at = n + 8 * b;
+            if (at >= count) break;
+            if (at + 8 <= count) {
+                Store8(acc[b], scale, out + at);
+            } else {
+                int16_t last[8];
+                Store8(acc[b], scale, last);
+                std::memcpy(out + at, last, (count - at) * sizeof last[0]);
+            }
+        }
+    }
+}
+
+// Output samples from position (frame, rem) on, the remainder in 8000ths of a frame.
+struct Walk {
+    const float* table;
+    const uint16_t* rowOf;
+    const uint8_t* nextFrame;
+    std::size_t taps, wholeStep, partStep;
+};
+
+[[gnu::always_inline]] inline void RunBody(const Walk& w, uint64_t frame, std::size_t rem, std::size_t count,
+                                           const float* x, float scale, int16_t* out) {
+    const float* rows[8];
+    const float* xs[8];
+    Lanes8 u[8];
+    for (std::size_t n = 0; n < count; n += 8) {
+        // Eight at a time; past the end the last position again, its results left unstored.
+        for (std::size_t q = 0; q < 8; ++q) {
+            rows[q] = w.table + std::size_t(w.rowOf[rem]) * w.taps;
+            xs[q] = x + (frame + w.nextFrame[rem]);
+            if (n + q + 1 >= count) continue;
+            frame += w.wholeStep;
+            rem += w.partStep;
+            if (rem >= 8000) {
+                rem -= 8000;
+                ++frame;
+            }
+        }
+        for (std::size_t q = 0; q < 8; q += 2)
+            Dot2(rows[q], xs[q], rows[q + 1], xs[q + 1], w.taps, u[q], u[q + 1]);
+        if (n + 8 <= count) {
+            Finish8(u, scale, out + n);
+        } else {
+            int16_t last[8];
+            Finish8(u, scale, last);
+            std::memcpy(out + n, last, (count - n) * sizeof last[0]);
+        }
+    }
+}
+
+using RunFunction = void (*)(const Walk&, uint64_t, std::size_t, std::size_t, const float*, float, int16_t*);
+using DecimateFunction = void (*)(const Decimation&, std::size_t, const float*, std::size_t, float, int16_t*,
+                                  std::vector<float>&);
+
+void RunPlain(const Walk& w, uint64_t frame, std::size_t rem, std::size_t count, const float* x, float scale,
+              int16_t* out) {
+    RunBody(w, frame, rem, count, x, scale, out);
+}
+
+void DecimatePlain(const Decimation& d, std::size_t count, const float* x, std::size_t available, float scale,
+                   int16_t* out, std::vector<float>& spread) {
+    DecimateBody(d, count, x, available, scale, out, spread);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define MT6_HAVE_DOT8 1
-// Eight lanes where the processor has them; no fused multiply-add, which would round
+// The same loops with eight lanes in one register; no fused multiply-add, which would round
 // differently.
-__attribute__((target("avx2"))) float Dot8(const float* a, const float* b, std::size_t n) {
-    Lanes8 s0{}, s1{}, a0, b0, a1, b1;
-    for (std::size_t k = 0; k < n; k += kSums) {
-        // Loaded here: a helper outside this function would pass them without AVX.
-        std::memcpy(&a0, a + k, sizeof a0);
-        std::memcpy(&b0, b + k, sizeof b0);
-        std::memcpy(&a1, a + k + 8, sizeof a1);
-        std::memcpy(&b1, b + k + 8, sizeof b1);
-        s0 += a0 * b0;
-        s1 += a1 * b1;
-    }
-    float sums[kSums];
-    std::memcpy(sums, &s0, sizeof s0);
-    std::memcpy(sums + 8, &s1, sizeof s1);
-    return AddUp(sums);
-}
-#endif
-
-using DotFunction = float (*)(const float*, const float*, std::size_t);
-
-DotFunction ChooseDot() {
-#ifdef MT6_HAVE_DOT8
-    if (__builtin_cpu_supports("avx2")) return Dot8;
-#endif
-    return Dot4;
+__attribute__((target("avx2"))) void RunWide(const Walk& w, uint64_t frame, std::size_t rem,
+                                             std::size_t count, const float* x, float scale, int16_t* out) {
+    RunBody(w, frame, rem, count, x, scale, out);
 }
 
-const DotFunction Dot = ChooseDot();
+__attribute__((target("avx2"))) void DecimateWide(const Decimation& d, std::size_t count, const float* x,
+                                                  std::size_t available, float scale, int16_t* out,
+                                                  std::vector<float>& spread) {
+    DecimateBody(d, count, x, available, scale, out, spread);
+}
+
+// Looked up first: a static's initialiser may run before the run time has done so.
+const bool kWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const RunFunction Run = kWide ? RunWide : RunPlain;
+const DecimateFunction Decimate = kWide ? DecimateWide : DecimatePlain;
+#else
+const RunFunction Run = RunPlain;
+const DecimateFunction Decimate = DecimatePlain;
+#endif
 
 unsigned Threads() {
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -170,6 +296,15 @@ LowPassResampler::LowPassResampler(uint32_t rate) : rate_(std::max<uint32_t>(rat
         // Each row passes a constant unchanged, so the rows do not ripple against each other.
         for (std::size_t k = 0; k < 2 * half_; ++k) table_[p * taps_ + k] = float(row[k] / sum);
     }
+    if (rate_ % 8000 == 0) {
+        // A whole ratio: the one row again, stream by stream (see Decimation).
+        const std::size_t R = rate_ / 8000;
+        perStream_.assign(R, 0);
+        for (std::size_t r = 0; r < R; ++r) {
+            for (std::size_t k = r; k < 2 * half_; k += R) streamTaps_.push_back(table_[k]);
+            perStream_[r] = (2 * half_ - r + R - 1) / R;
+        }
+    }
 }
 
 LowPassResampler::Position LowPassResampler::position(uint64_t n) const {
@@ -183,10 +318,22 @@ uint64_t LowPassResampler::frameOf(uint64_t n) const {
     return position(n).frame;
 }
 
-float LowPassResampler::at(uint64_t n, const float* x, int64_t first) const {
-    const Position p = position(n);
-    const int64_t from = int64_t(p.frame) - int64_t(half_) + 1;
-    return Dot(table_.data() + p.phase * taps_, x + (from - first), taps_);
+void LowPassResampler::run(uint64_t n0, uint64_t n1, const float* x, int64_t first, float scale, int16_t* out,
+                           std::vector<float>& scratch) const {
+    if (n1 <= n0) return;
+    const uint64_t scaled = n0 * rate_;
+    const uint64_t frame = scaled / 8000;
+    // x from the first tap of sample n0, so that the walk's frames index it directly.
+    const int64_t from = int64_t(frame) - int64_t(half_) + 1;
+    const float* at = x + (from - first);
+    const std::size_t count = std::size_t(n1 - n0);
+    if (!perStream_.empty()) {
+        const Decimation d{streamTaps_.data(), perStream_.data(), rate_ / 8000u};
+        Decimate(d, count, at, std::size_t((count - 1) * d.ratio + taps_), scale, out, scratch);
+        return;
+    }
+    const Walk w{table_.data(), rowOf_.data(), nextFrame_.data(), taps_, rate_ / 8000u, rate_ % 8000u};
+    Run(w, 0, std::size_t(scaled - frame * 8000), count, at, scale, out);
 }
 
 double LowPassResampler::response(double fraction, double hz) const {
@@ -207,15 +354,13 @@ bool LowPassCoderInput(std::size_t frames, uint32_t rate, bool eightBit, std::si
     out.assign(count, 0);
     const int64_t half = int64_t(filter.halfWidth());
     const float scale = eightBit ? 16.0f : 1.0f / 16.0f;
-    const float centre = eightBit ? 128.0f : 0.0f;
     // Each thread takes one part of the output from start to end, reading the input it
-    // reaches a stretch at a time.
-    constexpr std::size_t kStretch = 1u << 15;
+    // reaches a stretch at a time, few enough frames to stay in the processor's cache.
+    constexpr std::size_t kStretch = 1u << 13;
     std::atomic<bool> failed{false}, stopped{false};
     std::atomic<std::size_t> done{0};
-    auto run = [&](std::size_t a, std::size_t b, bool asks) {
-        std::vector<int32_t> raw;
-        std::vector<float> x;
+    auto work = [&](std::size_t a, std::size_t b, bool asks) {
+        std::vector<float> x, scratch;
         for (std::size_t n0 = a; n0 < b; n0 += kStretch) {
             if (failed || stopped) return;
             if (asks && stop && stop(done.load())) {
@@ -231,33 +376,25 @@ bool LowPassCoderInput(std::size_t frames, uint32_t rate, bool eightBit, std::si
             // Before the first frame and after the last, silence.
             std::fill(x.begin(), x.begin() + (lo - first), 0.0f);
             std::fill(x.begin() + (hi - first), x.end(), 0.0f);
-            if (hi > lo) {
-                raw.resize(std::size_t(hi - lo));
-                if (!fetch(std::size_t(lo), raw.size(), raw.data())) {
-                    failed = true;
-                    return;
-                }
-                float* dst = x.data() + (lo - first);
-                for (std::size_t k = 0; k < raw.size(); ++k) dst[k] = float(raw[k]) - centre;
+            if (hi > lo && !fetch(std::size_t(lo), std::size_t(hi - lo), x.data() + (lo - first))) {
+                failed = true;
+                return;
             }
-            for (std::size_t n = n0; n < n1; ++n) {
-                const float v = filter.at(n, x.data(), first) * scale;
-                out[n] = int16_t(std::clamp(int(v + (v < 0 ? -0.5f : 0.5f)), -2048, 2047));
-            }
+            filter.run(n0, n1, x.data(), first, scale, out.data() + n0, scratch);
             done += n1 - n0;
         }
     };
-    const unsigned parts = unsigned(std::clamp<std::size_t>(count / (4 * kStretch), 1, Threads()));
+    const unsigned parts = unsigned(std::clamp<std::size_t>(count / (16 * kStretch), 1, Threads()));
     std::vector<std::thread> running;
     for (unsigned j = 1; j < parts; ++j) {
         const std::size_t a = count * j / parts, b = count * (j + 1) / parts;
         try {
-            running.emplace_back(run, a, b, false);
+            running.emplace_back(work, a, b, false);
         } catch (const std::system_error&) {
-            run(a, b, false);  // no thread to be had: here
+            work(a, b, false);  // no thread to be had: here
         }
     }
-    run(0, count / parts, true);
+    work(0, count / parts, true);
     for (std::thread& t : running) t.join();
     return !failed && !stopped;
 }

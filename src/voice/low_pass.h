@@ -17,16 +17,21 @@ public:
     explicit LowPassResampler(uint32_t sampleRate);
 
     // 8000 Hz input has nothing above the band to fold: the filter is left out there.
-    bool needed() const { return rate_ != 8000; }
+    static bool neededAt(uint32_t sampleRate) { return sampleRate != 8000; }
+    bool needed() const { return neededAt(rate_); }
     // Input frames each side of an output sample's position that go into it.
     std::size_t halfWidth() const { return half_; }
     std::size_t taps() const { return taps_; }
 
     // The input frame at or before output sample n's position, and that position's phase.
     uint64_t frameOf(uint64_t n) const;
-    // The filtered value at output sample n. `x` holds the input (centred: 8-bit values less
-    // 128) from frame `first` on, taps() values from frame frameOf(n) - halfWidth() + 1.
-    float at(uint64_t n, const float* x, int64_t first) const;
+    // The filtered values of output samples [n0, n1), times `scale`, rounded and held to 12
+    // bits, into out[0 .. n1 - n0). `x` holds the input (centred: 8-bit values less 128) from
+    // frame `first` on, from frame frameOf(n0) - halfWidth() + 1 to taps() frames past
+    // frameOf(n1 - 1) - halfWidth() + 1.
+    // `scratch` is room it may use, kept between calls.
+    void run(uint64_t n0, uint64_t n1, const float* x, int64_t first, float scale, int16_t* out,
+             std::vector<float>& scratch) const;
 
     // Gain of the phase nearest `fraction` (0 to 1) of an input sample at `hz`; for tests.
     double response(double fraction, double hz) const;
@@ -43,12 +48,15 @@ private:
     std::vector<float> table_;        // a row of taps per phase
     std::vector<uint16_t> rowOf_;     // by remainder
     std::vector<uint8_t> nextFrame_;  // the remainder's nearest row is the next frame's first
+    // Whole ratios R: the row's taps in R streams, r, R + r, 2R + r, ..., and each's count.
+    std::vector<float> streamTaps_;
+    std::vector<std::size_t> perStream_;
 };
 
-// Reads frames [first, first + n) of the recording as raw values (unsigned bytes for 8-bit
-// input, signed 16-bit values otherwise) into `out`; false when they cannot be had. Called
-// from several threads at once, for different frames.
-using FrameFetch = std::function<bool(std::size_t first, std::size_t n, int32_t* out)>;
+// Puts frames [first, first + n) of the recording into `out` as the filter takes them: one
+// value per frame, unsigned bytes less 128 for 8-bit input, signed 16-bit values otherwise;
+// false when they cannot be had. Called from several threads at once, for different frames.
+using FrameFetch = std::function<bool(std::size_t first, std::size_t n, float* out)>;
 
 // The 12-bit coder input of `count` output samples from `frames` input frames through the
 // filter, on several threads, each reading the part of the recording it filters a stretch at

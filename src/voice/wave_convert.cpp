@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -59,21 +63,23 @@ uint16_t le16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
 }
 
-// Plain mono files, nearly all real ones, skip the general sample access.
+// Plain mono files, nearly all real ones, skip the general sample access. `samples` holds
+// frames from `offset` on of a recording of `frames` frames.
 template <class Sink>
-void forEachCoderInput(const WaveSamples& samples, std::size_t first, std::size_t last, Sink&& sink) {
+void forEachCoderInput(const WaveSamples& samples, std::size_t offset, std::size_t frames, std::size_t first,
+                       std::size_t last, Sink&& sink) {
     const WaveFormat& f = samples.format();
-    const std::size_t frames = samples.size();
+    const uint8_t* d = samples.data();
     if (f.channels == 1 && f.formatTag == kWaveFormatPcm && f.bytesPerSample() == 1) {
-        const uint8_t* d = samples.data();
+        d -= offset;
         resample([d](std::size_t i) { return int32_t(d[i]); }, frames, f.sampleRate, true, first, last, sink);
     } else if (f.channels == 1 && f.formatTag == kWaveFormatPcm && f.bytesPerSample() == 2) {
-        const uint8_t* d = samples.data();
+        d -= 2 * offset;
         resample([d](std::size_t i) { return int32_t(int16_t(le16(d + 2 * i))); }, frames, f.sampleRate,
                  false, first, last, sink);
     } else {
-        resample([&samples](std::size_t i) { return samples[i]; }, frames, f.sampleRate, f.eightBit(), first,
-                 last, sink);
+        resample([&samples, offset](std::size_t i) { return samples[i - offset]; }, frames, f.sampleRate,
+                 f.eightBit(), first, last, sink);
     }
 }
 
@@ -83,40 +89,165 @@ struct CoderState {
     bool operator==(const CoderState&) const = default;
 };
 
-// Codes the pairs of coder input [firstPair, lastPair) from `state` into their bytes of
-// `out`. After each pair, `afterPair(pair, state)` may stop the run by returning false.
-// Returns the state where the run ended.
-template <class AfterPair>
-CoderState codePairs(const int16_t* input, std::size_t firstPair, std::size_t lastPair, CoderState state,
-                     uint8_t* out, AfterPair&& afterPair) {
-    int16_t predictor = state.predictor;
-    int index = state.index;
-    for (std::size_t pair = firstPair; pair < lastPair; ++pair) {
-        // A local coder keeps its state in registers in this loop.
-        Adpcm coder{predictor, index};
-        const int earlier = coder.ADPCMencode(input[2 * pair]);
-        const int later = coder.ADPCMencode(input[2 * pair + 1]);
-        predictor = coder.predictor;
-        index = coder.index;
-        out[pair] = uint8_t(earlier | later << 4);
-        if (!afterPair(pair, CoderState{predictor, uint8_t(index)})) break;
+// Codes one pair of coder input into its byte, moving the state on.
+[[gnu::always_inline]] inline uint8_t codePair(const int16_t* in, int16_t& predictor, int& index) {
+    // A local coder keeps its state in registers.
+    Adpcm coder{predictor, index};
+    const int earlier = coder.ADPCMencode(in[0]);
+    const int later = coder.ADPCMencode(in[1]);
+    predictor = coder.predictor;
+    index = coder.index;
+    return uint8_t(earlier | later << 4);
+}
+
+// Codes `len` pairs of each of K parts side by side, part j from pair first[j] on and from
+// states[j], which it leaves at the end. Each step waits for the one before it, so one part
+// alone keeps the processor mostly waiting; K of them fill the time.
+template <std::size_t K>
+void codeSideBySide(const int16_t* input, uint8_t* out, const std::size_t* first, std::size_t len,
+                    CoderState* states) {
+    int16_t predictor[K];
+    int index[K];
+    const int16_t* in[K];
+    uint8_t* o[K];
+    for (std::size_t j = 0; j < K; ++j) {
+        predictor[j] = states[j].predictor;
+        index[j] = states[j].index;
+        in[j] = input + 2 * first[j];
+        o[j] = out + first[j];
     }
+    for (std::size_t i = 0; i < len; ++i) {
+        [&]<std::size_t... J>(std::index_sequence<J...>) {
+            ((o[J][i] = codePair(in[J] + 2 * i, predictor[J], index[J])), ...);
+        }
+        (std::make_index_sequence<K>());
+    }
+    for (std::size_t j = 0; j < K; ++j) states[j] = {predictor[j], uint8_t(index[j])};
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Sixteen parts in the lanes of AdpcmLanes, `len` pairs each, as codeSideBySide codes them.
+__attribute__((target("avx2"))) void codeSixteen(const int16_t* input, uint8_t* out, const std::size_t* first,
+                                                 std::size_t len, CoderState* states) {
+    constexpr std::size_t K = AdpcmLanes::kLanes;
+    AdpcmLanes coder;
+    const int16_t* in[K];
+    uint8_t* o[K];
+    for (std::size_t j = 0; j < K; ++j) {
+        coder.predictor[j] = states[j].predictor;
+        coder.index[j] = states[j].index;
+        in[j] = input + 2 * first[j];
+        o[j] = out + first[j];
+    }
+    for (std::size_t i = 0; i < len; ++i) {
+        AdpcmLanes::Vec earlier, later, codes;
+        for (std::size_t j = 0; j < K; ++j) {
+            earlier[j] = in[j][2 * i];
+            later[j] = in[j][2 * i + 1];
+        }
+        coder.ADPCMencode(earlier, earlier);
+        coder.ADPCMencode(later, later);
+        codes = earlier | later << 4;
+        for (std::size_t j = 0; j < K; ++j) o[j][i] = uint8_t(codes[j]);
+    }
+    for (std::size_t j = 0; j < K; ++j) states[j] = {coder.predictor[j], uint8_t(coder.index[j])};
+}
+
+// Asked once; the processor's features are looked up first, as a static's initialiser may run
+// before the run time has done so.
+const bool kWideCoder = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+void codeSixteen(const int16_t*, uint8_t*, const std::size_t*, std::size_t, CoderState*) {}
+constexpr bool kWideCoder = false;
+#endif
+
+// Parts coded side by side in one thread: sixteen in vector lanes, else a few in turn.
+constexpr std::size_t kLanes = 3;
+
+std::size_t lanesPerThread() {
+    return kWideCoder ? AdpcmLanes::kLanes : kLanes;
+}
+
+struct Part {
+    std::size_t first = 0, last = 0;
+    CoderState end;  // where the run from the guessed state ended
+};
+
+// Codes each of `parts` from the guessed state (0, 0), as many side by side as fit.
+void codeGuessed(const int16_t* input, uint8_t* out, Part* parts, std::size_t count) {
+    for (std::size_t g = 0; g < count;) {
+        const std::size_t k =
+            kWideCoder && count - g >= AdpcmLanes::kLanes ? AdpcmLanes::kLanes : std::min(kLanes, count - g);
+        std::size_t first[AdpcmLanes::kLanes];
+        CoderState states[AdpcmLanes::kLanes];
+        std::size_t len = SIZE_MAX;
+        for (std::size_t j = 0; j < k; ++j) {
+            first[j] = parts[g + j].first;
+            states[j] = {};
+            len = std::min(len, parts[g + j].last - parts[g + j].first);
+        }
+        switch (k) {
+            case AdpcmLanes::kLanes:
+                codeSixteen(input, out, first, len, states);
+                break;
+            case 3:
+                codeSideBySide<3>(input, out, first, len, states);
+                break;
+            case 2:
+                codeSideBySide<2>(input, out, first, len, states);
+                break;
+            default:
+                codeSideBySide<1>(input, out, first, len, states);
+                break;
+        }
+        // The parts' lengths differ by a pair at most: the rest one by one.
+        for (std::size_t j = 0; j < k; ++j) {
+            Part& p = parts[g + j];
+            const std::size_t at = p.first + len;
+            if (at < p.last) codeSideBySide<1>(input, out, &at, p.last - at, &states[j]);
+            p.end = states[j];
+        }
+        g += k;
+    }
+}
+
+// Codes part `p` again from its true start `truth`, beside the guessed run, until the two
+// states meet after a pair (looked for within `window` pairs; past that the part is coded to
+// its end). From there on the guessed run's bytes are the true ones. Returns the true end.
+CoderState mend(const int16_t* input, uint8_t* out, const Part& p, CoderState truth, std::size_t window) {
+    int16_t predictor = truth.predictor, guessedPredictor = 0;
+    int index = truth.index, guessedIndex = 0;
+    const std::size_t compared = std::min(p.last, p.first + std::min(window, p.last - p.first));
+    std::size_t pair = p.first;
+    for (; pair < compared; ++pair) {
+        out[pair] = codePair(input + 2 * pair, predictor, index);
+        codePair(input + 2 * pair, guessedPredictor, guessedIndex);
+        if (predictor == guessedPredictor && index == guessedIndex) return p.end;
+    }
+    for (; pair < p.last; ++pair) out[pair] = codePair(input + 2 * pair, predictor, index);
     return {predictor, uint8_t(index)};
 }
 
-// Below this many pairs (16 s) a part would not pay for its thread.
-constexpr std::size_t kMinPairsPerPart = 1u << 16;
-constexpr unsigned kMaxParts = 8;
+// Below this many pairs (a second) a part would not pay for coding its start twice.
+constexpr std::size_t kMinPairsPerPart = 1u << 12;
+constexpr unsigned kMaxThreads = 8;
 
-unsigned defaultParts(std::size_t pairs) {
+unsigned processors() {
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
 #if defined(__linux__)
     // The processors this process may run on, which can be fewer than the machine has.
     cpu_set_t set;
     if (::sched_getaffinity(0, sizeof set, &set) == 0) cores = std::max(1, CPU_COUNT(&set));
 #endif
-    return unsigned(
-        std::min<std::size_t>({cores, kMaxParts, std::max<std::size_t>(1, pairs / kMinPairsPerPart)}));
+    return std::min(cores, kMaxThreads);
+}
+
+// As many threads as have a part for each of their lanes, each with as many parts as it has
+// lanes; a short recording gets fewer parts, down to one.
+unsigned defaultParts(std::size_t pairs) {
+    const std::size_t most = std::max<std::size_t>(1, pairs / kMinPairsPerPart);
+    const std::size_t threads = std::clamp<std::size_t>(most / lanesPerThread(), 1, processors());
+    return unsigned(std::min(most, threads * lanesPerThread()));
 }
 
 }  // namespace
@@ -148,18 +279,19 @@ std::vector<int16_t> CoderInput(const WaveSamples& samples, bool lowPass) {
     const std::size_t count = CodedSampleCount(samples.size(), samples.format().sampleRate);
     std::vector<int16_t> out;
     const WaveFormat& f = samples.format();
-    if (lowPass && LowPassResampler(f.sampleRate).needed()) {
+    if (lowPass && LowPassResampler::neededAt(f.sampleRate)) {
+        const float centre = f.eightBit() ? 128.0f : 0.0f;
         LowPassCoderInput(
             samples.size(), f.sampleRate, f.eightBit(), count,
-            [&samples](std::size_t first, std::size_t n, int32_t* values) {
-                for (std::size_t k = 0; k < n; ++k) values[k] = samples[first + k];
+            [&samples, centre](std::size_t first, std::size_t n, float* values) {
+                for (std::size_t k = 0; k < n; ++k) values[k] = float(samples[first + k]) - centre;
                 return true;
             },
             out);
         return out;
     }
     out.reserve(count);
-    forEachCoderInput(samples, 0, count, [&out](int v) {
+    forEachCoderInput(samples, 0, samples.size(), 0, count, [&out](int v) {
         out.push_back(int16_t(v));
         return true;
     });
@@ -176,59 +308,43 @@ std::vector<uint8_t> EncodeVoxData(std::span<const int16_t> coderInput, unsigned
     out.resize(pairs);
     if (parts == 0) parts = defaultParts(pairs);
     parts = unsigned(std::min<std::size_t>(parts, std::max<std::size_t>(pairs, 1)));
-    auto always = [](std::size_t, CoderState) { return true; };
+    uint8_t* const bytes = out.data();
     if (parts <= 1) {
-        codePairs(input, 0, pairs, {}, out.data(), always);
+        const std::size_t first = 0;
+        CoderState state;
+        codeSideBySide<1>(input, bytes, &first, pairs, &state);
         return out;
     }
 
-    struct Part {
-        std::size_t first = 0, last = 0;
-        std::vector<CoderState> seen;  // the guessed run's state after each of its first pairs
-        CoderState end;
-    };
     std::vector<Part> part(parts);
     for (unsigned j = 0; j < parts; ++j) {
         part[j].first = pairs * j / parts;
         part[j].last = pairs * (j + 1) / parts;
-        if (j > 0) part[j].seen.resize(std::min(window, part[j].last - part[j].first));
     }
-    // Each run writes only its own bytes and its own Part.
-    uint8_t* const bytes = out.data();
-    auto guess = [input, bytes](Part& p) {
-        p.end = codePairs(input, p.first, p.last, {}, bytes, [&p](std::size_t pair, CoderState s) {
-            const std::size_t at = pair - p.first;
-            if (at < p.seen.size()) p.seen[at] = s;
-            return true;
-        });
-    };
+    // Each thread codes its own run of parts into their own bytes; the first part starts from
+    // the true state, which is the guessed one.
+    const unsigned threads =
+        unsigned(std::min<std::size_t>(processors(), (parts + lanesPerThread() - 1) / lanesPerThread()));
     {
-        std::vector<std::thread> threads;
-        threads.reserve(parts - 1);
-        for (unsigned j = 1; j < parts; ++j) {
+        std::vector<std::thread> running;
+        for (unsigned t = 1; t < threads; ++t) {
+            Part* from = part.data() + std::size_t(parts) * t / threads;
+            const std::size_t n = std::size_t(parts) * (t + 1) / threads - std::size_t(parts) * t / threads;
             try {
-                threads.emplace_back(guess, std::ref(part[j]));
+                running.emplace_back(codeGuessed, input, bytes, from, n);
             } catch (const std::system_error&) {
-                guess(part[j]);  // no thread to be had: code it here
+                codeGuessed(input, bytes, from, n);  // no thread to be had: code them here
             }
         }
-        guess(part[0]);  // starts from the true state
-        for (std::thread& t : threads) t.join();
+        codeGuessed(input, bytes, part.data(), std::size_t(parts) / threads);
+        for (std::thread& t : running) t.join();
     }
 
     // Mend each part from the true end of the one before, in order.
     for (unsigned j = 1; j < parts; ++j) {
-        Part& p = part[j];
         const CoderState truth = part[j - 1].end;
         if (truth == CoderState{}) continue;  // guessed right
-        bool met = false;
-        const CoderState end =
-            codePairs(input, p.first, p.last, truth, bytes, [&](std::size_t pair, CoderState s) {
-                const std::size_t at = pair - p.first;
-                met = at < p.seen.size() && s == p.seen[at];
-                return !met;
-            });
-        if (!met) p.end = end;  // coded again to its end
+        part[j].end = mend(input, bytes, part[j], truth, window);
     }
     return out;
 }
@@ -336,85 +452,40 @@ private:
     std::size_t cacheAt_ = 0;
 };
 
-// Frames [first, first + n) of the data chunk as one value each, into `values`.
+// Frames [first, first + n) of the data chunk as one value each, less `centre`, into `values`.
+template <class Value>
 bool ReadFrames(WaveInput& in, const WaveFormat& format, std::size_t first, std::size_t n,
-                std::vector<uint8_t>& bytes, int32_t* values) {
+                std::vector<uint8_t>& bytes, Value* values, int centre = 0) {
     const std::size_t frameBytes = format.frameBytes();
     bytes.resize(n * frameBytes);
     if (!in.read(format.dataOffset + first * frameBytes, bytes.size(), bytes.data())) return false;
     const uint8_t* d = bytes.data();
     const bool mono = format.channels == 1 && format.formatTag == kWaveFormatPcm;
     if (mono && frameBytes == 1) {
-        for (std::size_t k = 0; k < n; ++k) values[k] = d[k];
+        for (std::size_t k = 0; k < n; ++k) values[k] = Value(int(d[k]) - centre);
     } else if (mono && frameBytes == 2) {
-        for (std::size_t k = 0; k < n; ++k) values[k] = int16_t(le16(d + 2 * k));
+        std::size_t k = 0;
+        if constexpr (std::is_same_v<Value, float> && std::endian::native == std::endian::little) {
+            // Eight at a time in the compiler's vectors: the filter's input is read this way.
+            typedef int16_t Shorts8 __attribute__((vector_size(16)));
+            typedef float Floats8 __attribute__((vector_size(32)));
+            for (; k + 8 <= n; k += 8) {
+                Shorts8 raw;
+                std::memcpy(&raw, d + 2 * k, sizeof raw);
+                const Floats8 f = __builtin_convertvector(raw, Floats8) - float(centre);
+                std::memcpy(values + k, &f, sizeof f);
+            }
+        }
+        for (; k < n; ++k) values[k] = Value(int16_t(le16(d + 2 * k)) - centre);
     } else {
         WaveFormat window = format;
         window.dataOffset = 0;
         window.dataSize = bytes.size();
         const WaveSamples samples(bytes, window);
-        for (std::size_t k = 0; k < n; ++k) values[k] = samples[k];
+        for (std::size_t k = 0; k < n; ++k) values[k] = Value(samples[k] - centre);
     }
     return true;
 }
-
-// The frames of the data chunk as the resampler asks for them, each at or after the one
-// before (or the one before that): read a window at a time and brought to one value per
-// frame. Once a window it reports the progress and looks at the cancel flag; after a failed
-// read or a cancel it gives 0s, and `stopped()` tells the caller to end.
-class FrameReader {
-public:
-    FrameReader(WaveInput& in, const WaveFormat& format, const ConvertControl& control)
-        : in_(in),
-          format_(format),
-          control_(control),
-          frames_(format.frames()),
-          windowFrames_(
-              std::max<std::size_t>(2, kWindowBytes / std::max<std::size_t>(1, format.frameBytes()))) {}
-
-    int32_t operator()(std::size_t i) {
-        if (i - first_ >= values_.size()) [[unlikely]]
-            load(i);
-        return values_[i - first_];
-    }
-    bool stopped() const { return failed_ || cancelled_; }
-    bool failed() const { return failed_; }
-    bool cancelled() const { return cancelled_; }
-
-    void report(int percent) {
-        if (percent <= percent_) return;
-        percent_ = percent;
-        if (control_.progress) control_.progress(percent);
-    }
-
-private:
-    static constexpr std::size_t kWindowBytes = 1u << 18;
-
-    void load(std::size_t i) {
-        first_ = i;
-        const std::size_t n = i < frames_ ? std::min(windowFrames_, frames_ - i) : 1;
-        values_.assign(n, 0);
-        if (stopped() || i >= frames_) return;
-        report(int(uint64_t(i) * 100 / frames_));
-        if (control_.cancel && control_.cancel->load(std::memory_order_relaxed)) {
-            cancelled_ = true;
-            return;
-        }
-        if (!ReadFrames(in_, format_, i, n, bytes_, values_.data())) failed_ = true;
-    }
-
-    WaveInput& in_;
-    const WaveFormat& format_;
-    const ConvertControl& control_;
-    const std::size_t frames_;
-    const std::size_t windowFrames_;
-    std::size_t first_ = 0;
-    std::vector<int32_t> values_;
-    std::vector<uint8_t> bytes_;
-    int percent_ = -1;
-    bool failed_ = false;
-    bool cancelled_ = false;
-};
 
 // Whether a new file can be made at `path`. The output is written only once converted, but a
 // destination that cannot be created is reported before anything is read from the recording.
@@ -455,13 +526,14 @@ std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
     // recording's format.
     const std::size_t count = CodedSampleCount(format.frames(), format.sampleRate);
     std::vector<int16_t> input;
-    if (control.lowPass && LowPassResampler(format.sampleRate).needed()) {
+    if (control.lowPass && LowPassResampler::neededAt(format.sampleRate)) {
         int percent = -1;
+        const int centre = format.eightBit() ? 128 : 0;
         const bool read = LowPassCoderInput(
             format.frames(), format.sampleRate, format.eightBit(), count,
-            [&in, &format](std::size_t first, std::size_t n, int32_t* values) {
+            [&in, &format, centre](std::size_t first, std::size_t n, float* values) {
                 std::vector<uint8_t> bytes;
-                return ReadFrames(in, format, first, n, bytes, values);
+                return ReadFrames(in, format, first, n, bytes, values, centre);
             },
             input,
             [&](std::size_t done) {
@@ -474,17 +546,37 @@ std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
         if (!read) return WaveProblemText(in.problem());
         if (control.progress) control.progress(100);
     } else {
-        input.reserve(count);
-        FrameReader frames(in, format, control);
-        resample([&frames](std::size_t i) { return frames(i); }, format.frames(), format.sampleRate,
-                 format.eightBit(), 0, count,
-                 [&](int v) {
-                     input.push_back(int16_t(v));
-                     return !frames.stopped();
-                 });
-        if (frames.cancelled() || cancelled(control)) return std::string(kConversionCancelled);
-        if (frames.failed()) return WaveProblemText(in.problem());
-        frames.report(100);
+        // A block of output samples at a time from the frames it needs, read in one go.
+        constexpr std::size_t kBlock = 1u << 15;
+        const std::size_t frames = format.frames();
+        input.resize(count);
+        std::vector<uint8_t> bytes;
+        int percent = -1;
+        for (std::size_t n0 = 0; n0 < count; n0 += kBlock) {
+            const int now = int(uint64_t(n0) * 100 / count);
+            if (now > percent && control.progress) control.progress(now);
+            percent = std::max(percent, now);
+            if (cancelled(control)) return std::string(kConversionCancelled);
+            const std::size_t n1 = std::min(count, n0 + kBlock);
+            // From the frame at sample n0's position to the one after sample n1 - 1's, which
+            // an interpolation may take.
+            const std::size_t i0 = std::size_t(uint64_t(n0) * format.sampleRate / 8000);
+            const std::size_t i1 =
+                std::min<std::size_t>(frames, uint64_t(n1 - 1) * format.sampleRate / 8000 + 2);
+            bytes.resize((i1 - i0) * format.frameBytes());
+            if (!in.read(format.dataOffset + i0 * format.frameBytes(), bytes.size(), bytes.data()))
+                return WaveProblemText(in.problem());
+            WaveFormat window = format;
+            window.dataOffset = 0;
+            window.dataSize = bytes.size();
+            int16_t* out = input.data() + n0;
+            forEachCoderInput(WaveSamples(bytes, window), i0, frames, n0, n1, [&out](int v) {
+                *out++ = int16_t(v);
+                return true;
+            });
+        }
+        if (cancelled(control)) return std::string(kConversionCancelled);
+        if (percent < 100 && control.progress) control.progress(100);
     }
 
     std::vector<uint8_t> vox = EncodeVoxData(std::span<const int16_t>(input));

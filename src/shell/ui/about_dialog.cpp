@@ -1,11 +1,11 @@
 #include "shell/ui/about_dialog.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/ui/icon_set.h"
 #include "version.h"
 
 namespace mt6 {
@@ -20,7 +20,7 @@ Mt6AboutDlg::Mt6AboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("Mt6AboutDlg");
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel(this);
-    icon->setPixmap(QIcon(":/icons/mt6.svg").pixmap(48, 48));
+    icon->setPixmap(RenderedIcon("mt6").pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
     top->addWidget(icon);
     auto* lines = new QVBoxLayout;

@@ -27,6 +27,7 @@
 #include "shell/command_table.h"
 #include "shell/ui/about_dialog.h"
 #include "shell/ui/help_window.h"
+#include "shell/ui/icon_set.h"
 #include "shell/ui/lock_keys.h"
 #include "widgets/ui/editor_window.h"
 
@@ -141,7 +142,7 @@ Main::Main(Session& session, MainOptions options) : session_(session), options_(
     if (session_.programDir.empty()) session_.programDir = options_.dir;
     // Every tool bar button exists once; a mode change only re-inserts them.
     for (auto& [id, icon] : iconNames()) {
-        auto* a = new QAction(QIcon(QString(":/icons/%1.svg").arg(icon)), buttonText(id), this);
+        auto* a = new QAction(RenderedIcon(icon), buttonText(id), this);
         a->setStatusTip(CommandHint(id));
         a->setObjectName(QString("button%1").arg(id));
         a->setData(id);
@@ -192,7 +193,7 @@ void Main::InitMainWindow() {
     frame_ = new MainFrame(*this);
     frame_->setObjectName("MainFrame");
     frame_->setWindowTitle(kInitialCaption);
-    frame_->setWindowIcon(QIcon(":/icons/mt6.svg"));
+    frame_->setWindowIcon(RenderedIcon("mt6"));
     BW_ = new BaseWindow(*this, frame_);
     frame_->setCentralWidget(BW_);
     if (options_.prompter) {

@@ -2,12 +2,16 @@
 
 #include <QBuffer>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QScreen>
+#include <QTextLayout>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +25,42 @@ namespace {
 
 QColor colourOf(uint32_t rgb) {
     return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
+// A run's text laid out once: the window paints its page again on every scroll and expose,
+// and laying the text out again each time is most of what a paint costs. Drawing the glyphs
+// of the layout gives the same pixels as drawText().
+struct LaidOut {
+    QList<QGlyphRun> glyphs;
+    qreal ascent = 0;  // of the line, which the glyphs' positions include
+};
+
+const LaidOut& laidOut(const QString& text, const QFont& font) {
+    static QFont laidOutFor;
+    static QHash<QString, LaidOut> cache;
+    // A different font (another screen) starts afresh, and so does a cache that has grown
+    // with many edited texts.
+    if (!(font == laidOutFor) || cache.size() > 4096) {
+        cache.clear();
+        laidOutFor = font;
+    }
+    auto it = cache.find(text);
+    if (it == cache.end()) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        it = cache.insert(text, {layout.glyphRuns(), line.ascent()});
+    }
+    return *it;
+}
+
+// On the screen only, from the thread that owns the application: printing draws its own way.
+bool drawsFromLayouts(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    return device && device->devType() != QInternal::Printer &&
+           painter.transform().type() <= QTransform::TxTranslate && QCoreApplication::instance() &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 }  // namespace
@@ -64,12 +104,20 @@ void PaintSummaryPage(QPainter& painter, const SummaryPage& page, const SummaryL
     painter.save();
     painter.setFont(layout.font);
     const int ascent = QFontMetrics(layout.font).ascent();
+    const bool fromLayouts = drawsFromLayouts(painter);
     for (const auto& r : page.runs) {
         painter.setPen(colourOf(r.colour));
         // Control characters as the text output shows them, on the screen and on paper.
         const std::string text = VisibleText(r.text);
-        painter.drawText(QPoint(r.x, layout.lineTop(r.line) + ascent),
-                         QString::fromLatin1(text.data(), qsizetype(text.size())));
+        const QString line = QString::fromLatin1(text.data(), qsizetype(text.size()));
+        const QPoint baseline(r.x, layout.lineTop(r.line) + ascent);
+        if (!fromLayouts) {
+            painter.drawText(baseline, line);
+            continue;
+        }
+        const LaidOut& l = laidOut(line, layout.font);
+        for (const QGlyphRun& glyphs : l.glyphs)
+            painter.drawGlyphRun(baseline - QPointF(0, l.ascent), glyphs);
     }
     for (const auto& rule : page.rules) {
         painter.setPen(QPen(colourOf(rule.colour), 0));
