@@ -575,15 +575,6 @@ TEST_F(Walk, EveryControlOfEveryDialogHasAnAccessibleName) {
         auto d = e.make(*this);
         showActive(*d);
         const QStringList unnamed = Unnamed(d.get());
-        // Lists and edits without a caption label, still to be named by hand; each must leave
-        // this list once it is done.
-        static const QStringList kStillUnnamed = {"NewPointDialog",      "ACTIONS",
-                                                  "SimoutDialog",        "SimDirDialog",
-                                                  "SimpleWarningDialog", "VeditDialog"};
-        if (kStillUnnamed.contains(e.name)) {
-            EXPECT_FALSE(unnamed.isEmpty()) << "named now: take it off the list";
-            continue;
-        }
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
     }
 }

@@ -189,6 +189,8 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
         if (r < 5) {
             auto* on = edit(SimoutEditor::OnField(r), 7);
             auto* off = edit(SimoutEditor::OffField(r), 7);
+            on->setAccessibleName(QString("Output %1 ON Code").arg(r + 1));
+            off->setAccessibleName(QString("Output %1 OFF Code").arg(r + 1));
             keepPlace(on);
             keepPlace(off);
             grid->addWidget(on, line, 3);
@@ -215,6 +217,7 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
         if (index >= 0) {
             auto* interval = edit(SimoutEditor::IntervalField(index), 6);
             interval->setEnabled(SimoutEditor::IntervalEditable(r));
+            interval->setAccessibleName(QString("Output %1 Interval").arg(r + 1));
             auto* resolution = new QComboBox(this);
             resolution->setObjectName(QString::number(409 + index));
             resolution->setEnabled(SimoutEditor::ResolutionEditable(r));

@@ -95,6 +95,7 @@ SimpleWarningDialog::SimpleWarningDialog(SimpleWarning& core, const Seams& seams
     }
     list_ = new QListWidget(this);
     list_->setObjectName("801");
+    list_->setAccessibleName("Items that keep the configuration from Basic mode");
     list_->setUniformItemSizes(true);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const int rowHeight = fontMetrics().height() + 6;

@@ -94,6 +94,7 @@ void SimDirDialog::build(int d, QWidget* box) {
     }
     s.list = new QListWidget(box);
     s.list->setObjectName(QString::fromStdString(SimDirEditor::listField(d)));
+    s.list->setAccessibleName(d ? "Directory B numbers" : "Directory A numbers");
     s.list->setUniformItemSizes(true);
     s.list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     s.list->setMinimumWidth(s.list->fontMetrics().horizontalAdvance(QString(22, '5')));

@@ -302,6 +302,7 @@ void VeditDialog::buildLists(QWidget* area) {
         auto* list = new QListWidget(area);
         lists_[t] = list;
         list->setObjectName(QString::number(801 + t));
+        list->setAccessibleName(titles[t]);
         list->setItemDelegate(new PhraseDelegate(list));
         list->setUniformItemSizes(true);
         list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -53,6 +53,7 @@ DirDialog::DirDialog(EditLine& line, int directory, int lineIndex, Session& s, c
         markers_[i] = new QLabel("->", this);
         markers_[i]->setObjectName(QString::fromStdString(DirDialogCore::markerField(r)));
         values_[i] = new QLineEdit(this);
+        values_[i]->setAccessibleName(QString("Value of row %1").arg(r + 1));
         values_[i]->setMinimumWidth(330);
         values_[i]->setFont(fixed);
         values_[i]->installEventFilter(this);

@@ -163,6 +163,7 @@ NewPointDialog::NewPointDialog(PointEdit edit, Session& s, const Seams& seams, Q
     : PointDialogBase(PointDialogKind::NewPoint, edit, s, seams, parent) {
     auto* grid = new QGridLayout;
     auto* list = new QListWidget(this);
+    list->setAccessibleName("Port");
     list->setFont(portFont(this));
     for (const auto& line : form.ports) list->addItem(QString::fromLatin1(line.c_str()));
     list->setMinimumHeight(list->sizeHintForRow(0) * kPortLines + 2 * list->frameWidth());
