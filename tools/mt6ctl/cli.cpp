@@ -182,14 +182,7 @@ bool ReadInput(const std::string& path, std::vector<uint8_t>& out, std::size_t l
     return true;
 }
 
-bool LoadData(const std::string& path, mt6::Database& db, std::string& line) {
-    if (!IsStdio(path)) {
-        // Open's own reading; its File Error text becomes the message and the reason.
-        std::string message;
-        if (mt6::LoadImage(path, db, folderSettings(), message)) return true;
-        line = BoxMessage(path, message);
-        return false;
-    }
+bool ReadRawData(const std::string& path, mt6::Database& db, std::string& line) {
     std::vector<uint8_t> bytes;
     std::string reason;
     if (!ReadInput(path, bytes, mt6::dbasesize + 1, reason)) {
@@ -200,10 +193,23 @@ bool LoadData(const std::string& path, mt6::Database& db, std::string& line) {
         line = FileMessage(path, mt6::kWrongSize, "");
         return false;
     }
-    mt6::TakeImage(db, bytes, folderSettings());
+    std::copy(bytes.begin(), bytes.end(), db.bytes());
     return true;
 }
 
+bool LoadData(const std::string& path, mt6::Database& db, std::string& line) {
+    if (!IsStdio(path)) {
+        // Open's own reading; its File Error text becomes the message and the reason.
+        std::string message;
+        if (mt6::LoadImage(path, db, folderSettings(), message)) return true;
+        line = BoxMessage(path, message);
+        return false;
+    }
+    if (!ReadRawData(path, db, line)) return false;
+    const std::vector<uint8_t> bytes(db.bytes(), db.bytes() + mt6::dbasesize);
+    mt6::TakeImage(db, bytes, folderSettings());
+    return true;
+}
 
 std::string OutputProblem(const std::string& path, bool binary) {
     if (IsStdio(path))

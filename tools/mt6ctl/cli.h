@@ -54,6 +54,8 @@ bool ReadInput(const std::string& path, std::vector<uint8_t>& out, std::size_t l
 
 // A data file read as Open reads it ("-": standard input). False with a FileMessage line.
 bool LoadData(const std::string& path, mt6::Database& db, std::string& line);
+// The bytes as stored, only the size checked ("-": standard input).
+bool ReadRawData(const std::string& path, mt6::Database& db, std::string& line);
 
 // Why `path` cannot take an output before any work is done, empty when it can: the safe
 // writer's refusals (a folder, a FIFO or device, a file that cannot be opened for writing),

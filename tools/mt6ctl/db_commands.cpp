@@ -19,19 +19,7 @@ namespace {
 
 // A data file as Open reads it; `raw`: the bytes as stored, only the size checked.
 bool readDataFile(const std::string& path, bool raw, mt6::Database& db, std::string& line) {
-    if (!raw) return LoadData(path, db, line);
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!ReadInput(path, bytes, mt6::dbasesize + 1, reason)) {
-        line = FileMessage(path, mt6::kCannotOpenFile, reason);
-        return false;
-    }
-    if (bytes.size() != mt6::dbasesize) {
-        line = FileMessage(path, mt6::kWrongSize, "");
-        return false;
-    }
-    std::copy(bytes.begin(), bytes.end(), db.bytes());
-    return true;
+    return raw ? ReadRawData(path, db, line) : LoadData(path, db, line);
 }
 
 // Save's writing of `db` to `path`, or to standard output for "-" (no .dat name to check).

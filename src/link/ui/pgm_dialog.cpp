@@ -16,7 +16,7 @@
 #include "database/ui/settings_file.h"
 #include "link/pgm_commands.h"
 #include "link/ui/com_dialog.h"
-#include "link/ui/demo_simulator.h"
+#include "link/ui/port_box.h"
 #include "link/ui/port_settings_dialog.h"
 #include "link/ui/unit_diff_window.h"
 #include "link/unit_check.h"
@@ -186,12 +186,7 @@ PgmDialog::~PgmDialog() {
 }
 
 void PgmDialog::reloadPorts() {
-    Settings fresh = LoadSettings(s_.programDir);
-    if (!DemoDevice().empty()) fresh.comPorts[0] = DemoDevice();
-    s_.settings.comPorts = fresh.comPorts;
-    for (int i = 0; i < port_->count() && i < 8; ++i)
-        port_->setItemData(i, qs(s_.settings.comPorts[size_t(i)]), Qt::ToolTipRole);
-    port_->setToolTip(qs(SelectedDevice(s_)));
+    ReloadComPorts(s_, *port_);
     device_->setText(qs(SelectedDevice(s_)));
 }
 

@@ -8,40 +8,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QVBoxLayout>
 #include <filesystem>
 
 #include "database/data_file.h"
 #include "database/settings.h"
 #include "database/ui/qt_prompter.h"
+#include "link/ui/port_list.h"
 
 namespace mt6 {
 
-namespace fs = std::filesystem;
-
 std::vector<FoundPort> FindSerialPorts() {
-    // by-id links name the adapter (maker, serial number), not the order it was plugged in.
-    std::vector<std::pair<fs::path, std::string>> ids;
-    std::error_code ec;
-    for (fs::directory_iterator it("/dev/serial/by-id", ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code e2;
-        const fs::path target = fs::canonical(it->path(), e2);
-        if (!e2) ids.emplace_back(target, it->path().string());
-    }
     std::vector<FoundPort> out;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        FoundPort p;
-        p.device = info.systemLocation().toStdString();
-        p.description = info.description().toStdString();
-        p.manufacturer = info.manufacturer().toStdString();
-        p.serialNumber = info.serialNumber().toStdString();
-        std::error_code e3;
-        const fs::path real = fs::canonical(p.device, e3);
-        for (auto& [target, link] : ids)
-            if (!e3 && target == real) p.byId = link;
-        out.push_back(std::move(p));
-    }
+    for (const PortRow& r : ListPorts({}))
+        out.push_back({r.device, r.byId, r.description, r.manufacturer, r.serialNumber});
     return out;
 }
 

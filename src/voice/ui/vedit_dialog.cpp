@@ -23,7 +23,7 @@
 #include "database/settings.h"
 #include "database/ui/qt_prompter.h"
 #include "link/pgm_commands.h"
-#include "link/ui/demo_simulator.h"
+#include "link/ui/port_box.h"
 
 namespace mt6 {
 
@@ -477,12 +477,7 @@ void VeditDialog::CmWriteToQuorvel() {
 
 void VeditDialog::reloadPorts() {
     // mt6.ini may have been changed since the editor opened, as for the programming dialog.
-    Settings fresh = LoadSettings(s_.programDir);
-    if (!DemoDevice().empty()) fresh.comPorts[0] = DemoDevice();
-    s_.settings.comPorts = fresh.comPorts;
-    for (int i = 0; i < port_->count() && i < 8; ++i)
-        port_->setItemData(i, qs(s_.settings.comPorts[size_t(i)]), Qt::ToolTipRole);
-    port_->setToolTip(qs(SelectedDevice(s_)));
+    ReloadComPorts(s_, *port_);
 }
 
 void VeditDialog::startTransfer(std::optional<VoiceEditor::Job> job) {
