@@ -20,6 +20,7 @@
 
 #include "database/platform_file.h"
 #include "database/safe_file.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 using namespace mt6;
@@ -27,14 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeText(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+const auto& readText = test::ReadText;
+const auto& writeText = test::WriteText;
 
 bool save(const fs::path& p, const std::string& text, std::string* why = nullptr) {
     return WriteFileSafely(p, text.data(), text.size(), why);

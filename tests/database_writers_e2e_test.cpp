@@ -17,6 +17,7 @@
 
 #include "fixtures/voice/make_wav.h"
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 using namespace mt6;
@@ -24,14 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeText(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+const auto& readText = test::ReadText;
+const auto& writeText = test::WriteText;
 
 std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;

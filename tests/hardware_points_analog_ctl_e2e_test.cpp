@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/child_process.h"
 #include "support/comma_locale.h"
 #include "support/temp_dir.h"
@@ -23,12 +24,7 @@ mt6::test::RunResult ctlUnder(const std::string& locale, std::vector<std::string
     return mt6::test::Run(args, cwd);
 }
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+const auto& slurp = mt6::test::ReadText;
 
 }  // namespace
 

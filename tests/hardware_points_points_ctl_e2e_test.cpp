@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/file_bytes.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -19,12 +20,7 @@ mt6::test::RunResult ctl(std::vector<std::string> args) {
     return mt6::test::Run(args);
 }
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+const auto& slurp = mt6::test::ReadText;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "database/records.h"
 #include "link/wire_image.h"
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -23,15 +24,8 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-Bytes ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& p, const Bytes& b) {
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
+using mt6::test::ReadFile;
+using mt6::test::WriteFile;
 
 Bytes Pattern(size_t n, unsigned seed) {
     Bytes b(n);

@@ -15,6 +15,7 @@
 
 #include "database/records.h"
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -22,15 +23,8 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-Bytes ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& p, const Bytes& b) {
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
+using mt6::test::ReadFile;
+using mt6::test::WriteFile;
 
 std::vector<std::string> Lines(const fs::path& p) {
     std::ifstream in(p);

@@ -31,6 +31,7 @@
 #include "link/unit_check.h"
 #include "link/wire_image.h"
 #include "support/child_process.h"
+#include "support/fake_channel.h"
 #include "support/fake_clock.h"
 #include "support/fake_unit.h"
 #include "support/qt_app.h"
@@ -72,14 +73,7 @@ protected:
         for (int i = 0; i < 8; ++i) s.settings.comPorts[size_t(i)] = "/dev/fake" + std::to_string(i);
         s.cfg.comPort = 1;
     }
-    // mt6.ini with "COM n" on /dev/fake(n-1), but for the ports given.
-    void writePorts(const std::map<int, std::string>& other) {
-        std::ofstream ini(dir / "mt6.ini");
-        ini << "[Ports]\n";
-        for (int i = 0; i < 8; ++i)
-            ini << "COM" << i + 1 << "=" << (other.count(i) ? other.at(i) : "/dev/fake" + std::to_string(i))
-                << "\n";
-    }
+    void writePorts(const std::map<int, std::string>& other) { mt6::test::WriteFakePorts(dir, other); }
     void TearDown() override { dlg.reset(); }
     void open() {
         PgmSeams seams;

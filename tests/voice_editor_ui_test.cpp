@@ -29,6 +29,7 @@
 #include "fixtures/voice/msg_fixture.h"
 #include "link/ui/com_dialog.h"
 #include "support/child_process.h"
+#include "support/fake_channel.h"
 #include "support/fake_clock.h"
 #include "support/fake_host.h"
 #include "support/fake_unit.h"
@@ -70,14 +71,7 @@ struct VeditTest : ::testing::Test {
         for (int i = 0; i < 8; ++i) s.settings.comPorts[size_t(i)] = "/dev/fake" + std::to_string(i);
         s.cfg.comPort = 2;
     }
-    // mt6.ini with "COM n" on /dev/fake(n-1), but for the ports given; a transfer reads it.
-    void writePorts(const std::map<int, std::string>& other) {
-        std::ofstream ini(dir / "mt6.ini");
-        ini << "[Ports]\n";
-        for (int i = 0; i < 8; ++i)
-            ini << "COM" << i + 1 << "=" << (other.count(i) ? other.at(i) : "/dev/fake" + std::to_string(i))
-                << "\n";
-    }
+    void writePorts(const std::map<int, std::string>& other) { mt6::test::WriteFakePorts(dir, other); }
     void TearDown() override {
         dlg.reset();
         fs::current_path(oldDir);

@@ -5,7 +5,10 @@
 
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,6 +19,16 @@
 #include "link/clock.h"
 
 namespace mt6::test {
+
+// mt6.ini in `dir` with "COM n" on /dev/fake(n-1), the fake devices' names, but for the ports
+// given (0 for COM 1).
+inline void WriteFakePorts(const std::filesystem::path& dir, const std::map<int, std::string>& other) {
+    std::ofstream ini(dir / "mt6.ini");
+    ini << "[Ports]\n";
+    for (int i = 0; i < 8; ++i)
+        ini << "COM" << i + 1 << "=" << (other.count(i) ? other.at(i) : "/dev/fake" + std::to_string(i))
+            << "\n";
+}
 
 class FakeChannel : public Channel {
 public:
