@@ -23,26 +23,15 @@
 #include "link/modem.h"
 #include "link/ui/serial_channel.h"
 #include "support/child_process.h"
+#include "transfer_seams.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Quiet : mt6::ProgressSink {
-    void activity(const std::string&) override {}
-    void status(const std::string&) override {}
-    void dialogLine(const std::string&) override {}
-};
-struct NoPrompts : mt6::Prompter {
-    mt6::Answer ask(std::string_view, std::string_view, mt6::Buttons, mt6::Icon) override {
-        return mt6::Answer::Ok;
-    }
-};
-struct Files : mt6::FileChooser {
-    std::string path;
-    std::optional<std::string> openFile(const mt6::FileDialogSpec&) override { return path; }
-    std::optional<std::string> saveFile(const mt6::FileDialogSpec&) override { return path; }
-};
+using bench::Files;
+using bench::NoPrompts;
+using bench::Quiet;
 
 constexpr int kResultDelayMs = 1000;
 constexpr int kGuardMs = 1000;
