@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editors/hardware_points/points_editor.h"
-#include "editors/hardware_points/ui/analog_dialog.h"
+#include "editors/points/points_editor.h"
+#include "editors/points/ui/analog_dialog.h"
 #include "fixtures/points/points_layout.h"
 #include "summary/ui/printout_win.h"
 #include "support/comma_locale.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "database/encodings.h"
-#include "editors/groups_general_directories/dir_dialog_core.h"
+#include "editors/directories/dir_dialog_core.h"
 
 namespace mt6 {
 

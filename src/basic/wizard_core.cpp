@@ -7,7 +7,7 @@
 #include "basic/phone_numbers.h"
 #include "database/defaults.h"
 #include "database/encodings.h"
-#include "editors/groups_general_directories/dir_dialog_core.h"
+#include "editors/directories/dir_dialog_core.h"
 
 namespace mt6 {
 

@@ -5,7 +5,7 @@
 
 #include "database/directory_codec.h"
 #include "database/encodings.h"
-#include "editors/hardware_points/analog_routines.h"
+#include "editors/points/analog_routines.h"
 #include "summary/warnings.h"
 
 namespace mt6 {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "database/records.h"
-#include "editors/hardware_points/list_text.h"
+#include "editors/hardware/list_text.h"
 #include "summary/summary_page.h"
 
 namespace mt6 {

@@ -9,9 +9,9 @@
 #include "database/directory_codec.h"
 #include "database/encodings.h"
 #include "database/point_types.h"
-#include "editors/hardware_points/analog_routines.h"
-#include "editors/hardware_points/calib_dialog.h"
-#include "editors/hardware_points/unit_dialog.h"
+#include "editors/points/analog_routines.h"
+#include "editors/points/calib_dialog.h"
+#include "editors/points/unit_dialog.h"
 
 namespace mt6::text {
 

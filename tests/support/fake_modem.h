@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "link/channel.h"
-#include "link/modem_model.h"
+#include "mt6sim/model/modem_model.h"
 #include "support/fake_clock.h"
 
 namespace mt6::test {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "link/channel.h"
-#include "link/unit_model.h"
+#include "mt6sim/model/unit_model.h"
 #include "support/fake_clock.h"
 
 namespace mt6::test {

@@ -1,6 +1,6 @@
 // mt6ctl lines directory A..F: a directory window's rows as it paints them, title first.
 
-#include "editors/groups_general_directories/dir_editor.h"
+#include "editors/directories/dir_editor.h"
 #include "lines.h"
 
 namespace mt6ctl {

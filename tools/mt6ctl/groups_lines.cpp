@@ -8,7 +8,7 @@
 // number when it is out of range; outputs and inputs are 0 for none. Groups 7 and 8 are
 // listed too, since the conflict checks read them.
 
-#include "editors/groups_general_directories/group_editor.h"
+#include "editors/groups/group_editor.h"
 #include "lines.h"
 
 namespace mt6ctl {

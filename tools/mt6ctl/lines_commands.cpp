@@ -9,7 +9,7 @@
 #include "cli.h"
 #include "command.h"
 #include "database/data_file.h"
-#include "editors/hardware_points/hardware_editor.h"
+#include "editors/hardware/hardware_editor.h"
 #include "lines.h"
 
 namespace mt6ctl {

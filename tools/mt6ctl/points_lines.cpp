@@ -1,7 +1,7 @@
 // mt6ctl lines points: the points window's lines as it paints them, the state column as
 // " ON " or "OFF ".
 
-#include "editors/hardware_points/points_editor.h"
+#include "editors/points/points_editor.h"
 #include "lines.h"
 
 namespace mt6ctl {

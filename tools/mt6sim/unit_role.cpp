@@ -17,7 +17,7 @@
 #include "database/numbers.h"
 #include "database/records.h"
 #include "database/safe_file.h"
-#include "link/unit_model.h"
+#include "mt6sim/model/unit_model.h"
 #include "link/wire_image.h"
 #include "pty.h"
 #include "sim.h"

@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "editors/groups_general_directories/ui/dir_win.h"
+#include "editors/directories/ui/dir_win.h"
 
 namespace mt6 {
 

@@ -1,0 +1,101 @@
+#include "editors/hardware/ui/hardware_win.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "database/command_ids.h"
+#include "editors/hardware/ui/hardware_dialogs.h"
+#include "widgets/ui/text_list_widget.h"
+
+namespace mt6 {
+
+HardwareWin::HardwareWin(EditorHost& host, bool outputs)
+    : EditorWindow(host, WindowKind::Hardware), editor_(outputs) {
+    setObjectName(outputs ? "OutputsWin" : "InputsWin");
+    setWindowTitle(QString::fromStdString(editor_.title()));
+
+    addCommand("E&xit and Save", [this] { CmWinExit(); });
+    addCommand("&Cancel", [this] { CmWinCancel(); });
+    QAction* edit = addCommand("&Edit Line", [this] { EditLine(); });
+
+    list_ = new TextListWidget(this);
+    list_->setObjectName("list");
+    setCentralWidget(list_);
+
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const bool narrow = avail.width() < 800;
+    list_->setFont(TextListWidget::listFont(this, narrow ? 8 : 10));
+    // The line height is that of "SIZETEST" in the chosen font; the window is 14 lines high.
+    const int lineHeight = QFontMetrics(list_->font()).boundingRect("SIZETEST").height();
+    const int width = narrow ? 620 : 720;
+    const int height = 14 * std::max(lineHeight, list_->lineHeight()) + menuBar()->sizeHint().height();
+    resize(width, height);
+    move(avail.x() + (avail.width() - width) / 2, avail.y() + std::max(0, avail.height() - height) / 3);
+
+    // Ten rows in a window sized for them: nothing to scroll.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setClickBand(2, 23);
+    auto* popupEdit = new QAction("Edit Line", this);
+    connect(popupEdit, &QAction::triggered, this, [this] { EditLine(); });
+    list_->setContextActions({popupEdit});
+    connect(list_, &TextListWidget::activated, this, [this](int) { EditLine(); });
+    connect(list_, &TextListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= HardwareEditor::kFirstRow) editor_.selected = row - HardwareEditor::kFirstRow;
+    });
+    (void)edit;
+}
+
+void HardwareWin::openWindow() {
+    open();
+    editor_.open(session(), prompter());
+    refresh();
+    list_->setCurrentRow(HardwareEditor::kFirstRow + editor_.selected);
+    list_->setFocus();
+}
+
+void HardwareWin::refresh() { list_->setLines(editor_.lines(session().db)); }
+
+void HardwareWin::sessionChanged(SessionEvent e) {
+    // The notes of the outputs follow the groups and the general record.
+    if (e == SessionEvent::DataChanged && !editing_) refresh();
+}
+
+void HardwareWin::EditLine() {
+    if (editing_) return;
+    editing_ = true;
+    editor_.beginEdit();
+    list_->setEnabled(false);
+    for (;;) {
+        editor_.beforeDialog(session().db);
+        auto dlg = MakeHardwareDialog(editor_.dialogKind(), editor_.selected, editor_.edit, editor_.extra,
+                                      session(), host().seams(), this);
+        if (runDialog)
+            runDialog(*dlg);
+        else
+            dlg->exec();
+        editor_.afterDialog(session().db);
+        const bool again = editor_.endEdit(dlg->typeChanged());
+        refresh();
+        if (!again) break;
+    }
+    list_->setEnabled(true);
+    editing_ = false;
+    list_->setFocus();
+}
+
+void RegisterHardwareCommands(EditorHost& host) {
+    for (bool outputs : {false, true}) {
+        host.setHandler(outputs ? CM_OUTPUTS : CM_INPUTS, [&host, outputs] {
+            auto* w = new HardwareWin(host, outputs);
+            w->openWindow();
+        });
+    }
+}
+
+}  // namespace mt6

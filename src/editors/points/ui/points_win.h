@@ -1,0 +1,48 @@
+#pragma once
+// "ALARM AND CONTROL POINT SUMMARY": the modeless list of the 30 points. Edit Line runs the
+// point dialogs; "E&xit and Save" stores the working copies, "&Cancel" drops them after asking.
+
+#include "editors/points/points_editor.h"
+#include "editors/points/ui/point_dialogs.h"
+#include "widgets/ui/editor_window.h"
+
+namespace mt6 {
+
+class TextListWidget;
+
+class PointsWin : public EditorWindow {
+    Q_OBJECT
+public:
+    explicit PointsWin(EditorHost& host, PointPlugins plugins = {});
+
+    // Registers, shows, then zeroes the special-function bytes and loads the copies.
+    void openWindow();
+
+    void CmWinExit() { requestClose(CloseKind::Ok); }
+    void CmWinCancel() { requestClose(CloseKind::Cancel); }
+    void EditLine();
+
+    PointsEditor& editor() { return editor_; }
+    TextListWidget* list() const { return list_; }
+    // Runs while a point dialog is open (tests answer it); the default runs it modally.
+    std::function<void(QDialog&)> runDialog;
+
+protected:
+    CloseResult close(CloseKind kind) override;
+    void sessionChanged(SessionEvent e) override;
+
+private:
+    // The copies realigned, then the lines drawn from them.
+    void refresh();
+    void fitLines();
+
+    PointsEditor editor_;
+    PointPlugins plugins_;
+    TextListWidget* list_ = nullptr;
+    bool editing_ = false;
+};
+
+// Points on the main window; the plug-ins reach the window's dialogs.
+void RegisterPointsCommands(EditorHost& host, PointPlugins plugins = {});
+
+}  // namespace mt6

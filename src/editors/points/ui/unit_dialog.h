@@ -1,0 +1,36 @@
+#pragma once
+// "SPOKEN UNITS": three drop-down lists and the phrase they give.
+
+#include <QDialog>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "editors/points/unit_dialog.h"
+#include "widgets/ui/editor_dialog.h"
+
+class QLabel;
+
+namespace mt6 {
+
+// Runs a dialog to its end; the default is exec(). Tests answer the dialog through it.
+using DialogRunner = std::function<void(QDialog&)>;
+void RunDialog(QDialog& d, const DialogRunner& run);
+
+class UnitDialog : public FormDialog<UnitForm> {
+public:
+    // Works on `codes` (prefix, unit, suffix), which the caller takes only after OK.
+    UnitDialog(std::array<uint8_t, 3>& codes, const Seams& seams, QWidget* parent);
+
+protected:
+    CloseResult close(CloseKind kind) override;
+
+private:
+    UnitDialogCore core_;
+};
+
+// The units dialog on a copy of `codes`; true and the codes taken when it ended with OK.
+bool RunUnitDialog(std::array<uint8_t, 3>& codes, const Seams& seams, QWidget* parent,
+                   const DialogRunner& run = {});
+
+}  // namespace mt6
