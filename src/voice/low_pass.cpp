@@ -233,16 +233,17 @@ const RunFunction Run = RunPlain;
 const DecimateFunction Decimate = DecimatePlain;
 #endif
 
-unsigned Threads() {
+}  // namespace
+
+unsigned ConverterThreads() {
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
 #if defined(__linux__)
+    // The processors this process may run on, which can be fewer than the machine has.
     cpu_set_t set;
     if (::sched_getaffinity(0, sizeof set, &set) == 0) cores = std::max(1, CPU_COUNT(&set));
 #endif
     return std::min(cores, 8u);
 }
-
-}  // namespace
 
 LowPassResampler::LowPassResampler(uint32_t rate) : rate_(std::max<uint32_t>(rate, 1)) {
     if (!needed()) return;
@@ -384,7 +385,7 @@ bool LowPassCoderInput(std::size_t frames, uint32_t rate, bool eightBit, std::si
             done += n1 - n0;
         }
     };
-    const unsigned parts = unsigned(std::clamp<std::size_t>(count / (16 * kStretch), 1, Threads()));
+    const unsigned parts = unsigned(std::clamp<std::size_t>(count / (16 * kStretch), 1, ConverterThreads()));
     std::vector<std::thread> running;
     for (unsigned j = 1; j < parts; ++j) {
         const std::size_t a = count * j / parts, b = count * (j + 1) / parts;

@@ -66,4 +66,8 @@ bool LowPassCoderInput(std::size_t frames, uint32_t rate, bool eightBit, std::si
                        const FrameFetch& fetch, std::vector<int16_t>& out,
                        const std::function<bool(std::size_t done)>& stop = {});
 
+// How many threads the converter spreads over: the processors this process may run on, at
+// most eight.
+unsigned ConverterThreads();
+
 }  // namespace mt6

@@ -15,9 +15,6 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include "database/safe_file.h"
 #include "voice/adpcm.h"
@@ -230,23 +227,12 @@ CoderState mend(const int16_t* input, uint8_t* out, const Part& p, CoderState tr
 
 // Below this many pairs (a second) a part would not pay for coding its start twice.
 constexpr std::size_t kMinPairsPerPart = 1u << 12;
-constexpr unsigned kMaxThreads = 8;
-
-unsigned processors() {
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-#if defined(__linux__)
-    // The processors this process may run on, which can be fewer than the machine has.
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) cores = std::max(1, CPU_COUNT(&set));
-#endif
-    return std::min(cores, kMaxThreads);
-}
 
 // As many threads as have a part for each of their lanes, each with as many parts as it has
 // lanes; a short recording gets fewer parts, down to one.
 unsigned defaultParts(std::size_t pairs) {
     const std::size_t most = std::max<std::size_t>(1, pairs / kMinPairsPerPart);
-    const std::size_t threads = std::clamp<std::size_t>(most / lanesPerThread(), 1, processors());
+    const std::size_t threads = std::clamp<std::size_t>(most / lanesPerThread(), 1, ConverterThreads());
     return unsigned(std::min(most, threads * lanesPerThread()));
 }
 
@@ -324,7 +310,7 @@ std::vector<uint8_t> EncodeVoxData(std::span<const int16_t> coderInput, unsigned
     // Each thread codes its own run of parts into their own bytes; the first part starts from
     // the true state, which is the guessed one.
     const unsigned threads =
-        unsigned(std::min<std::size_t>(processors(), (parts + lanesPerThread() - 1) / lanesPerThread()));
+        unsigned(std::min<std::size_t>(ConverterThreads(), (parts + lanesPerThread() - 1) / lanesPerThread()));
     {
         std::vector<std::thread> running;
         for (unsigned t = 1; t < threads; ++t) {
