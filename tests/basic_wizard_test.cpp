@@ -682,3 +682,84 @@ TEST_F(WizardFixture, RunBasicWizardQuestions) {
     CmRunWizard(s, q, [&](Session&, bool) { ++runs; });
     EXPECT_EQ(runs, 0);
 }
+
+// Back from every question of a full walk: a copy of the wizard steps back while the walk goes
+// on, and lands on the question before it with its alarm, output, directory and entry.
+TEST_F(WizardFixture, BackFromEveryQuestion) {
+    WizardCore w(s, false);
+    struct Where {
+        S state;
+        int number, directory, entry;
+    };
+    auto backTo = [&](Where want) {
+        SCOPED_TRACE(int(w.state()));
+        WizardCore b = w;
+        b.back();
+        EXPECT_EQ(b.state(), want.state);
+        if (want.number) {
+            EXPECT_EQ(b.number(), want.number);
+        }
+        EXPECT_EQ(b.directory(), want.directory);
+        EXPECT_EQ(b.entry(), want.entry);
+    };
+    backTo({S::AskAlarmCount, 0, 0, 0});
+    EXPECT_FALSE(w.question().backShown);
+    sel(w, 3);
+    backTo({S::AskAlarmCount, 0, 0, 0});
+    yes(w);
+    backTo({S::AskAlarmDirectories, 0, 0, 0});
+    next(w);
+    yes(w);
+    next(w);
+    backTo({S::AskAlarmDirectories, 0, 0, 0});  // from the input format
+    sel(w, 1);
+    backTo({S::AskInputFormat, 0, 0, 0});
+    yes(w);
+    backTo({S::AskDebounceScale, 0, 0, 0});
+    text(w, "3");
+    backTo({S::AskDebounceTime, 0, 0, 0});
+    sel(w, 2);
+    backTo({S::AskOutputCount, 0, 0, 0});
+    yes(w);
+    backTo({S::AskOutputType, 1, 0, 0});
+    text(w, "11");
+    backTo({S::AskOnCode, 1, 0, 0});
+    yes(w);
+    backTo({S::AskOutputScale, 1, 0, 0});
+    text(w, "7");
+    backTo({S::AskOutputTime, 1, 0, 0});  // output 1 is timed
+    next(w);
+    text(w, "21");
+    backTo({S::AskOnCode, 2, 0, 0});
+    text(w, "20");
+    backTo({S::AskOffCode, 2, 0, 0});  // the last output question
+    text(w, "5551234");
+    backTo({S::AskPhoneNumber, 0, 0, 0});
+    next(w);
+    backTo({S::AskAnotherNumber, 0, 0, 0});
+    text(w, "9");
+    backTo({S::AskCycleTimer, 0, 0, 0});
+    text(w, "1A");
+    backTo({S::AskAckCode, 0, 0, 0});
+    text(w, "2b");
+    ASSERT_EQ(w.directory(), 1);
+    backTo({S::AskAnotherNumber, 0, 0, 0});  // A's last number
+    text(w, "5559876");
+    backTo({S::AskPhoneNumber, 0, 1, 0});
+    yes(w);
+    backTo({S::AskPhoneNumber, 0, 1, 0});
+    text(w, "5550000");
+    next(w);
+    text(w, "30");
+    text(w, "3");
+    text(w, "4");
+    backTo({S::AskInterrogateCode, 0, 1, 1});
+    sel(w, 1);
+    backTo({S::AskRings, 0, 1, 1});
+    next(w);
+    backTo({S::AskCallProgress, 0, 1, 1});
+    text(w, "#55");
+    backTo({S::AskAccessCode, 0, 1, 1});
+    text(w, "*66");
+    backTo({S::AskModemEnableCode, 0, 1, 1});
+}
