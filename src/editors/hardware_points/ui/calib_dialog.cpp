@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editors/hardware_points/ui/unit_dialog.h"
+
 namespace mt6 {
 
 CalibDialog::CalibDialog(AnalogBuffer& buffer, Session& s, const Seams& seams, QWidget* parent)
@@ -129,9 +131,7 @@ CalibDialog::CalibDialog(AnalogBuffer& buffer, Session& s, const Seams& seams, Q
     v->addWidget(notice_);
     addOkCancel(v);
     push();
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
-    adjustSize();
-    setFixedSize(sizeHint().expandedTo(minimumSize()));
+    FitToCaption(*this);
 }
 
 bool CalibDialog::eventFilter(QObject* watched, QEvent* e) {

@@ -14,6 +14,12 @@ void RunDialog(QDialog& d, const DialogRunner& run) {
         d.exec();
 }
 
+void FitToCaption(QDialog& d) {
+    d.setMinimumWidth(d.fontMetrics().horizontalAdvance(d.windowTitle()) + 160);
+    d.adjustSize();
+    d.setFixedSize(d.sizeHint().expandedTo(d.minimumSize()));
+}
+
 UnitDialog::UnitDialog(std::array<uint8_t, 3>& codes, const Seams& seams, QWidget* parent)
     : FormDialog<UnitForm>(seams, parent), core_(codes) {
     form = core_.load();
@@ -53,9 +59,7 @@ UnitDialog::UnitDialog(std::array<uint8_t, 3>& codes, const Seams& seams, QWidge
     v->addLayout(grid);
     addOkCancel(v);
     push();
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
-    adjustSize();
-    setFixedSize(sizeHint().expandedTo(minimumSize()));
+    FitToCaption(*this);
 }
 
 CloseResult UnitDialog::close(CloseKind kind) {

@@ -16,6 +16,8 @@ namespace mt6 {
 // Runs a dialog to its end; the default is exec(). Tests answer the dialog through it.
 using DialogRunner = std::function<void(QDialog&)>;
 void RunDialog(QDialog& d, const DialogRunner& run);
+// Fixes a dialog's size to its layout, wide enough for its caption.
+void FitToCaption(QDialog& d);
 
 class UnitDialog : public FormDialog<UnitForm> {
 public:
