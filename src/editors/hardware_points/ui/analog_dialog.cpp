@@ -55,13 +55,8 @@ AnalogPointDialog::AnalogPointDialog(PointEdit edit, Session& s, const Seams& se
     });
     groupRow(grid);
     for (auto [caption, field, member] : {std::tuple{"High Alarm:", "highAlarm", &AnalogForm::highAlarm},
-                                          std::tuple{"Low Alarm:", "lowAlarm", &AnalogForm::lowAlarm}}) {
-        const int row = grid->rowCount();
-        grid->addWidget(new QLabel(caption, this), row, 0);
-        auto* value = new QLabel(this);
-        grid->addWidget(value, row, 1);
-        label(field, value, member);
-    }
+                                          std::tuple{"Low Alarm:", "lowAlarm", &AnalogForm::lowAlarm}})
+        label(field, AddValueRow(grid, caption, this), member);
     finishLayout(grid);
 }
 

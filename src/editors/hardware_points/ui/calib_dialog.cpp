@@ -24,12 +24,9 @@ CalibDialog::CalibDialog(AnalogBuffer& buffer, Session& s, const Seams& seams, Q
     auto editRow = [&](QGridLayout* grid, const char* caption, const char* field,
                        std::string CalibForm::*member) {
         const int row = grid->rowCount();
-        auto* label = new QLabel(caption, this);
         auto* edit = new QLineEdit(this);
         edit->setFixedWidth(editWidth);
-        label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1);
+        AddRow(grid, caption, edit);
         text(field, edit, member);
         edit->installEventFilter(this);
         edits_.push_back(edit);
@@ -73,24 +70,16 @@ CalibDialog::CalibDialog(AnalogBuffer& buffer, Session& s, const Seams& seams, Q
     editRow(decimalGrid, "High Setpoint", CalibCore::kHighSetpoint, &CalibForm::highSetpoint);
 
     auto* grid = new QGridLayout;
-    auto* hystLabel = new QLabel("Hysteresis", this);
     auto* hyst = new QComboBox(this);
     for (const char* t : kHysteresisTexts) hyst->addItem(t);
     hyst->setMaxVisibleItems(kHysteresisCount);
-    hystLabel->setBuddy(hyst);
-    grid->addWidget(hystLabel, 0, 0);
-    grid->addWidget(hyst, 0, 1);
+    AddRow(grid, "Hysteresis", hyst);
     choice(CalibCore::kHysteresis, hyst, &CalibForm::hysteresis);
     connect(hyst, &QComboBox::activated, this,
             [this](int pos) { act([&](CalibForm& f) { core_.chooseHysteresis(f, pos, prompter()); }); });
     for (auto [caption, field, member] : {std::tuple{"Low Reset", "lowReset", &CalibForm::lowReset},
-                                          std::tuple{"High Reset", "highReset", &CalibForm::highReset}}) {
-        const int row = grid->rowCount();
-        grid->addWidget(new QLabel(caption, this), row, 0);
-        auto* value = new QLabel(this);
-        grid->addWidget(value, row, 1);
-        label(field, value, member);
-    }
+                                          std::tuple{"High Reset", "highReset", &CalibForm::highReset}})
+        label(field, AddValueRow(grid, caption, this), member);
     mode->setWhatsThis(
         "Shows the binary values as counts (0 to 255) or as volts (0 to 5). The choice is kept in the "
         "settings file.");

@@ -76,13 +76,9 @@ QFont portFont(QWidget* w) {
 template <typename Form>
 QLineEdit* PointRows<Form>::editRow(QGridLayout* grid, const QString& label, const char* field, int length,
                                     std::string Form::*member) {
-    const int row = grid->rowCount();
-    auto* caption = new QLabel(label, this);
     auto* edit = new QLineEdit(this);
     edit->setMaxLength(length);
-    caption->setBuddy(edit);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(edit, row, 1);
+    AddRow(grid, label, edit);
     this->text(field, edit, member);
     if (field == std::string(PointDialogCore::kName)) this->help({{field, kNameHelp}});
     return edit;
@@ -119,14 +115,10 @@ void PointRows<Form>::alarmStateRow(QGridLayout* grid, const char* helpText) {
 template <typename Form>
 void PointRows<Form>::portRow(QGridLayout* grid, const QString& helpText,
                               std::function<bool(Form&, int line)> choose) {
-    const int row = grid->rowCount();
-    auto* caption = new QLabel("Selected I/O Port", this);
     auto* list = new QComboBox(this);
     list->setFont(portFont(this));
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the markers stay in sight
-    caption->setBuddy(list);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(list, row, 1);
+    AddRow(grid, "Selected I/O Port", list);
     this->choice(PointDialogCore::kPort, list, &Form::port, &Form::ports);
     this->help({{PointDialogCore::kPort, helpText}});
     this->onChoice(list, [this, choose](int line) {
@@ -137,13 +129,9 @@ void PointRows<Form>::portRow(QGridLayout* grid, const QString& helpText,
 
 template <typename Form>
 void PointRows<Form>::groupRow(QGridLayout* grid) {
-    const int row = grid->rowCount();
-    auto* caption = new QLabel("Using Group", this);
     auto* list = new QComboBox(this);
     for (const char* g : {"1", "2", "3", "4", "5", "6"}) list->addItem(g);
-    caption->setBuddy(list);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(list, row, 1);
+    AddRow(grid, "Using Group", list);
     this->choice("group", list, &Form::group);
     this->help({{"group", kGroupHelp}});
 }
