@@ -763,3 +763,62 @@ TEST_F(WizardFixture, BackFromEveryQuestion) {
     text(w, "*66");
     backTo({S::AskModemEnableCode, 0, 1, 1});
 }
+
+// Directory B's Acknowledge and Interrogate codes against every code they are compared with:
+// the other directory's codes ask, the unit's Access and Modem Enable codes refuse.
+TEST_F(WizardFixture, DirectoryCodesAgainstEveryOtherCode) {
+    SetCode(s.db.gen.accessCode, "55");
+    SetCode(s.db.gen.modemEnableCode, "66");
+    WizardCore w(s, true);
+    sel(w, 2);
+    yes(w);
+    next(w);
+    yes(w);  // alarm 2 on B
+    sel(w, 0);
+    next(w);
+    next(w);
+    sel(w, 0);
+    codesOf(w, "11", "22");
+    ASSERT_EQ(w.directory(), 1);
+    text(w, "4");
+    const std::string ack = "The Acknowledge Code [", intc = "The Interrogate Code [";
+    const std::string both = ".  Both actions will occur with this code. Is this what you want?";
+    const std::string cannot = ".  These codes cannot be the same.";
+    struct Case {
+        S state;
+        std::string typed, message;
+        bool asks;
+    };
+    const Case cases[] = {
+        {S::AskAckCode, "22",
+         ack + "22] for Directory B is the same as the Interrogate Code for Directory A" + both, true},
+        {S::AskAckCode, "66",
+         ack + "66] for Directory B is the same as the Modem Enable Code for remote data access" + cannot,
+         false},
+        {S::AskAckCode, "55", ack + "55] for Directory B is the same as the Access Code" + cannot, false},
+        {S::AskInterrogateCode, "11",
+         intc + "11] for Directory B is the same as the Acknowledge Code for Directory A" + both, true},
+        {S::AskInterrogateCode, "33",
+         intc + "33] for Directory B is the same as the Acknowledge Code for Directory B" + both, true},
+        {S::AskInterrogateCode, "66",
+         intc + "66] for Directory B is the same as the Modem Enable Code for remote data access" + cannot,
+         false},
+        {S::AskInterrogateCode, "55", intc + "55] for Directory B is the same as the Access Code" + cannot,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (w.state() != c.state) text(w, "33");  // B's Acknowledge code, then on
+        ASSERT_EQ(w.state(), c.state);
+        if (c.asks)
+            warn(c.message, Answer::No);
+        else
+            error(c.message);
+        EXPECT_EQ(text(w, c.typed), Step::Refused);
+        EXPECT_EQ(w.state(), c.state);
+    }
+    warn(intc + "11] for Directory B is the same as the Acknowledge Code for Directory A" + both,
+         Answer::Yes);
+    EXPECT_EQ(text(w, "11"), Step::Moved) << "Yes takes the clashing code";
+    EXPECT_EQ(w.state(), S::AskRings);
+}

@@ -712,41 +712,25 @@ bool WizardCore::compareCodes(CodeKind kind, const std::string& code, Prompter& 
     const std::string cannot = "  These codes cannot be the same.";
     switch (kind) {
         case CodeKind::Ack:
-            begin = "The Acknowledge Code [" + code + "] for Directory " + x + " is the same as the ";
-            rows = {
-                {typed(work_.group[1 - dir_].ackCode),
-                 "Acknowledge Code for Directory " + o +
-                     ".  Both Directories will be acknowledged with the same code.  Is this what you want?",
-                 true},
-                {intA,
-                 "Interrogate Code for Directory A.  Both actions will occur with this code. Is this what "
-                 "you want?",
-                 true},
-                {intB,
-                 "Interrogate Code for Directory B.  Both actions will occur with this code. Is this what "
-                 "you want?",
-                 true},
-                {modem, "Modem Enable Code for remote data access." + cannot, false},
-                {access, "Access Code." + cannot, false}};
+        case CodeKind::Interrogate: {
+            // Each is compared with the same codes as the other, the other way round.
+            const bool isAck = kind == CodeKind::Ack;
+            const std::string self = isAck ? "Acknowledge" : "Interrogate";
+            const std::string other = isAck ? "Interrogate" : "Acknowledge";
+            const GroupRecord& g = work_.group[1 - dir_];
+            const std::string both = ".  Both actions will occur with this code. Is this what you want?";
+            begin = "The " + self + " Code [" + code + "] for Directory " + x + " is the same as the ";
+            rows = {{typed(isAck ? g.ackCode : g.interrogateCode),
+                     self + " Code for Directory " + o + ".  Both Directories will be " +
+                         (isAck ? "acknowledged" : "interrogated") +
+                         " with the same code.  Is this what you want?",
+                     true},
+                    {isAck ? intA : ackA, other + " Code for Directory A" + both, true},
+                    {isAck ? intB : ackB, other + " Code for Directory B" + both, true},
+                    {modem, "Modem Enable Code for remote data access." + cannot, false},
+                    {access, "Access Code." + cannot, false}};
             break;
-        case CodeKind::Interrogate:
-            begin = "The Interrogate Code [" + code + "] for Directory " + x + " is the same as the ";
-            rows = {
-                {typed(work_.group[1 - dir_].interrogateCode),
-                 "Interrogate Code for Directory " + o +
-                     ".  Both Directories will be interrogated with the same code.  Is this what you want?",
-                 true},
-                {ackA,
-                 "Acknowledge Code for Directory A.  Both actions will occur with this code. Is this what "
-                 "you want?",
-                 true},
-                {ackB,
-                 "Acknowledge Code for Directory B.  Both actions will occur with this code. Is this what "
-                 "you want?",
-                 true},
-                {modem, "Modem Enable Code for remote data access." + cannot, false},
-                {access, "Access Code." + cannot, false}};
-            break;
+        }
         case CodeKind::Access:
         case CodeKind::ModemEnable:
             begin = (kind == CodeKind::Access ? "The Access Code [" : "The Modem Enable Code [") + code +
