@@ -78,6 +78,17 @@ struct WizardFixture : ::testing::Test {
         }
         sel(w, outputs);
     }
+    // Two alarms, the second moved to B, Normally High, debounce kept, `outputs` outputs.
+    void secondAlarmOnB(WizardCore& w, int outputs = 0) {
+        sel(w, 2);
+        yes(w);
+        next(w);
+        yes(w);
+        sel(w, 0);
+        next(w);
+        next(w);
+        sel(w, outputs);
+    }
     void codesOf(WizardCore& w, const std::string& ack, const std::string& intc) {
         ASSERT_EQ(w.state(), S::AskCycleTimer);
         text(w, "4");
@@ -337,14 +348,7 @@ TEST_F(WizardFixture, TwentiethNumberAndRoom) {
 
 TEST_F(WizardFixture, CodeChecks) {
     WizardCore w(s, true);
-    sel(w, 2);
-    yes(w);
-    next(w);  // alarm 1 stays on A
-    yes(w);   // alarm 2 on B
-    sel(w, 0);
-    next(w);
-    next(w);
-    sel(w, 0);
+    secondAlarmOnB(w);
     ASSERT_EQ(w.state(), S::AskCycleTimer);
     text(w, "4");
     error("Invalid digit found in the Acknowledge code, use 0-9, *, #, A, B, C and D only.");
@@ -466,14 +470,7 @@ TEST_F(WizardFixture, ExitFirstAndAtModemTimer) {
 
 TEST_F(WizardFixture, BackWithoutPhoneNumbers) {
     WizardCore w(s, true);
-    sel(w, 2);
-    yes(w);
-    next(w);
-    yes(w);  // alarm 2 on B
-    sel(w, 0);
-    next(w);
-    next(w);
-    sel(w, 1);
+    secondAlarmOnB(w, 1);
     next(w);
     text(w, "1");
     text(w, "2");  // output 1: ON/OFF, last question AskOffCode
@@ -497,14 +494,7 @@ TEST_F(WizardFixture, BackWithoutPhoneNumbers) {
 
 TEST_F(WizardFixture, BackThroughThePhoneNumbers) {
     WizardCore w(s, false);
-    sel(w, 2);
-    yes(w);
-    next(w);
-    yes(w);  // alarm 2 on B
-    sel(w, 0);
-    next(w);
-    next(w);
-    sel(w, 0);
+    secondAlarmOnB(w);
     w.back();
     EXPECT_EQ(w.state(), S::AskOutputCount) << "first entry of A without outputs";
     sel(w, 0);
@@ -770,14 +760,7 @@ TEST_F(WizardFixture, DirectoryCodesAgainstEveryOtherCode) {
     SetCode(s.db.gen.accessCode, "55");
     SetCode(s.db.gen.modemEnableCode, "66");
     WizardCore w(s, true);
-    sel(w, 2);
-    yes(w);
-    next(w);
-    yes(w);  // alarm 2 on B
-    sel(w, 0);
-    next(w);
-    next(w);
-    sel(w, 0);
+    secondAlarmOnB(w);
     codesOf(w, "11", "22");
     ASSERT_EQ(w.directory(), 1);
     text(w, "4");
