@@ -78,6 +78,17 @@ struct WizardFixture : ::testing::Test {
         }
         sel(w, outputs);
     }
+    // Two alarms, the second moved to B, Normally High, debounce kept, `outputs` outputs.
+    void secondAlarmOnB(WizardCore& w, int outputs = 0) {
+        sel(w, 2);
+        yes(w);
+        next(w);
+        yes(w);
+        sel(w, 0);
+        next(w);
+        next(w);
+        sel(w, outputs);
+    }
     void codesOf(WizardCore& w, const std::string& ack, const std::string& intc) {
         ASSERT_EQ(w.state(), S::AskCycleTimer);
         text(w, "4");
@@ -337,14 +348,7 @@ TEST_F(WizardFixture, TwentiethNumberAndRoom) {
 
 TEST_F(WizardFixture, CodeChecks) {
     WizardCore w(s, true);
-    sel(w, 2);
-    yes(w);
-    next(w);  // alarm 1 stays on A
-    yes(w);   // alarm 2 on B
-    sel(w, 0);
-    next(w);
-    next(w);
-    sel(w, 0);
+    secondAlarmOnB(w);
     ASSERT_EQ(w.state(), S::AskCycleTimer);
     text(w, "4");
     error("Invalid digit found in the Acknowledge code, use 0-9, *, #, A, B, C and D only.");
@@ -466,14 +470,7 @@ TEST_F(WizardFixture, ExitFirstAndAtModemTimer) {
 
 TEST_F(WizardFixture, BackWithoutPhoneNumbers) {
     WizardCore w(s, true);
-    sel(w, 2);
-    yes(w);
-    next(w);
-    yes(w);  // alarm 2 on B
-    sel(w, 0);
-    next(w);
-    next(w);
-    sel(w, 1);
+    secondAlarmOnB(w, 1);
     next(w);
     text(w, "1");
     text(w, "2");  // output 1: ON/OFF, last question AskOffCode
@@ -497,14 +494,7 @@ TEST_F(WizardFixture, BackWithoutPhoneNumbers) {
 
 TEST_F(WizardFixture, BackThroughThePhoneNumbers) {
     WizardCore w(s, false);
-    sel(w, 2);
-    yes(w);
-    next(w);
-    yes(w);  // alarm 2 on B
-    sel(w, 0);
-    next(w);
-    next(w);
-    sel(w, 0);
+    secondAlarmOnB(w);
     w.back();
     EXPECT_EQ(w.state(), S::AskOutputCount) << "first entry of A without outputs";
     sel(w, 0);
@@ -681,4 +671,137 @@ TEST_F(WizardFixture, RunBasicWizardQuestions) {
     int runs = 0;
     CmRunWizard(s, q, [&](Session&, bool) { ++runs; });
     EXPECT_EQ(runs, 0);
+}
+
+// Back from every question of a full walk: a copy of the wizard steps back while the walk goes
+// on, and lands on the question before it with its alarm, output, directory and entry.
+TEST_F(WizardFixture, BackFromEveryQuestion) {
+    WizardCore w(s, false);
+    struct Where {
+        S state;
+        int number, directory, entry;
+    };
+    auto backTo = [&](Where want) {
+        SCOPED_TRACE(int(w.state()));
+        WizardCore b = w;
+        b.back();
+        EXPECT_EQ(b.state(), want.state);
+        if (want.number) {
+            EXPECT_EQ(b.number(), want.number);
+        }
+        EXPECT_EQ(b.directory(), want.directory);
+        EXPECT_EQ(b.entry(), want.entry);
+    };
+    backTo({S::AskAlarmCount, 0, 0, 0});
+    EXPECT_FALSE(w.question().backShown);
+    sel(w, 3);
+    backTo({S::AskAlarmCount, 0, 0, 0});
+    yes(w);
+    backTo({S::AskAlarmDirectories, 0, 0, 0});
+    next(w);
+    yes(w);
+    next(w);
+    backTo({S::AskAlarmDirectories, 0, 0, 0});  // from the input format
+    sel(w, 1);
+    backTo({S::AskInputFormat, 0, 0, 0});
+    yes(w);
+    backTo({S::AskDebounceScale, 0, 0, 0});
+    text(w, "3");
+    backTo({S::AskDebounceTime, 0, 0, 0});
+    sel(w, 2);
+    backTo({S::AskOutputCount, 0, 0, 0});
+    yes(w);
+    backTo({S::AskOutputType, 1, 0, 0});
+    text(w, "11");
+    backTo({S::AskOnCode, 1, 0, 0});
+    yes(w);
+    backTo({S::AskOutputScale, 1, 0, 0});
+    text(w, "7");
+    backTo({S::AskOutputTime, 1, 0, 0});  // output 1 is timed
+    next(w);
+    text(w, "21");
+    backTo({S::AskOnCode, 2, 0, 0});
+    text(w, "20");
+    backTo({S::AskOffCode, 2, 0, 0});  // the last output question
+    text(w, "5551234");
+    backTo({S::AskPhoneNumber, 0, 0, 0});
+    next(w);
+    backTo({S::AskAnotherNumber, 0, 0, 0});
+    text(w, "9");
+    backTo({S::AskCycleTimer, 0, 0, 0});
+    text(w, "1A");
+    backTo({S::AskAckCode, 0, 0, 0});
+    text(w, "2b");
+    ASSERT_EQ(w.directory(), 1);
+    backTo({S::AskAnotherNumber, 0, 0, 0});  // A's last number
+    text(w, "5559876");
+    backTo({S::AskPhoneNumber, 0, 1, 0});
+    yes(w);
+    backTo({S::AskPhoneNumber, 0, 1, 0});
+    text(w, "5550000");
+    next(w);
+    text(w, "30");
+    text(w, "3");
+    text(w, "4");
+    backTo({S::AskInterrogateCode, 0, 1, 1});
+    sel(w, 1);
+    backTo({S::AskRings, 0, 1, 1});
+    next(w);
+    backTo({S::AskCallProgress, 0, 1, 1});
+    text(w, "#55");
+    backTo({S::AskAccessCode, 0, 1, 1});
+    text(w, "*66");
+    backTo({S::AskModemEnableCode, 0, 1, 1});
+}
+
+// Directory B's Acknowledge and Interrogate codes against every code they are compared with:
+// the other directory's codes ask, the unit's Access and Modem Enable codes refuse.
+TEST_F(WizardFixture, DirectoryCodesAgainstEveryOtherCode) {
+    SetCode(s.db.gen.accessCode, "55");
+    SetCode(s.db.gen.modemEnableCode, "66");
+    WizardCore w(s, true);
+    secondAlarmOnB(w);
+    codesOf(w, "11", "22");
+    ASSERT_EQ(w.directory(), 1);
+    text(w, "4");
+    const std::string ack = "The Acknowledge Code [", intc = "The Interrogate Code [";
+    const std::string both = ".  Both actions will occur with this code. Is this what you want?";
+    const std::string cannot = ".  These codes cannot be the same.";
+    struct Case {
+        S state;
+        std::string typed, message;
+        bool asks;
+    };
+    const Case cases[] = {
+        {S::AskAckCode, "22",
+         ack + "22] for Directory B is the same as the Interrogate Code for Directory A" + both, true},
+        {S::AskAckCode, "66",
+         ack + "66] for Directory B is the same as the Modem Enable Code for remote data access" + cannot,
+         false},
+        {S::AskAckCode, "55", ack + "55] for Directory B is the same as the Access Code" + cannot, false},
+        {S::AskInterrogateCode, "11",
+         intc + "11] for Directory B is the same as the Acknowledge Code for Directory A" + both, true},
+        {S::AskInterrogateCode, "33",
+         intc + "33] for Directory B is the same as the Acknowledge Code for Directory B" + both, true},
+        {S::AskInterrogateCode, "66",
+         intc + "66] for Directory B is the same as the Modem Enable Code for remote data access" + cannot,
+         false},
+        {S::AskInterrogateCode, "55", intc + "55] for Directory B is the same as the Access Code" + cannot,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (w.state() != c.state) text(w, "33");  // B's Acknowledge code, then on
+        ASSERT_EQ(w.state(), c.state);
+        if (c.asks)
+            warn(c.message, Answer::No);
+        else
+            error(c.message);
+        EXPECT_EQ(text(w, c.typed), Step::Refused);
+        EXPECT_EQ(w.state(), c.state);
+    }
+    warn(intc + "11] for Directory B is the same as the Acknowledge Code for Directory A" + both,
+         Answer::Yes);
+    EXPECT_EQ(text(w, "11"), Step::Moved) << "Yes takes the clashing code";
+    EXPECT_EQ(w.state(), S::AskRings);
 }

@@ -516,8 +516,9 @@ TEST_F(CellPhoneTest, WriteTakesTheServiceCodeFromTheSettings) {
 
     for (const char* bad : {"12345", "12345\r\nAT$KWMSID=0000000000", ""}) {
         session.settings.cellServiceCode = bad;
-        prompter.expect(
-            "ERROR", "The service programming code ([Cellphone] ServiceCode in mt6.ini) must be 6 digits.", Buttons::Ok, Icon::Stop);
+        prompter.expect("ERROR",
+                        "The service programming code ([Cellphone] ServiceCode in mt6.ini) must be 6 digits.",
+                        Buttons::Ok, Icon::Stop);
         module.heard.clear();
         phone->CmSendMIN();
         EXPECT_FALSE(phone->writing());
@@ -528,7 +529,8 @@ TEST_F(CellPhoneTest, WriteTakesTheServiceCodeFromTheSettings) {
 TEST_F(CellPhoneTest, ReadBackThatDiffersEndsTheWrite) {
     module.storesMin = false;  // keeps 5551230000
     phone->form.min = phone->form.mdn = "5551234567";
-    prompter.expect("ERROR", "MIN check failed!  Written MIN = 5551234567, Read MIN = 5551230000.", Buttons::Ok, Icon::Stop);
+    prompter.expect("ERROR", "MIN check failed!  Written MIN = 5551234567, Read MIN = 5551230000.",
+                    Buttons::Ok, Icon::Stop);
     phone->CmSendMIN();
     run();
     EXPECT_EQ(heard("AT$KWDIR?"), 0);
@@ -538,7 +540,8 @@ TEST_F(CellPhoneTest, ReadBackThatDiffersEndsTheWrite) {
     module = FakeModule{};
     module.storesMdn = false;
     module.answers["AT$KWDIR?"] = "$KWDIR: 555-98X";
-    prompter.expect("ERROR", "MDN check failed!  Written MDN = 5551234567, Read MDN = 555-98X.", Buttons::Ok, Icon::Stop);
+    prompter.expect("ERROR", "MDN check failed!  Written MDN = 5551234567, Read MDN = 555-98X.", Buttons::Ok,
+                    Icon::Stop);
     phone->CmSendMIN();
     run();
     EXPECT_EQ(f().status, "Checking MDN number in module.");
@@ -752,6 +755,30 @@ TEST_F(CellPhoneTest, WriteWaitsOneTickAfterStoppingThePolling) {
     EXPECT_FALSE(f().portEnabled);
 }
 
+// Ticking Poll RSSI during a write's read-back: the write skips a tick and goes on, and the
+// polling follows it.
+TEST_F(CellPhoneTest, PollingTickedDuringAWriteFollowsIt) {
+    phone->form.min = phone->form.mdn = "5551234567";
+    phone->CmSendMIN();
+    for (int i = 0; i < 40 && f().status != "MIN check passed."; ++i) tick();
+    ASSERT_EQ(f().status, "MIN check passed.");
+    ASSERT_TRUE(f().pollEnabled);
+    phone->form.poll = true;
+    phone->CmStartPolling();
+    EXPECT_TRUE(phone->writing());
+    EXPECT_FALSE(phone->CanClose());
+    module.heard.clear();
+    tick();
+    EXPECT_TRUE(module.heard.empty());
+    EXPECT_EQ(f().status, "MIN check passed.");
+    run();
+    EXPECT_EQ(f().status, "MDN check passed.");
+    EXPECT_EQ(heard("AT$KWDIR?"), 1);
+    EXPECT_EQ(heard("AT+CSQ?"), 1) << "sent in the tick that ended the write";
+    EXPECT_TRUE(phone->polling());
+    EXPECT_TRUE(phone->CanClose());
+}
+
 TEST_F(CellPhoneTest, SlowAnswersAreWaitedForUntilTheAttemptsRunOut) {
     // Answers that take 1.5 s come after the tick that looks for them.
     channel.setPeer([this](const std::string& w, int baud) {
@@ -767,13 +794,15 @@ TEST_F(CellPhoneTest, SlowAnswersAreWaitedForUntilTheAttemptsRunOut) {
 
 TEST_F(CellPhoneTest, PortFailuresAreReported) {
     channel.failOpens("no permission to open /dev/fakecom1.");
-    prompter.expect("", "Error opening COM port\n\nno permission to open /dev/fakecom1.", Buttons::Ok, Icon::Stop);
+    prompter.expect("", "Error opening COM port\n\nno permission to open /dev/fakecom1.", Buttons::Ok,
+                    Icon::Stop);
     phone->CmStartReading();
     EXPECT_FALSE(phone->reading());
     EXPECT_EQ(f().status, "COM port failure.");
     EXPECT_TRUE(f().readEnabled);
 
-    prompter.expect("", "Error opening COM port\n\nno permission to open /dev/fakecom1.", Buttons::Ok, Icon::Stop);
+    prompter.expect("", "Error opening COM port\n\nno permission to open /dev/fakecom1.", Buttons::Ok,
+                    Icon::Stop);
     phone->form.poll = true;
     phone->CmStartPolling();
     EXPECT_FALSE(phone->polling());

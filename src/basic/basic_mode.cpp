@@ -155,6 +155,13 @@ const std::vector<std::string>& ruleLines() {
     return lines;
 }
 
+// The lines before the rules, the rules, and the lines after them.
+std::vector<std::string> withRules(std::vector<std::string> v, std::initializer_list<const char*> after) {
+    for (const auto& l : ruleLines()) v.push_back(l);
+    for (const char* l : after) v.push_back(l);
+    return v;
+}
+
 }  // namespace
 
 const std::vector<std::string>& SimpleRulesLines() {
@@ -164,23 +171,22 @@ const std::vector<std::string>& SimpleRulesLines() {
             "Advanced mode. ",
             "This simplified method has the following rules:",
         };
-        for (const auto& l : ruleLines()) v.push_back(l);
-        for (const char* l : {
-                 "Converting an Advanced configuration to a Basic configuration destroys all old information "
-                 "in the "
-                 "database except",
-                 "for the Directories which can be left in Advanced mode if required.",
-                 "Changing from Basic to Advanced has no effect on the database so it is possible create a "
-                 "configuration with in Basic",
-                 "mode and then change to Advanced to add more features.",
-                 "All of the settings that are shown in Basic mode can also be programmed remotely by "
-                 "calling the "
-                 "unit with a ",
-                 "pushbutton telephone set capable of sending DTMF (TouchTone) digits.",
-                 "Voice message programming and cell phone interrogation are available in either mode.",
-             })
-            v.push_back(l);
-        return v;
+        return withRules(
+            std::move(v),
+            {
+                "Converting an Advanced configuration to a Basic configuration destroys all old information "
+                "in the "
+                "database except",
+                "for the Directories which can be left in Advanced mode if required.",
+                "Changing from Basic to Advanced has no effect on the database so it is possible create a "
+                "configuration with in Basic",
+                "mode and then change to Advanced to add more features.",
+                "All of the settings that are shown in Basic mode can also be programmed remotely by "
+                "calling the "
+                "unit with a ",
+                "pushbutton telephone set capable of sending DTMF (TouchTone) digits.",
+                "Voice message programming and cell phone interrogation are available in either mode.",
+            });
     }();
     return lines;
 }
@@ -195,20 +201,19 @@ const std::vector<std::string>& AdvancedRulesLines() {
             "Groups.",
             "This simplified Basic method has the following rules:",
         };
-        for (const auto& l : ruleLines()) v.push_back(l);
-        for (const char* l : {
-                 "The items listed above can be remotely editied with a DTMF (TouchTone) phone only if the "
-                 "unit was "
-                 "programmed",
-                 "in Basic mode.",
-                 "Voice messages, Directories, Call Progress enable, Rings to answer and the Access code can "
-                 "be "
-                 "remotely edited in",
-                 "either mode.",
-                 "Converting a Basic configuration to Advanced leaves all of the data intact.",
-             })
-            v.push_back(l);
-        return v;
+        return withRules(
+            std::move(v),
+            {
+                "The items listed above can be remotely editied with a DTMF (TouchTone) phone only if the "
+                "unit was "
+                "programmed",
+                "in Basic mode.",
+                "Voice messages, Directories, Call Progress enable, Rings to answer and the Access code can "
+                "be "
+                "remotely edited in",
+                "either mode.",
+                "Converting a Basic configuration to Advanced leaves all of the data intact.",
+            });
     }();
     return lines;
 }

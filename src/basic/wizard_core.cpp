@@ -66,166 +66,488 @@ int WizardCore::mixture() const {
     return b ? 1 : 0;
 }
 
-WizardQuestion WizardCore::question() const {
-    WizardQuestion q;
-    q.backShown = state_ != WizardState::AskAlarmCount;
-    const std::string n = std::to_string(n_);
-    const std::string x = letter(dir_);
-    auto edit = [&q](std::string text, int maxLength) {
-        q.control = WizardControl::Edit;
-        q.text = std::move(text);
-        q.maxLength = maxLength;
-        q.focus = "501";
-    };
-    auto list = [&q](bool wide, std::vector<std::string> items, int selected) {
-        q.control = wide ? WizardControl::WideList : WizardControl::NarrowList;
-        q.items = std::move(items);
-        q.selected = selected;
-        q.focus = wide ? "401" : "402";
-    };
-    auto yes = [&q](bool focusYes) {
-        q.control = WizardControl::Yes;
-        q.focus = focusYes ? "703" : "701";
-    };
-    const std::string scaleMinutes = "Do you want the time scale to be minutes instead?";
-    const std::string scaleSeconds = "Do you want the time scale to be seconds instead?";
-    switch (state_) {
-        case WizardState::AskAlarmCount:
-            q.question = "How many Alarms would you like to have?";
-            list(false, {"None", "1", "2", "3", "4", "5", "6", "7", "8"}, alarmCount_);
-            break;
-        case WizardState::AskAlarmDirectories:
-            switch (mixture()) {
-                case 2:
-                    q.top = "There is a mixture of Alarms using Directories A and B.";
-                    q.question = "Do you want to set them all to use Directory A?";
-                    break;
-                case 1:
-                    q.top = "All of the Alarms are set to use Directory B.";
-                    q.question = "Do you want to use Directory A as well?";
-                    break;
-                default:
-                    q.top = "All of the Alarms are set to use Directory A.";
-                    q.question = "Do you want to use Directory B as well?";
-            }
-            yes(true);
-            break;
-        case WizardState::AskAlarmDirectory: {
-            const bool a = work_.alm[n_ - 1].groupMask == 1;
-            q.top = "Alarm " + n + " is using Directory " + (a ? "A." : "B.");
-            q.question = std::string("Do you want this alarm to use ") + (a ? "B" : "A") + " instead?";
-            yes(true);
-            break;
-        }
-        case WizardState::AskInputFormat: {
-            q.question = "Select what type of input format should be used?";
-            const bool latched = work_.alm[0].latched != 0;
-            const bool low = (work_.hardware[0].kind & kInputPolarityBit) != 0;
-            list(true, {"Normally High", "Normally Low", "Normally High, Latching", "Normally Low, Latching"},
-                 (latched ? 2 : 0) + (low ? 1 : 0));
-            break;
-        }
-        case WizardState::AskDebounceScale:
-            q.top = debounceMinutes() ? "The Debounce time scale is set for minutes."
-                                      : "The Debounce time scale is set for seconds.";
-            q.question = debounceMinutes() ? scaleSeconds : scaleMinutes;
-            yes(false);
-            break;
-        case WizardState::AskDebounceTime: {
-            const uint16_t d = work_.hardware[0].debounce;
-            q.question = debounceMinutes() ? "Enter the number of minutes that the input will be debounced."
-                                           : "Enter the number of seconds that the input will be debounced.";
-            edit(std::to_string(debounceMinutes() ? d : d / 40), 8);
-            break;
-        }
-        case WizardState::AskOutputCount:
-            q.question = "How many Outputs will you be using?";
-            list(false, {"None", "1", "2", "3"}, outputCount_);
-            break;
-        case WizardState::AskOutputType:
-            q.top = "Output " + n + (timed(n_) ? " is set as a Timed type." : " is set as an ON/OFF type.");
-            q.question =
-                timed(n_) ? "Do you want it to be an ON/OFF output?" : "Do you want it to be a Timed output?";
-            yes(false);
-            break;
-        case WizardState::AskOnCode:
-            q.question = "Enter the DTMF ON code for Output " + n;
-            edit(typed(output(n_).code), 7);
-            break;
-        case WizardState::AskOffCode:
-            q.question = "Enter the DTMF OFF code for Output " + n;
-            edit(typed(output(n_).offCode), 7);
-            break;
-        case WizardState::AskOutputScale:
-            q.top = "The time scale for Output " + n +
-                    (outputMinutes(n_) ? " is set to minutes." : " is set to seconds.");
-            q.question = outputMinutes(n_) ? scaleSeconds : scaleMinutes;
-            yes(false);
-            break;
-        case WizardState::AskOutputTime: {
-            const uint16_t t = outputSlot(n_).timer;
-            if (outputMinutes(n_)) {
-                q.question = "Enter the number of minutes that Output " + n + " will be on";
-                edit(t == 0 ? std::string() : std::to_string(t), 8);
-            } else {
-                q.question = "Enter the number of seconds that Output " + n + " will be on";
-                edit(std::to_string(t / 40), 8);
-            }
-            break;
-        }
-        case WizardState::AskPhoneNumber:
-            q.question = std::string("Enter the ") + kOrdinals[entry_] + " phone number in Directory " + x;
-            edit(phones_[std::size_t(dir_)][std::size_t(entry_)], 40);
-            break;
-        case WizardState::AskAnotherNumber:
-            q.question = "Do you want to add another phone number to Directory " + x + "?";
-            yes(true);
-            q.focus = "703";
-            break;
-        case WizardState::AskCycleTimer:
-            q.question = "How many minutes would you like between callout cycles for Directory " + x + "?";
-            edit(std::to_string(work_.group[dir_].shortTimer), 8);
-            break;
-        case WizardState::AskAckCode:
-            q.question = "What Acknowledge code would you like for Directory " + x + "?";
-            edit(typed(work_.group[dir_].ackCode), 7);
-            break;
-        case WizardState::AskInterrogateCode:
-            q.question = alarmCount_ == 0
-                             ? "What Interrogate code would you like for the output controls in Directory A"
-                             : "What Interrogate code would you like for Directory " + x + "?";
-            edit(typed(work_.group[dir_].interrogateCode), 7);
-            break;
-        case WizardState::AskRings: {
-            q.question = "How many rings before an incoming call is answered?";
-            const int r = work_.gen.ringsBeforeAnswer;
-            list(false, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, r >= 1 && r <= 9 ? r - 1 : -1);
-            break;
-        }
-        case WizardState::AskCallProgress:
-            q.question = work_.gen.callProgress ? "Call Progress is enabled, do you want to disable it?"
-                                                : "Call Progress is disabled, do you want to enable it?";
-            yes(true);
-            break;
-        case WizardState::AskAccessCode:
-            q.question = "What Access code would you like for the unit?";
-            edit(typed(work_.gen.accessCode), 7);
-            break;
-        case WizardState::AskModemEnableCode:
-            q.question = "What Modem Enable code would you like for the unit?";
-            edit(typed(work_.gen.modemEnableCode), 7);
-            break;
-        case WizardState::AskModemTimer:
-            q.question = "What Modem Timer value (seconds) would you like for the unit?";
-            edit(std::to_string(outputSlot(4).timer / 40), 8);
-            break;
+namespace {
+
+using S = WizardState;
+using Step = WizardCore::Step;
+
+const char* const kScaleMinutes = "Do you want the time scale to be minutes instead?";
+const char* const kScaleSeconds = "Do you want the time scale to be seconds instead?";
+
+void asEdit(WizardQuestion& q, std::string text, int maxLength) {
+    q.control = WizardControl::Edit;
+    q.text = std::move(text);
+    q.maxLength = maxLength;
+    q.focus = "501";
+}
+
+void asList(WizardQuestion& q, bool wide, std::vector<std::string> items, int selected) {
+    q.control = wide ? WizardControl::WideList : WizardControl::NarrowList;
+    q.items = std::move(items);
+    q.selected = selected;
+    q.focus = wide ? "401" : "402";
+}
+
+void asYes(WizardQuestion& q, bool focusYes) {
+    q.control = WizardControl::Yes;
+    q.focus = focusYes ? "703" : "701";
+}
+
+int selection(const WizardCore::Reply& a) {
+    return a.selection < 0 ? 0 : a.selection;
+}
+
+// Minutes hold the time as it is, seconds in 25 ms ticks.
+void switchScale(HardwareSlot& h, bool toSeconds, uint8_t minutesFlag, Le16 HardwareSlot::*time) {
+    if (toSeconds) {
+        h.flags &= uint8_t(~minutesFlag);
+        h.*time = uint16_t(h.*time * 40);
+    } else {
+        h.flags |= minutesFlag;
+        h.*time = uint16_t(h.*time / 40);
     }
+}
+
+}  // namespace
+
+const WizardCore::Row& WizardCore::row(WizardState s) {
+    using W = WizardCore;
+    using Q = WizardQuestion;
+    using R = const Reply&;
+    using P = Prompter&;
+    static constexpr std::array<Row, kWizardStates> rows{{
+        {S::AskAlarmCount,
+         [](const W& w, Q& q) {
+             q.question = "How many Alarms would you like to have?";
+             asList(q, false, {"None", "1", "2", "3", "4", "5", "6", "7", "8"}, w.alarmCount_);
+         },
+         [](W& w, R a, P p) {
+             const int count = selection(a);
+             for (int i = 0; i < kInputs; ++i) w.work_.alm[i].disabled = i < count ? 0 : 1;
+             w.alarmCount_ = count;
+             if (count > 0) {
+                 w.go(S::AskAlarmDirectories);
+             } else if (p.ask("Warning",
+                              "No alarms have been selected.  Are you sure that you want the unit to never "
+                              "call out?",
+                              Buttons::YesNo, Icon::Exclamation) == Answer::Yes) {
+                 w.go(S::AskOutputCount);
+             }
+             return Step::Moved;
+         },
+         nullptr, nullptr},
+        {S::AskAlarmDirectories,
+         [](const W& w, Q& q) {
+             switch (w.mixture()) {
+                 case 2:
+                     q.top = "There is a mixture of Alarms using Directories A and B.";
+                     q.question = "Do you want to set them all to use Directory A?";
+                     break;
+                 case 1:
+                     q.top = "All of the Alarms are set to use Directory B.";
+                     q.question = "Do you want to use Directory A as well?";
+                     break;
+                 default:
+                     q.top = "All of the Alarms are set to use Directory A.";
+                     q.question = "Do you want to use Directory B as well?";
+             }
+             asYes(q, true);
+         },
+         [](W& w, R, P) {
+             w.go(w.mixture() == 2 ? S::AskAlarmDirectory : S::AskInputFormat, 1);
+             return Step::Moved;
+         },
+         [](W& w) {
+             if (w.mixture() == 2) {
+                 for (int i = 0; i < w.alarmCount_; ++i) w.work_.alm[i].groupMask = 1;
+                 w.go(S::AskInputFormat);
+             } else {
+                 w.go(S::AskAlarmDirectory, 1);
+             }
+         },
+         [](W& w) { w.go(S::AskAlarmCount); }},
+        {S::AskAlarmDirectory,
+         [](const W& w, Q& q) {
+             const bool a = w.work_.alm[w.n_ - 1].groupMask == 1;
+             q.top = "Alarm " + std::to_string(w.n_) + " is using Directory " + (a ? "A." : "B.");
+             q.question = std::string("Do you want this alarm to use ") + (a ? "B" : "A") + " instead?";
+             asYes(q, true);
+         },
+         [](W& w, R, P) { return w.nextAlarm(); },
+         [](W& w) {
+             uint8_t& m = w.work_.alm[w.n_ - 1].groupMask;
+             m = m == 1 ? 2 : 1;
+             w.nextAlarm();
+         },
+         [](W& w) { w.go(S::AskAlarmDirectories); }},
+        {S::AskInputFormat,
+         [](const W& w, Q& q) {
+             q.question = "Select what type of input format should be used?";
+             const bool latched = w.work_.alm[0].latched != 0;
+             const bool low = (w.work_.hardware[0].kind & kInputPolarityBit) != 0;
+             asList(q, true,
+                    {"Normally High", "Normally Low", "Normally High, Latching", "Normally Low, Latching"},
+                    (latched ? 2 : 0) + (low ? 1 : 0));
+         },
+         [](W& w, R a, P) {
+             const int f = selection(a);
+             for (int i = 0; i < kInputs; ++i) {
+                 w.work_.alm[i].latched = f >= 2 ? 1 : 0;
+                 if (f == 1 || f == 3)
+                     w.work_.hardware[i].kind |= kInputPolarityBit;
+                 else
+                     w.work_.hardware[i].kind &= uint8_t(~kInputPolarityBit);
+             }
+             return w.moveTo(S::AskDebounceScale);
+         },
+         nullptr, [](W& w) { w.go(S::AskAlarmDirectories); }},
+        {S::AskDebounceScale,
+         [](const W& w, Q& q) {
+             q.top = w.debounceMinutes() ? "The Debounce time scale is set for minutes."
+                                         : "The Debounce time scale is set for seconds.";
+             q.question = w.debounceMinutes() ? kScaleSeconds : kScaleMinutes;
+             asYes(q, false);
+         },
+         [](W& w, R, P) { return w.moveTo(S::AskDebounceTime); },
+         [](W& w) {
+             // All inputs follow the first one's scale.
+             const bool minutes = w.debounceMinutes();
+             for (int i = 0; i < kInputs; ++i) {
+                 switchScale(w.work_.hardware[i], minutes, kFlagDebounceMinutes, &HardwareSlot::debounce);
+             }
+             w.go(S::AskDebounceTime);
+         },
+         [](W& w) { w.go(S::AskInputFormat); }},
+        {S::AskDebounceTime,
+         [](const W& w, Q& q) {
+             const uint16_t d = w.work_.hardware[0].debounce;
+             q.question = w.debounceMinutes()
+                              ? "Enter the number of minutes that the input will be debounced."
+                              : "Enter the number of seconds that the input will be debounced.";
+             asEdit(q, std::to_string(w.debounceMinutes() ? d : d / 40), 8);
+         },
+         [](W& w, R a, P p) {
+             uint16_t v = 0;
+             if (!w.saveTime(a.text, w.debounceMinutes(), true, p, v)) return Step::Refused;
+             for (int i = 0; i < kInputs; ++i) w.work_.hardware[i].debounce = v;
+             return w.moveTo(S::AskOutputCount);
+         },
+         nullptr, [](W& w) { w.go(S::AskDebounceScale); }},
+        {S::AskOutputCount,
+         [](const W& w, Q& q) {
+             q.question = "How many Outputs will you be using?";
+             asList(q, false, {"None", "1", "2", "3"}, w.outputCount_);
+         },
+         [](W& w, R a, P) {
+             w.outputCount_ = selection(a);
+             if (w.outputCount_ > 0)
+                 w.go(S::AskOutputType, 1);
+             else
+                 w.startDirectories();
+             return Step::Moved;
+         },
+         nullptr, [](W& w) { w.go(w.alarmCount_ == 0 ? S::AskAlarmCount : S::AskDebounceTime); }},
+        {S::AskOutputType,
+         [](const W& w, Q& q) {
+             const bool timed = w.timed(w.n_);
+             q.top = "Output " + std::to_string(w.n_) +
+                     (timed ? " is set as a Timed type." : " is set as an ON/OFF type.");
+             q.question =
+                 timed ? "Do you want it to be an ON/OFF output?" : "Do you want it to be a Timed output?";
+             asYes(q, false);
+         },
+         [](W& w, R, P) { return w.moveTo(S::AskOnCode); },
+         [](W& w) {
+             uint8_t& type = w.output(w.n_).pointType;
+             type = type == kPointTimerOut ? kPointOnOffOut : kPointTimerOut;
+             w.go(S::AskOnCode);
+         },
+         [](W& w) {
+             if (w.n_ == 1)
+                 w.go(S::AskOutputCount);
+             else
+                 w.lastOutputQuestion(w.n_ - 1);
+         }},
+        {S::AskOnCode,
+         [](const W& w, Q& q) {
+             q.question = "Enter the DTMF ON code for Output " + std::to_string(w.n_);
+             asEdit(q, typed(w.output(w.n_).code), 7);
+         },
+         [](W& w, R a, P p) {
+             if (!w.takeCode(CodeKind::On, a.text, p, w.output(w.n_).code)) return Step::Refused;
+             return w.moveTo(w.timed(w.n_) ? S::AskOutputScale : S::AskOffCode);
+         },
+         nullptr, [](W& w) { w.go(S::AskOutputType); }},
+        {S::AskOffCode,
+         [](const W& w, Q& q) {
+             q.question = "Enter the DTMF OFF code for Output " + std::to_string(w.n_);
+             asEdit(q, typed(w.output(w.n_).offCode), 7);
+         },
+         [](W& w, R a, P p) {
+             if (!w.takeCode(CodeKind::Off, a.text, p, w.output(w.n_).offCode)) return Step::Refused;
+             w.nextOutput();
+             return Step::Moved;
+         },
+         nullptr, [](W& w) { w.go(S::AskOnCode); }},
+        {S::AskOutputScale,
+         [](const W& w, Q& q) {
+             const bool minutes = w.outputMinutes(w.n_);
+             q.top = "The time scale for Output " + std::to_string(w.n_) +
+                     (minutes ? " is set to minutes." : " is set to seconds.");
+             q.question = minutes ? kScaleSeconds : kScaleMinutes;
+             asYes(q, false);
+         },
+         [](W& w, R, P) { return w.moveTo(S::AskOutputTime); },
+         [](W& w) {
+             switchScale(w.outputSlot(w.n_), w.outputMinutes(w.n_), kFlagTimerMinutes, &HardwareSlot::timer);
+             w.go(S::AskOutputTime);
+         },
+         [](W& w) { w.go(S::AskOnCode); }},
+        {S::AskOutputTime,
+         [](const W& w, Q& q) {
+             const uint16_t t = w.outputSlot(w.n_).timer;
+             const std::string n = std::to_string(w.n_);
+             if (w.outputMinutes(w.n_)) {
+                 q.question = "Enter the number of minutes that Output " + n + " will be on";
+                 asEdit(q, t == 0 ? std::string() : std::to_string(t), 8);
+             } else {
+                 q.question = "Enter the number of seconds that Output " + n + " will be on";
+                 asEdit(q, std::to_string(t / 40), 8);
+             }
+         },
+         [](W& w, R a, P p) {
+             uint16_t v = 0;
+             if (!w.saveTime(a.text, w.outputMinutes(w.n_), false, p, v)) return Step::Refused;
+             w.outputSlot(w.n_).timer = v;
+             w.nextOutput();
+             return Step::Moved;
+         },
+         nullptr, [](W& w) { w.go(S::AskOutputScale); }},
+        {S::AskPhoneNumber,
+         [](const W& w, Q& q) {
+             q.question = std::string("Enter the ") + kOrdinals[w.entry_] + " phone number in Directory " +
+                          letter(w.dir_);
+             asEdit(q, w.phones_[std::size_t(w.dir_)][std::size_t(w.entry_)], 40);
+         },
+         [](W& w, R a, P p) {
+             if (!w.savePhoneNumber(a.text, p)) return Step::Refused;
+             if (w.entry_ < kBasicNumbers - 1 &&
+                 !w.phones_[std::size_t(w.dir_)][std::size_t(w.entry_ + 1)].empty()) {
+                 ++w.entry_;
+                 w.go(S::AskPhoneNumber);
+             } else {
+                 w.go(S::AskAnotherNumber);
+             }
+             return Step::Moved;
+         },
+         nullptr,
+         [](W& w) {
+             if (w.entry_ > 0)
+                 --w.entry_;
+             else if (w.dir_ == 0)
+                 w.beforeDirectories();
+             else
+                 w.anotherNumberOfA();
+         }},
+        {S::AskAnotherNumber,
+         [](const W& w, Q& q) {
+             q.question = "Do you want to add another phone number to Directory " + letter(w.dir_) + "?";
+             asYes(q, true);
+         },
+         [](W& w, R, P) { return w.moveTo(S::AskCycleTimer); },
+         [](W& w) {
+             if (w.entry_ < kBasicNumbers - 1) {
+                 ++w.entry_;
+                 w.go(S::AskPhoneNumber);
+             }
+         },
+         [](W& w) {
+             if (w.dir_ == 1 && w.entry_ == 0 && w.phones_[1][0].empty())
+                 w.anotherNumberOfA();
+             else
+                 w.go(S::AskPhoneNumber);
+         }},
+        {S::AskCycleTimer,
+         [](const W& w, Q& q) {
+             q.question = "How many minutes would you like between callout cycles for Directory " +
+                          letter(w.dir_) + "?";
+             asEdit(q, std::to_string(w.work_.group[w.dir_].shortTimer), 8);
+         },
+         [](W& w, R a, P p) {
+             const long long v = numberOf(a.text);
+             if (v < 1 || v > 255) {
+                 error(p, v < 1 ? "The Cycle interval cannot be less than 1 min."
+                                : "The Cycle interval cannot be greater than 255 min.");
+                 return Step::Refused;
+             }
+             GroupRecord& g = w.work_.group[w.dir_];
+             g.shortTimer = uint8_t(v);
+             g.longTimer = uint8_t(v);
+             g.shortCycles = 5;
+             return w.moveTo(S::AskAckCode);
+         },
+         nullptr,
+         [](W& w) {
+             if (!w.skip_) {
+                 w.go(S::AskAnotherNumber);
+             } else if (w.dir_ == 0) {
+                 // Without phone numbers: the question before this directory in the forward order.
+                 w.beforeDirectories();
+             } else {
+                 w.dir_ = 0;
+                 w.go(S::AskInterrogateCode);
+             }
+         }},
+        {S::AskAckCode,
+         [](const W& w, Q& q) {
+             q.question = "What Acknowledge code would you like for Directory " + letter(w.dir_) + "?";
+             asEdit(q, typed(w.work_.group[w.dir_].ackCode), 7);
+         },
+         [](W& w, R a, P p) {
+             if (!w.takeCode(CodeKind::Ack, a.text, p, w.work_.group[w.dir_].ackCode)) return Step::Refused;
+             return w.moveTo(S::AskInterrogateCode);
+         },
+         nullptr, [](W& w) { w.go(S::AskCycleTimer); }},
+        {S::AskInterrogateCode,
+         [](const W& w, Q& q) {
+             q.question = w.alarmCount_ == 0
+                              ? "What Interrogate code would you like for the output controls in Directory A"
+                              : "What Interrogate code would you like for Directory " + letter(w.dir_) + "?";
+             asEdit(q, typed(w.work_.group[w.dir_].interrogateCode), 7);
+         },
+         [](W& w, R a, P p) {
+             if (!w.takeCode(CodeKind::Interrogate, a.text, p, w.work_.group[w.dir_].interrogateCode))
+                 return Step::Refused;
+             bool usesB = false;
+             for (int i = 0; i < w.alarmCount_; ++i) usesB = usesB || w.work_.alm[i].groupMask == 2;
+             if (w.dir_ == 0 && usesB)
+                 w.startDirectory(1);
+             else
+                 w.go(S::AskRings);
+             return Step::Moved;
+         },
+         nullptr, [](W& w) { w.go(w.alarmCount_ == 0 ? S::AskOutputCount : S::AskAckCode); }},
+        {S::AskRings,
+         [](const W& w, Q& q) {
+             q.question = "How many rings before an incoming call is answered?";
+             const int r = w.work_.gen.ringsBeforeAnswer;
+             asList(q, false, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, r >= 1 && r <= 9 ? r - 1 : -1);
+         },
+         [](W& w, R a, P) {
+             w.work_.gen.ringsBeforeAnswer = uint8_t(selection(a) + 1);
+             return w.moveTo(S::AskCallProgress);
+         },
+         nullptr,
+         [](W& w) {
+             if (!w.skip_)
+                 w.go(S::AskInterrogateCode);  // of the last directory asked: dir_ is kept
+             else
+                 w.beforeDirectories();
+         }},
+        {S::AskCallProgress,
+         [](const W& w, Q& q) {
+             q.question = w.work_.gen.callProgress ? "Call Progress is enabled, do you want to disable it?"
+                                                   : "Call Progress is disabled, do you want to enable it?";
+             asYes(q, true);
+         },
+         [](W& w, R, P) { return w.moveTo(S::AskAccessCode); },
+         [](W& w) {
+             w.work_.gen.callProgress = w.work_.gen.callProgress == 0 ? 1 : 0;
+             w.go(S::AskAccessCode);
+         },
+         [](W& w) { w.go(S::AskRings); }},
+        {S::AskAccessCode,
+         [](const W& w, Q& q) {
+             q.question = "What Access code would you like for the unit?";
+             asEdit(q, typed(w.work_.gen.accessCode), 7);
+         },
+         [](W& w, R a, P p) {
+             if (!w.takeCode(CodeKind::Access, a.text, p, w.work_.gen.accessCode)) return Step::Refused;
+             return w.moveTo(S::AskModemEnableCode);
+         },
+         nullptr, [](W& w) { w.go(S::AskCallProgress); }},
+        {S::AskModemEnableCode,
+         [](const W& w, Q& q) {
+             q.question = "What Modem Enable code would you like for the unit?";
+             asEdit(q, typed(w.work_.gen.modemEnableCode), 7);
+         },
+         [](W& w, R a, P p) {
+             std::string code;
+             if (!w.saveCode(CodeKind::ModemEnable, a.text, p, code)) return Step::Refused;
+             setTyped(w.work_.gen.modemEnableCode, code);
+             setTyped(w.output(4).code, code);
+             return w.moveTo(S::AskModemTimer);
+         },
+         nullptr, [](W& w) { w.go(S::AskAccessCode); }},
+        {S::AskModemTimer,
+         [](const W& w, Q& q) {
+             q.question = "What Modem Timer value (seconds) would you like for the unit?";
+             asEdit(q, std::to_string(w.outputSlot(4).timer / 40), 8);
+         },
+         [](W& w, R a, P p) {
+             const long long v = numberOf(a.text);
+             if (v < 60 || v > 1638) {
+                 error(p, v < 60 ? "The Modem Timer cannot be less than 60 seconds."
+                                 : "The Modem Timer cannot be greater than 1638 seconds.");
+                 return Step::Refused;
+             }
+             w.outputSlot(4).timer = uint16_t(v * 40);
+             w.finished_ = true;
+             p.ask("COMPLETE",
+                   "The Basic Wizard is finished.\nYou will be returned to the main screen where all of the "
+                   "settings can "
+                   "be viewed and changed.",
+                   Buttons::Ok, Icon::Information);
+             return Step::Finished;
+         },
+         nullptr, [](W& w) { w.go(S::AskModemEnableCode); }},
+    }};
+    static_assert(
+        [] {
+            for (int i = 0; i < kWizardStates; ++i)
+                if (rows[std::size_t(i)].state != WizardState(i)) return false;
+            return true;
+        }(),
+        "one row per state, in the order of WizardState");
+    return rows[std::size_t(s)];
+}
+
+WizardQuestion WizardCore::question() const {
+    const Row& r = row(state_);
+    WizardQuestion q;
+    q.backShown = r.back != nullptr;
+    r.ask(*this, q);
     return q;
+}
+
+WizardCore::Step WizardCore::next(const Reply& a, Prompter& p) {
+    return row(state_).next(*this, a, p);
+}
+
+void WizardCore::yes() {
+    if (auto yes = row(state_).yes) yes(*this);
+}
+
+void WizardCore::back() {
+    if (auto back = row(state_).back) back(*this);
 }
 
 void WizardCore::go(WizardState s, int n) {
     state_ = s;
     if (n) n_ = n;
+}
+
+WizardCore::Step WizardCore::moveTo(WizardState s) {
+    go(s);
+    return Step::Moved;
+}
+
+WizardCore::Step WizardCore::nextAlarm() {
+    if (n_ < alarmCount_)
+        go(WizardState::AskAlarmDirectory, n_ + 1);
+    else
+        go(WizardState::AskInputFormat);
+    return Step::Moved;
 }
 
 void WizardCore::lastOutputQuestion(int n) {
@@ -269,326 +591,11 @@ void WizardCore::nextOutput() {
         startDirectories();
 }
 
-WizardCore::Step WizardCore::next(const Reply& a, Prompter& p) {
-    const std::string& t = a.text;
-    switch (state_) {
-        case WizardState::AskAlarmCount: {
-            const int count = a.selection < 0 ? 0 : a.selection;
-            for (int i = 0; i < kInputs; ++i) work_.alm[i].disabled = i < count ? 0 : 1;
-            alarmCount_ = count;
-            if (count > 0) {
-                go(WizardState::AskAlarmDirectories);
-            } else if (p.ask("Warning",
-                             "No alarms have been selected.  Are you sure that you want the unit to never "
-                             "call out?",
-                             Buttons::YesNo, Icon::Exclamation) == Answer::Yes) {
-                go(WizardState::AskOutputCount);
-            }
-            return Step::Moved;
-        }
-        case WizardState::AskAlarmDirectories:
-            go(mixture() == 2 ? WizardState::AskAlarmDirectory : WizardState::AskInputFormat, 1);
-            return Step::Moved;
-        case WizardState::AskAlarmDirectory:
-            if (n_ < alarmCount_)
-                go(WizardState::AskAlarmDirectory, n_ + 1);
-            else
-                go(WizardState::AskInputFormat);
-            return Step::Moved;
-        case WizardState::AskInputFormat: {
-            const int f = a.selection < 0 ? 0 : a.selection;
-            for (int i = 0; i < kInputs; ++i) {
-                work_.alm[i].latched = f >= 2 ? 1 : 0;
-                if (f == 1 || f == 3)
-                    work_.hardware[i].kind |= kInputPolarityBit;
-                else
-                    work_.hardware[i].kind &= uint8_t(~kInputPolarityBit);
-            }
-            go(WizardState::AskDebounceScale);
-            return Step::Moved;
-        }
-        case WizardState::AskDebounceScale:
-            go(WizardState::AskDebounceTime);
-            return Step::Moved;
-        case WizardState::AskDebounceTime: {
-            uint16_t v = 0;
-            if (!saveTime(t, debounceMinutes(), true, p, v)) return Step::Refused;
-            for (int i = 0; i < kInputs; ++i) work_.hardware[i].debounce = v;
-            go(WizardState::AskOutputCount);
-            return Step::Moved;
-        }
-        case WizardState::AskOutputCount:
-            outputCount_ = a.selection < 0 ? 0 : a.selection;
-            if (outputCount_ > 0)
-                go(WizardState::AskOutputType, 1);
-            else
-                startDirectories();
-            return Step::Moved;
-        case WizardState::AskOutputType:
-            go(WizardState::AskOnCode);
-            return Step::Moved;
-        case WizardState::AskOnCode: {
-            std::string code;
-            if (!saveCode(CodeKind::On, t, p, code)) return Step::Refused;
-            setTyped(output(n_).code, code);
-            go(timed(n_) ? WizardState::AskOutputScale : WizardState::AskOffCode);
-            return Step::Moved;
-        }
-        case WizardState::AskOffCode: {
-            std::string code;
-            if (!saveCode(CodeKind::Off, t, p, code)) return Step::Refused;
-            setTyped(output(n_).offCode, code);
-            nextOutput();
-            return Step::Moved;
-        }
-        case WizardState::AskOutputScale:
-            go(WizardState::AskOutputTime);
-            return Step::Moved;
-        case WizardState::AskOutputTime: {
-            uint16_t v = 0;
-            if (!saveTime(t, outputMinutes(n_), false, p, v)) return Step::Refused;
-            outputSlot(n_).timer = v;
-            nextOutput();
-            return Step::Moved;
-        }
-        case WizardState::AskPhoneNumber:
-            if (!savePhoneNumber(t, p)) return Step::Refused;
-            if (entry_ < kBasicNumbers - 1 && !phones_[std::size_t(dir_)][std::size_t(entry_ + 1)].empty()) {
-                ++entry_;
-                go(WizardState::AskPhoneNumber);
-            } else {
-                go(WizardState::AskAnotherNumber);
-            }
-            return Step::Moved;
-        case WizardState::AskAnotherNumber:
-            go(WizardState::AskCycleTimer);
-            return Step::Moved;
-        case WizardState::AskCycleTimer: {
-            const long long v = numberOf(t);
-            if (v < 1 || v > 255) {
-                error(p, v < 1 ? "The Cycle interval cannot be less than 1 min."
-                               : "The Cycle interval cannot be greater than 255 min.");
-                return Step::Refused;
-            }
-            GroupRecord& g = work_.group[dir_];
-            g.shortTimer = uint8_t(v);
-            g.longTimer = uint8_t(v);
-            g.shortCycles = 5;
-            go(WizardState::AskAckCode);
-            return Step::Moved;
-        }
-        case WizardState::AskAckCode: {
-            std::string code;
-            if (!saveCode(CodeKind::Ack, t, p, code)) return Step::Refused;
-            setTyped(work_.group[dir_].ackCode, code);
-            go(WizardState::AskInterrogateCode);
-            return Step::Moved;
-        }
-        case WizardState::AskInterrogateCode: {
-            std::string code;
-            if (!saveCode(CodeKind::Interrogate, t, p, code)) return Step::Refused;
-            setTyped(work_.group[dir_].interrogateCode, code);
-            bool usesB = false;
-            for (int i = 0; i < alarmCount_; ++i) usesB = usesB || work_.alm[i].groupMask == 2;
-            if (dir_ == 0 && usesB)
-                startDirectory(1);
-            else
-                go(WizardState::AskRings);
-            return Step::Moved;
-        }
-        case WizardState::AskRings:
-            work_.gen.ringsBeforeAnswer = uint8_t((a.selection < 0 ? 0 : a.selection) + 1);
-            go(WizardState::AskCallProgress);
-            return Step::Moved;
-        case WizardState::AskCallProgress:
-            go(WizardState::AskAccessCode);
-            return Step::Moved;
-        case WizardState::AskAccessCode: {
-            std::string code;
-            if (!saveCode(CodeKind::Access, t, p, code)) return Step::Refused;
-            setTyped(work_.gen.accessCode, code);
-            go(WizardState::AskModemEnableCode);
-            return Step::Moved;
-        }
-        case WizardState::AskModemEnableCode: {
-            std::string code;
-            if (!saveCode(CodeKind::ModemEnable, t, p, code)) return Step::Refused;
-            setTyped(work_.gen.modemEnableCode, code);
-            setTyped(output(4).code, code);
-            go(WizardState::AskModemTimer);
-            return Step::Moved;
-        }
-        case WizardState::AskModemTimer: {
-            const long long v = numberOf(t);
-            if (v < 60 || v > 1638) {
-                error(p, v < 60 ? "The Modem Timer cannot be less than 60 seconds."
-                                : "The Modem Timer cannot be greater than 1638 seconds.");
-                return Step::Refused;
-            }
-            outputSlot(4).timer = uint16_t(v * 40);
-            finished_ = true;
-            p.ask("COMPLETE",
-                  "The Basic Wizard is finished.\nYou will be returned to the main screen where all of the "
-                  "settings can "
-                  "be viewed and changed.",
-                  Buttons::Ok, Icon::Information);
-            return Step::Finished;
-        }
-    }
-    return Step::Moved;
-}
-
-void WizardCore::yes() {
-    switch (state_) {
-        case WizardState::AskAlarmDirectories:
-            if (mixture() == 2) {
-                for (int i = 0; i < alarmCount_; ++i) work_.alm[i].groupMask = 1;
-                go(WizardState::AskInputFormat);
-            } else {
-                go(WizardState::AskAlarmDirectory, 1);
-            }
-            break;
-        case WizardState::AskAlarmDirectory: {
-            uint8_t& m = work_.alm[n_ - 1].groupMask;
-            m = m == 1 ? 2 : 1;
-            if (n_ < alarmCount_)
-                go(WizardState::AskAlarmDirectory, n_ + 1);
-            else
-                go(WizardState::AskInputFormat);
-            break;
-        }
-        case WizardState::AskDebounceScale: {
-            const bool minutes = debounceMinutes();
-            for (int i = 0; i < kInputs; ++i) {
-                HardwareSlot& h = work_.hardware[i];
-                if (minutes) {
-                    h.flags &= uint8_t(~kFlagDebounceMinutes);
-                    h.debounce = uint16_t(h.debounce * 40);
-                } else {
-                    h.flags |= kFlagDebounceMinutes;
-                    h.debounce = uint16_t(h.debounce / 40);
-                }
-            }
-            go(WizardState::AskDebounceTime);
-            break;
-        }
-        case WizardState::AskOutputType:
-            output(n_).pointType = output(n_).pointType == kPointTimerOut ? kPointOnOffOut : kPointTimerOut;
-            go(WizardState::AskOnCode);
-            break;
-        case WizardState::AskOutputScale: {
-            HardwareSlot& h = outputSlot(n_);
-            if (outputMinutes(n_)) {
-                h.flags &= uint8_t(~kFlagTimerMinutes);
-                h.timer = uint16_t(h.timer * 40);
-            } else {
-                h.flags |= kFlagTimerMinutes;
-                h.timer = uint16_t(h.timer / 40);
-            }
-            go(WizardState::AskOutputTime);
-            break;
-        }
-        case WizardState::AskAnotherNumber:
-            if (entry_ < kBasicNumbers - 1) {
-                ++entry_;
-                go(WizardState::AskPhoneNumber);
-            }
-            break;
-        case WizardState::AskCallProgress:
-            work_.gen.callProgress = work_.gen.callProgress == 0 ? 1 : 0;
-            go(WizardState::AskAccessCode);
-            break;
-        default:
-            break;  // Yes is not shown
-    }
-}
-
-void WizardCore::back() {
-    switch (state_) {
-        case WizardState::AskAlarmCount:
-            break;  // Back is hidden
-        case WizardState::AskAlarmDirectories:
-            go(WizardState::AskAlarmCount);
-            break;
-        case WizardState::AskAlarmDirectory:
-        case WizardState::AskInputFormat:
-            go(WizardState::AskAlarmDirectories);
-            break;
-        case WizardState::AskDebounceScale:
-            go(WizardState::AskInputFormat);
-            break;
-        case WizardState::AskDebounceTime:
-            go(WizardState::AskDebounceScale);
-            break;
-        case WizardState::AskOutputCount:
-            go(alarmCount_ == 0 ? WizardState::AskAlarmCount : WizardState::AskDebounceTime);
-            break;
-        case WizardState::AskOutputType:
-            if (n_ == 1)
-                go(WizardState::AskOutputCount);
-            else
-                lastOutputQuestion(n_ - 1);
-            break;
-        case WizardState::AskOnCode:
-            go(WizardState::AskOutputType);
-            break;
-        case WizardState::AskOffCode:
-        case WizardState::AskOutputScale:
-            go(WizardState::AskOnCode);
-            break;
-        case WizardState::AskOutputTime:
-            go(WizardState::AskOutputScale);
-            break;
-        case WizardState::AskPhoneNumber:
-            if (entry_ > 0)
-                --entry_;
-            else if (dir_ == 0)
-                beforeDirectories();
-            else
-                anotherNumberOfA();
-            break;
-        case WizardState::AskAnotherNumber:
-            if (dir_ == 1 && entry_ == 0 && phones_[1][0].empty())
-                anotherNumberOfA();
-            else
-                go(WizardState::AskPhoneNumber);
-            break;
-        case WizardState::AskCycleTimer:
-            if (!skip_) {
-                go(WizardState::AskAnotherNumber);
-            } else if (dir_ == 0) {
-                // Without phone numbers: the question before this directory in the forward order.
-                beforeDirectories();
-            } else {
-                dir_ = 0;
-                go(WizardState::AskInterrogateCode);
-            }
-            break;
-        case WizardState::AskAckCode:
-            go(WizardState::AskCycleTimer);
-            break;
-        case WizardState::AskInterrogateCode:
-            go(alarmCount_ == 0 ? WizardState::AskOutputCount : WizardState::AskAckCode);
-            break;
-        case WizardState::AskRings:
-            if (!skip_)
-                go(WizardState::AskInterrogateCode);  // of the last directory asked: dir_ is kept
-            else
-                beforeDirectories();
-            break;
-        case WizardState::AskCallProgress:
-            go(WizardState::AskRings);
-            break;
-        case WizardState::AskAccessCode:
-            go(WizardState::AskCallProgress);
-            break;
-        case WizardState::AskModemEnableCode:
-            go(WizardState::AskAccessCode);
-            break;
-        case WizardState::AskModemTimer:
-            go(WizardState::AskModemEnableCode);
-            break;
-    }
+bool WizardCore::takeCode(CodeKind kind, const std::string& text, Prompter& p, char (&field)[8]) {
+    std::string code;
+    if (!saveCode(kind, text, p, code)) return false;
+    setTyped(field, code);
+    return true;
 }
 
 bool WizardCore::saveTime(const std::string& text, bool minutes, bool debounce, Prompter& p,
@@ -705,41 +712,25 @@ bool WizardCore::compareCodes(CodeKind kind, const std::string& code, Prompter& 
     const std::string cannot = "  These codes cannot be the same.";
     switch (kind) {
         case CodeKind::Ack:
-            begin = "The Acknowledge Code [" + code + "] for Directory " + x + " is the same as the ";
-            rows = {
-                {typed(work_.group[1 - dir_].ackCode),
-                 "Acknowledge Code for Directory " + o +
-                     ".  Both Directories will be acknowledged with the same code.  Is this what you want?",
-                 true},
-                {intA,
-                 "Interrogate Code for Directory A.  Both actions will occur with this code. Is this what "
-                 "you want?",
-                 true},
-                {intB,
-                 "Interrogate Code for Directory B.  Both actions will occur with this code. Is this what "
-                 "you want?",
-                 true},
-                {modem, "Modem Enable Code for remote data access." + cannot, false},
-                {access, "Access Code." + cannot, false}};
+        case CodeKind::Interrogate: {
+            // Each is compared with the same codes as the other, the other way round.
+            const bool isAck = kind == CodeKind::Ack;
+            const std::string self = isAck ? "Acknowledge" : "Interrogate";
+            const std::string other = isAck ? "Interrogate" : "Acknowledge";
+            const GroupRecord& g = work_.group[1 - dir_];
+            const std::string both = ".  Both actions will occur with this code. Is this what you want?";
+            begin = "The " + self + " Code [" + code + "] for Directory " + x + " is the same as the ";
+            rows = {{typed(isAck ? g.ackCode : g.interrogateCode),
+                     self + " Code for Directory " + o + ".  Both Directories will be " +
+                         (isAck ? "acknowledged" : "interrogated") +
+                         " with the same code.  Is this what you want?",
+                     true},
+                    {isAck ? intA : ackA, other + " Code for Directory A" + both, true},
+                    {isAck ? intB : ackB, other + " Code for Directory B" + both, true},
+                    {modem, "Modem Enable Code for remote data access." + cannot, false},
+                    {access, "Access Code." + cannot, false}};
             break;
-        case CodeKind::Interrogate:
-            begin = "The Interrogate Code [" + code + "] for Directory " + x + " is the same as the ";
-            rows = {
-                {typed(work_.group[1 - dir_].interrogateCode),
-                 "Interrogate Code for Directory " + o +
-                     ".  Both Directories will be interrogated with the same code.  Is this what you want?",
-                 true},
-                {ackA,
-                 "Acknowledge Code for Directory A.  Both actions will occur with this code. Is this what "
-                 "you want?",
-                 true},
-                {ackB,
-                 "Acknowledge Code for Directory B.  Both actions will occur with this code. Is this what "
-                 "you want?",
-                 true},
-                {modem, "Modem Enable Code for remote data access." + cannot, false},
-                {access, "Access Code." + cannot, false}};
-            break;
+        }
         case CodeKind::Access:
         case CodeKind::ModemEnable:
             begin = (kind == CodeKind::Access ? "The Access Code [" : "The Modem Enable Code [") + code +

@@ -36,6 +36,7 @@ enum class WizardState {
     AskModemEnableCode,
     AskModemTimer,
 };
+inline constexpr int kWizardStates = int(WizardState::AskModemTimer) + 1;
 
 // The one answer control a question shows; the control ids are their names.
 enum class WizardControl { Edit, NarrowList, WideList, Yes };
@@ -97,7 +98,20 @@ private:
     bool outputMinutes(int n) const { return (outputSlot(n).flags & kFlagTimerMinutes) != 0; }
     int mixture() const;  // 0 all A, 1 all B, 2 a mixture
 
+    // A question: its text and control, and what Next, Yes and Back do there. No Yes: the
+    // question shows none; no Back: Back is hidden.
+    struct Row {
+        WizardState state;
+        void (*ask)(const WizardCore&, WizardQuestion&);
+        Step (*next)(WizardCore&, const Reply&, Prompter&);
+        void (*yes)(WizardCore&);
+        void (*back)(WizardCore&);
+    };
+    static const Row& row(WizardState s);
+
     void go(WizardState s, int n = 0);
+    Step moveTo(WizardState s);
+    Step nextAlarm();
     void lastOutputQuestion(int n);
     void beforeDirectories();
     void startDirectories();
@@ -107,6 +121,8 @@ private:
 
     enum class CodeKind { Ack, Interrogate, Access, ModemEnable, On, Off };
     bool saveCode(CodeKind kind, const std::string& typed, Prompter& p, std::string& stored);
+    // saveCode, and the code taken into `field` as typed.
+    bool takeCode(CodeKind kind, const std::string& typed, Prompter& p, char (&field)[8]);
     bool compareCodes(CodeKind kind, const std::string& code, Prompter& p) const;
     bool saveTime(const std::string& text, bool minutes, bool debounce, Prompter& p, uint16_t& stored);
     bool savePhoneNumber(const std::string& text, Prompter& p);

@@ -129,14 +129,32 @@ void CellPhone::disableAll(bool keepExit) {
     form.exitEnabled = keepExit;
 }
 
+void CellPhone::on(Event e) {
+    using A = Activity;
+    constexpr A I = A::Idle, R = A::Reading, P = A::Polling, W = A::Writing, WR = A::WriteAfterRead,
+                WP = A::WriteAfterPoll;
+    // The next activity for each event but End, by the current one.
+    // clang-format off
+    static constexpr A next[][6] = {
+        // I   R   P   W   WR  WP
+        {R,  R,  R,  WR, WR, WR},  // StartRead
+        {W,  WR, WP, W,  WR, WP},  // StartWrite
+        {P,  R,  P,  WP, WR, WP},  // PollOn
+        {I,  R,  I,  W,  WR, W },  // PollOff
+        {I,  R,  P,  W,  W,  W },  // Tick
+    };
+    // clang-format on
+    if (e == Event::End)
+        activity_ = form.poll ? P : I;
+    else
+        activity_ = next[int(e)][int(activity_)];
+}
+
 void CellPhone::endProcedure() {
-    reading_ = writing_ = false;
+    on(Event::End);
     subStep_ = attempts_ = 0;
     ButtonControl();
-    if (form.poll) {
-        polling_ = true;
-        pollPhase_ = pollMisses_ = 0;
-    }
+    if (form.poll) pollPhase_ = pollMisses_ = 0;
 }
 
 void CellPhone::failStep(const std::string& boxText, const std::string& status) {
@@ -179,19 +197,24 @@ CellPhone::Outcome CellPhone::exchange(const std::string& command, int quickfix,
 
 void CellPhone::EvTimer() {
     if (prompting_) return;
-    if (writing_) {
-        if (reading_ || polling_) {
+    switch (activity_) {
+        case Activity::WriteAfterRead:
+        case Activity::WriteAfterPoll:
             // Whatever they sent may still be answering: the write starts on the next tick.
-            reading_ = polling_ = false;
-        } else {
+            on(Event::Tick);
+            return;
+        case Activity::Writing:
             WriteStep();
-        }
+            break;
+        case Activity::Reading:
+            ReadStep();
+            break;
+        case Activity::Idle:
+        case Activity::Polling:
+            break;
     }
-    if (reading_) {
-        polling_ = false;
-        ReadStep();
-    }
-    if (polling_) PollStep();
+    // Also right after a procedure that ended with Poll RSSI ticked.
+    if (activity_ == Activity::Polling) PollStep();
 }
 
 void CellPhone::CmStartReading() {
@@ -211,7 +234,7 @@ void CellPhone::CmStartReading() {
     minRead_ = mdnRead_ = false;
     readMin_.clear();
     readMdn_.clear();
-    reading_ = true;
+    on(Event::StartRead);
     readStep_ = RBaudSwitch;
     subStep_ = attempts_ = 0;
 }
@@ -252,6 +275,14 @@ void CellPhone::ReadStep() {
     // A value of the module: its status on success, and the same text for box and status line.
     auto value = [&](const char* command, const Take& take, const char* ok, const char* fail) {
         return step(readStep_, command, 0, kAttempts, nullptr, take, ok, fail, fail);
+    };
+    // The MIN or MDN: shown, and its edit open, once read.
+    auto number = [&](const char* command, Parse parse, std::string& read, bool& wasRead, std::string& shown,
+                      const char* ok, const char* fail) {
+        if (!value(command, into(parse, read), ok, fail)) return;
+        shown = read;
+        wasRead = true;
+        ButtonControl();
     };
     switch (readStep_) {
         case RBaudSwitch:
@@ -296,18 +327,10 @@ void CellPhone::ReadStep() {
                   "Error reading Protocol.");
             break;
         case RMdn:
-            if (value("AT$KWDIR?", into(ParseMdn, readMdn_), "MDN read.", "Error reading MDN.")) {
-                form.mdn = readMdn_;
-                mdnRead_ = true;
-                ButtonControl();
-            }
+            number("AT$KWDIR?", ParseMdn, readMdn_, mdnRead_, form.mdn, "MDN read.", "Error reading MDN.");
             break;
         case RMin:
-            if (value("AT$KWMSID?", into(ParseMin, readMin_), "MIN read.", "Error reading MIN.")) {
-                form.min = readMin_;
-                minRead_ = true;
-                ButtonControl();
-            }
+            number("AT$KWMSID?", ParseMin, readMin_, minRead_, form.min, "MIN read.", "Error reading MIN.");
             break;
         case RSignal: {
             int reading = 0;
@@ -347,7 +370,7 @@ void CellPhone::CmSendMIN() {
     mdn_ = mdn.number;
     disableAll(false);
     form.status.clear();
-    writing_ = true;
+    on(Event::StartWrite);
     writeStep_ = WLink;
     subStep_ = attempts_ = 0;
 }
@@ -457,10 +480,10 @@ void CellPhone::CmStartPolling() {
             return;
         }
         form.portEnabled = false;
-        polling_ = true;
+        on(Event::PollOn);
         pollPhase_ = pollMisses_ = 0;
     } else {
-        polling_ = false;
+        on(Event::PollOff);
         form.portEnabled = !busy();
     }
 }

@@ -85,21 +85,30 @@ public:
     // A left click in the dialog empties the status line.
     void EvLButtonDown() { form.status.clear(); }
     // A write cannot be left half done from the dialog.
-    bool CanClose() const { return !writing_; }
+    bool CanClose() const { return !writing(); }
 
     bool SetUpPort();
     void CloseHandles();
 
-    bool reading() const { return reading_; }
-    bool writing() const { return writing_; }
-    bool polling() const { return polling_; }
-    bool busy() const { return reading_ || writing_; }
+    bool reading() const { return activity_ == Activity::Reading || activity_ == Activity::WriteAfterRead; }
+    bool writing() const {
+        return activity_ == Activity::Writing || activity_ == Activity::WriteAfterRead ||
+               activity_ == Activity::WriteAfterPoll;
+    }
+    bool polling() const { return activity_ == Activity::Polling || activity_ == Activity::WriteAfterPoll; }
+    bool busy() const { return reading() || writing(); }
     bool portOpen() const { return portOpen_; }
     // The device the port box stands for.
     const std::string& device() const { return device_; }
     const CellReceiver& receiver() const { return rx_; }
 
 private:
+    // What the ticks run. A write asked for while a read or the polling may still be answering
+    // waits one tick; a read asked for then is dropped.
+    enum class Activity { Idle, Reading, Polling, Writing, WriteAfterRead, WriteAfterPoll };
+    enum class Event { StartRead, StartWrite, PollOn, PollOff, Tick, End };
+    void on(Event e);
+
     enum class Outcome { Pending, Done, Failed };
     using Take = std::function<bool(const std::string& line)>;
 
@@ -130,9 +139,7 @@ private:
 
     std::string device_;
     bool portOpen_ = false;
-    bool reading_ = false;
-    bool writing_ = false;
-    bool polling_ = false;
+    Activity activity_ = Activity::Idle;
     bool prompting_ = false;
     int readStep_ = 0;
     int writeStep_ = 0;

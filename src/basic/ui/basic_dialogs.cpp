@@ -53,10 +53,7 @@ QLineEdit* BasicDialog<Form>::edit(const std::string& id, int maxLength) {
 // ---- AlarmsDialog --------------------------------------------------------------------------
 
 AlarmsDialog::AlarmsDialog(Session& s, const Seams& seams, QWidget* parent)
-    : BasicDialog<AlarmsForm>(seams, parent), session_(s), core_(s.db) {
-    form = core_.shown();
-    setObjectName("AlarmsDialog");
-    setWindowTitle(AlarmsEditor::kTitle);
+    : CoreDialog(s, seams, parent, "AlarmsDialog") {
     auto* v = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel("Name", this), 0, 1);
@@ -135,10 +132,7 @@ AlarmsDialog::AlarmsDialog(Session& s, const Seams& seams, QWidget* parent)
 // ---- SimoutDialog --------------------------------------------------------------------------
 
 SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
-    : BasicDialog<SimoutForm>(seams, parent), session_(s), core_(s) {
-    form = core_.shown();
-    setObjectName("SimoutDialog");
-    setWindowTitle(SimoutEditor::kTitle);
+    : CoreDialog(s, seams, parent, "SimoutDialog") {
     auto* v = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -256,10 +250,7 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
 // ---- SimGenDialog --------------------------------------------------------------------------
 
 SimGenDialog::SimGenDialog(Session& s, const Seams& seams, QWidget* parent)
-    : BasicDialog<SimGenForm>(seams, parent), session_(s), core_(s.db) {
-    form = core_.shown();
-    setObjectName("SimGenDialog");
-    setWindowTitle(SimGenEditor::kTitle);
+    : CoreDialog(s, seams, parent, "SimGenDialog") {
     auto* v = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     int row = 0;

@@ -3,6 +3,7 @@
 // over its core; the controls carry the dialog ids as object names.
 
 #include <functional>
+#include <type_traits>
 
 #include "basic/alarms_editor.h"
 #include "basic/simgen_editor.h"
@@ -30,43 +31,48 @@ protected:
     QLineEdit* edit(const std::string& id, int maxLength);
 };
 
-class AlarmsDialog : public BasicDialog<AlarmsForm> {
+// A Basic editor over its core: the form the core shows, and the close the core decides.
+template <typename Form, typename Core>
+class CoreDialog : public BasicDialog<Form> {
+public:
+    const Core& core() const { return core_; }
+
+protected:
+    CoreDialog(Session& s, const Seams& seams, QWidget* parent, const char* name)
+        : BasicDialog<Form>(seams, parent), session_(s), core_(coreOf(s)) {
+        this->form = core_.shown();
+        this->setObjectName(name);
+        this->setWindowTitle(Core::kTitle);
+    }
+    CloseResult close(CloseKind kind) override {
+        return core_.close(this->form, kind, session_, this->prompter());
+    }
+
+    Session& session_;
+    Core core_;
+
+private:
+    static Core coreOf(Session& s) {
+        if constexpr (std::is_constructible_v<Core, Session&>)
+            return Core(s);
+        else
+            return Core(s.db);
+    }
+};
+
+class AlarmsDialog : public CoreDialog<AlarmsForm, AlarmsEditor> {
 public:
     AlarmsDialog(Session& s, const Seams& seams, QWidget* parent);
-    const AlarmsEditor& core() const { return core_; }
-
-protected:
-    CloseResult close(CloseKind kind) override { return core_.close(form, kind, session_, prompter()); }
-
-private:
-    Session& session_;
-    AlarmsEditor core_;
 };
 
-class SimoutDialog : public BasicDialog<SimoutForm> {
+class SimoutDialog : public CoreDialog<SimoutForm, SimoutEditor> {
 public:
     SimoutDialog(Session& s, const Seams& seams, QWidget* parent);
-    const SimoutEditor& core() const { return core_; }
-
-protected:
-    CloseResult close(CloseKind kind) override { return core_.close(form, kind, session_, prompter()); }
-
-private:
-    Session& session_;
-    SimoutEditor core_;
 };
 
-class SimGenDialog : public BasicDialog<SimGenForm> {
+class SimGenDialog : public CoreDialog<SimGenForm, SimGenEditor> {
 public:
     SimGenDialog(Session& s, const Seams& seams, QWidget* parent);
-    const SimGenEditor& core() const { return core_; }
-
-protected:
-    CloseResult close(CloseKind kind) override { return core_.close(form, kind, session_, prompter()); }
-
-private:
-    Session& session_;
-    SimGenEditor core_;
 };
 
 }  // namespace mt6

@@ -12,6 +12,12 @@
 
 namespace mt6 {
 
+Prompter* PrompterOf(const Seams& seams, QWidget* owner, std::unique_ptr<Prompter>& own) {
+    if (seams.prompter) return seams.prompter;
+    own = std::make_unique<QtPrompter>(owner);
+    return own.get();
+}
+
 namespace {
 
 constexpr int kArrowRows = 16;
@@ -65,12 +71,7 @@ AdvancedRulesDialog::AdvancedRulesDialog(QWidget* parent)
 SimpleWarningDialog::SimpleWarningDialog(SimpleWarning& core, const Seams& seams, WizardHook wizard,
                                          QWidget* parent, std::function<void(QDialog&)> runDialog)
     : QDialog(parent), core_(core), wizard_(std::move(wizard)), runDialog_(std::move(runDialog)) {
-    if (seams.prompter) {
-        prompter_ = seams.prompter;
-    } else {
-        ownPrompter_ = std::make_unique<QtPrompter>(this);
-        prompter_ = ownPrompter_.get();
-    }
+    prompter_ = PrompterOf(seams, this, ownPrompter_);
     setObjectName("SimpleWarningDialog");
     setWindowTitle(SimpleWarning::kTitle);
     auto* v = new QVBoxLayout(this);

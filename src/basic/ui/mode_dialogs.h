@@ -14,6 +14,9 @@ class QListWidget;
 
 namespace mt6 {
 
+// The seams' prompter, or message boxes over `owner` that `own` keeps.
+Prompter* PrompterOf(const Seams& seams, QWidget* owner, std::unique_ptr<Prompter>& own);
+
 // Dialog 34 "BASIC CONFIGURATION DESCRIPTION" and dialog 37 "CHANGING TO ADVANCED
 // CONFIGURATION": "&OK" accepts, "&Cancel" (and Escape) rejects.
 class RulesDialog : public QDialog {

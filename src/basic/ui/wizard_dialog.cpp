@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "database/ui/qt_prompter.h"
+#include "basic/ui/mode_dialogs.h"
 #include "widgets/ui/editor_dialog.h"
 
 namespace mt6 {
@@ -23,12 +23,7 @@ QString latin1(const std::string& s) {
 
 WizardDialog::WizardDialog(Session& s, const Seams& seams, bool skipPhoneNumbers, QWidget* parent)
     : QDialog(parent), core_(s, skipPhoneNumbers) {
-    if (seams.prompter) {
-        prompter_ = seams.prompter;
-    } else {
-        ownPrompter_ = std::make_unique<QtPrompter>(this);
-        prompter_ = ownPrompter_.get();
-    }
+    prompter_ = PrompterOf(seams, this, ownPrompter_);
     setObjectName("WizardDialog");
     setWindowTitle(WizardCore::kTitle);
     auto* v = new QVBoxLayout(this);

@@ -9,7 +9,7 @@
 
 namespace mt6 {
 
-class AnalogPointDialog : public FormDialog<AnalogForm> {
+class AnalogPointDialog : public PointRows<AnalogForm> {
 public:
     // `run` runs the calibration and units dialogs it opens.
     AnalogPointDialog(PointEdit edit, Session& s, const Seams& seams, QWidget* parent, DialogRunner run = {});

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editors/points/ui/unit_dialog.h"
+
 namespace mt6 {
 
 CalibDialog::CalibDialog(AnalogBuffer& buffer, Session& s, const Seams& seams, QWidget* parent)
@@ -22,12 +24,9 @@ CalibDialog::CalibDialog(AnalogBuffer& buffer, Session& s, const Seams& seams, Q
     auto editRow = [&](QGridLayout* grid, const char* caption, const char* field,
                        std::string CalibForm::*member) {
         const int row = grid->rowCount();
-        auto* label = new QLabel(caption, this);
         auto* edit = new QLineEdit(this);
         edit->setFixedWidth(editWidth);
-        label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1);
+        AddRow(grid, caption, edit);
         text(field, edit, member);
         edit->installEventFilter(this);
         edits_.push_back(edit);
@@ -71,24 +70,16 @@ CalibDialog::CalibDialog(AnalogBuffer& buffer, Session& s, const Seams& seams, Q
     editRow(decimalGrid, "High Setpoint", CalibCore::kHighSetpoint, &CalibForm::highSetpoint);
 
     auto* grid = new QGridLayout;
-    auto* hystLabel = new QLabel("Hysteresis", this);
     auto* hyst = new QComboBox(this);
     for (const char* t : kHysteresisTexts) hyst->addItem(t);
     hyst->setMaxVisibleItems(kHysteresisCount);
-    hystLabel->setBuddy(hyst);
-    grid->addWidget(hystLabel, 0, 0);
-    grid->addWidget(hyst, 0, 1);
+    AddRow(grid, "Hysteresis", hyst);
     choice(CalibCore::kHysteresis, hyst, &CalibForm::hysteresis);
     connect(hyst, &QComboBox::activated, this,
             [this](int pos) { act([&](CalibForm& f) { core_.chooseHysteresis(f, pos, prompter()); }); });
     for (auto [caption, field, member] : {std::tuple{"Low Reset", "lowReset", &CalibForm::lowReset},
-                                          std::tuple{"High Reset", "highReset", &CalibForm::highReset}}) {
-        const int row = grid->rowCount();
-        grid->addWidget(new QLabel(caption, this), row, 0);
-        auto* value = new QLabel(this);
-        grid->addWidget(value, row, 1);
-        label(field, value, member);
-    }
+                                          std::tuple{"High Reset", "highReset", &CalibForm::highReset}})
+        label(field, AddValueRow(grid, caption, this), member);
     mode->setWhatsThis(
         "Shows the binary values as counts (0 to 255) or as volts (0 to 5). The choice is kept in the "
         "settings file.");
@@ -129,9 +120,7 @@ CalibDialog::CalibDialog(AnalogBuffer& buffer, Session& s, const Seams& seams, Q
     v->addWidget(notice_);
     addOkCancel(v);
     push();
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
-    adjustSize();
-    setFixedSize(sizeHint().expandedTo(minimumSize()));
+    FitToCaption(*this);
 }
 
 bool CalibDialog::eventFilter(QObject* watched, QEvent* e) {

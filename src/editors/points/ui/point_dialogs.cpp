@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "editors/points/ui/unit_dialog.h"
 #include "widgets/ui/text_list_widget.h"
 
 namespace mt6 {
@@ -72,40 +73,32 @@ QFont portFont(QWidget* w) {
 
 }  // namespace
 
-PointDialogBase::PointDialogBase(PointDialogKind kind, PointEdit edit, Session& s, const Seams& seams,
-                                 QWidget* parent)
-    : FormDialog<PointForm>(seams, parent), session_(s), core_(kind, edit, s.db) {
-    form = core_.load();
-    setWindowTitle(QString::fromLatin1(form.caption.c_str()));
-    setObjectName(className(kind));
-}
-
-QLineEdit* PointDialogBase::editRow(QGridLayout* grid, const QString& label, const char* field, int length,
-                                    std::string PointForm::*member) {
-    const int row = grid->rowCount();
-    auto* caption = new QLabel(label, this);
+template <typename Form>
+QLineEdit* PointRows<Form>::editRow(QGridLayout* grid, const QString& label, const char* field, int length,
+                                    std::string Form::*member) {
     auto* edit = new QLineEdit(this);
     edit->setMaxLength(length);
-    caption->setBuddy(edit);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(edit, row, 1);
-    text(field, edit, member);
-    if (field == std::string(PointDialogCore::kName)) help({{field, kNameHelp}});
+    AddRow(grid, label, edit);
+    this->text(field, edit, member);
+    if (field == std::string(PointDialogCore::kName)) this->help({{field, kNameHelp}});
     return edit;
 }
 
-void PointDialogBase::codeHelp(const char* field, const char* what) {
-    help({{field, QString(what) + kCodeRule}});
+template <typename Form>
+void PointRows<Form>::codeHelp(const char* field, const char* what) {
+    this->help({{field, QString(what) + kCodeRule}});
 }
 
-void PointDialogBase::enabledRow(QGridLayout* grid) {
+template <typename Form>
+void PointRows<Form>::enabledRow(QGridLayout* grid) {
     auto* box = new QCheckBox("Enabled", this);
     grid->addWidget(box, grid->rowCount(), 1);
-    check("enabled", box, &PointForm::enabled);
-    help({{"enabled", kEnabledHelp}});
+    this->check("enabled", box, &Form::enabled);
+    this->help({{"enabled", kEnabledHelp}});
 }
 
-void PointDialogBase::alarmStateRow(QGridLayout* grid) {
+template <typename Form>
+void PointRows<Form>::alarmStateRow(QGridLayout* grid, const char* helpText) {
     auto* group = new QGroupBox("Alarm State", this);
     auto* row = new QHBoxLayout(group);
     auto* active = new QRadioButton("When Active", group);
@@ -115,48 +108,70 @@ void PointDialogBase::alarmStateRow(QGridLayout* grid) {
     row->addWidget(active);
     row->addWidget(latched);
     grid->addWidget(group, grid->rowCount(), 0, 1, 2);
-    radios("alarmState", {active, latched}, &PointForm::alarmState);
-    help({{"alarmState", kAlarmStateHelp}});
+    this->radios("alarmState", {active, latched}, &Form::alarmState);
+    this->help({{"alarmState", helpText}});
 }
 
-void PointDialogBase::portRow(QGridLayout* grid) {
-    const int row = grid->rowCount();
-    auto* caption = new QLabel("Selected I/O Port", this);
+template <typename Form>
+void PointRows<Form>::portRow(QGridLayout* grid, const QString& helpText,
+                              std::function<bool(Form&, int line)> choose) {
     auto* list = new QComboBox(this);
     list->setFont(portFont(this));
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the markers stay in sight
-    caption->setBuddy(list);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(list, row, 1);
-    choice(PointDialogCore::kPort, list, &PointForm::port, &PointForm::ports);
-    help({{PointDialogCore::kPort, portHelp(core_.kind())}});
-    onChoice(list, [this](int line) {
-        const bool moved = act([&](PointForm& f) { return core_.choosePort(f, line, prompter()); });
-        if (moved) finish(QDialog::Accepted);
+    AddRow(grid, "Selected I/O Port", list);
+    this->choice(PointDialogCore::kPort, list, &Form::port, &Form::ports);
+    this->help({{PointDialogCore::kPort, helpText}});
+    this->onChoice(list, [this, choose](int line) {
+        const bool moved = this->act([&](Form& f) { return choose(f, line); });
+        if (moved) this->finish(QDialog::Accepted);
     });
 }
 
-void PointDialogBase::groupRow(QGridLayout* grid) {
-    const int row = grid->rowCount();
-    auto* caption = new QLabel("Using Group", this);
+template <typename Form>
+void PointRows<Form>::groupRow(QGridLayout* grid) {
     auto* list = new QComboBox(this);
     for (const char* g : {"1", "2", "3", "4", "5", "6"}) list->addItem(g);
-    caption->setBuddy(list);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(list, row, 1);
-    choice("group", list, &PointForm::group);
-    help({{"group", kGroupHelp}});
+    AddRow(grid, "Using Group", list);
+    this->choice("group", list, &Form::group);
+    this->help({{"group", kGroupHelp}});
 }
 
-void PointDialogBase::finishLayout(QGridLayout* grid) {
+template <typename Form>
+QPushButton* PointRows<Form>::buttonRow(QGridLayout* grid, const QString& caption, const char* name) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    grid->addWidget(b, grid->rowCount(), 1, Qt::AlignLeft);
+    return b;
+}
+
+template <typename Form>
+void PointRows<Form>::finishLayout(QGridLayout* grid) {
     auto* v = new QVBoxLayout(this);
     v->addLayout(grid);
-    addOkCancel(v);
-    push();
-    // Wide enough for the caption, which carries the point number and type.
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
-    adjustSize();
-    setFixedSize(sizeHint().expandedTo(minimumSize()));
+    this->addOkCancel(v);
+    this->push();
+    FitToCaption(*this);
+}
+
+template class PointRows<PointForm>;
+template class PointRows<AnalogForm>;
+
+PointDialogBase::PointDialogBase(PointDialogKind kind, PointEdit edit, Session& s, const Seams& seams,
+                                 QWidget* parent)
+    : PointRows<PointForm>(seams, parent), session_(s), core_(kind, edit, s.db) {
+    form = core_.load();
+    setWindowTitle(QString::fromLatin1(form.caption.c_str()));
+    setObjectName(className(kind));
+}
+
+void PointDialogBase::alarmStateRow(QGridLayout* grid) {
+    PointRows::alarmStateRow(grid, kAlarmStateHelp);
+}
+
+void PointDialogBase::portRow(QGridLayout* grid) {
+    PointRows::portRow(grid, portHelp(core_.kind()),
+                       [this](PointForm& f, int line) { return core_.choosePort(f, line, prompter()); });
 }
 
 NewPointDialog::NewPointDialog(PointEdit edit, Session& s, const Seams& seams, QWidget* parent)
@@ -255,12 +270,9 @@ TotalPointDialog::TotalPointDialog(PointEdit edit, Session& s, const Seams& seam
            "Where the decimal point falls in the count: from XXXXX. (none) to X.YYYY (four decimals)."}});
 
     groupRow(grid);
-    auto* unitsButton = new QPushButton("&Units", this);
-    unitsButton->setObjectName("units");
-    unitsButton->setAutoDefault(false);
+    auto* unitsButton = buttonRow(grid, "&Units", "units");
     unitsButton->setEnabled(bool(units));
     unitsButton->setWhatsThis("Chooses the spoken units of this point's count; they are stored on OK.");
-    grid->addWidget(unitsButton, grid->rowCount(), 1, Qt::AlignLeft);
     if (units) {
         connect(unitsButton, &QPushButton::clicked, this, [this, units, seams] {
             act([&](PointForm& f) {

@@ -6,12 +6,14 @@
 #include <functional>
 #include <memory>
 
+#include "editors/points/analog_dialog.h"
 #include "editors/points/point_dialogs.h"
 #include "widgets/ui/editor_dialog.h"
 
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
+class QPushButton;
 
 namespace mt6 {
 
@@ -25,7 +27,35 @@ struct PointPlugins {
     std::function<bool(std::array<uint8_t, 3>& units, const Seams& seams, QWidget* parent)> units;
 };
 
-class PointDialogBase : public FormDialog<PointForm> {
+// The rows the point dialogs share, over a form with the point's name, enable flag, alarm
+// state, port and group.
+template <typename Form>
+class PointRows : public FormDialog<Form> {
+protected:
+    using FormDialog<Form>::FormDialog;
+
+    // One labelled row of the grid each: an edit box of `length` characters, a drop-down list.
+    QLineEdit* editRow(QGridLayout* grid, const QString& label, const char* field, int length,
+                       std::string Form::*member);
+    void nameRow(QGridLayout* grid) { editRow(grid, "Name", PointDialogCore::kName, 16, &Form::name); }
+    void enabledRow(QGridLayout* grid);
+    // A code field's help: what it is for, then the characters it takes.
+    void codeHelp(const char* field, const char* what);
+    void alarmStateRow(QGridLayout* grid, const char* help);
+    // "Selected I/O Port": choosing another line runs `choose`, which is true when the point
+    // moved; a move ends the dialog.
+    void portRow(QGridLayout* grid, const QString& help, std::function<bool(Form&, int line)> choose);
+    void groupRow(QGridLayout* grid);
+    // A button under the right-hand column that Enter does not press.
+    QPushButton* buttonRow(QGridLayout* grid, const QString& caption, const char* name);
+    // The grid, "OK" and "Cancel", the form shown and the size fixed.
+    void finishLayout(QGridLayout* grid);
+};
+
+extern template class PointRows<PointForm>;
+extern template class PointRows<AnalogForm>;
+
+class PointDialogBase : public PointRows<PointForm> {
 public:
     PointDialogBase(PointDialogKind kind, PointEdit edit, Session& s, const Seams& seams, QWidget* parent);
 
@@ -35,19 +65,8 @@ public:
 protected:
     CloseResult close(CloseKind kind) override { return core_.close(form, kind, session_, prompter()); }
 
-    // One labelled row of the grid each: an edit box of `length` characters, a drop-down list.
-    QLineEdit* editRow(QGridLayout* grid, const QString& label, const char* field, int length,
-                       std::string PointForm::*member);
-    void nameRow(QGridLayout* grid) { editRow(grid, "Name", PointDialogCore::kName, 16, &PointForm::name); }
-    void enabledRow(QGridLayout* grid);
-    // A code field's help: what it is for, then the characters it takes.
-    void codeHelp(const char* field, const char* what);
     void alarmStateRow(QGridLayout* grid);
-    // "Selected I/O Port": choosing another line runs the port choice; a move ends the dialog.
     void portRow(QGridLayout* grid);
-    void groupRow(QGridLayout* grid);
-    // The grid, "OK" and "Cancel", the form shown and the size fixed.
-    void finishLayout(QGridLayout* grid);
 
     Session& session_;
     PointDialogCore core_;

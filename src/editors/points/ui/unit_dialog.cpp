@@ -14,6 +14,28 @@ void RunDialog(QDialog& d, const DialogRunner& run) {
         d.exec();
 }
 
+void FitToCaption(QDialog& d) {
+    d.setMinimumWidth(d.fontMetrics().horizontalAdvance(d.windowTitle()) + 160);
+    d.adjustSize();
+    d.setFixedSize(d.sizeHint().expandedTo(d.minimumSize()));
+}
+
+void AddRow(QGridLayout* grid, const QString& caption, QWidget* control) {
+    const int row = grid->rowCount();
+    auto* label = new QLabel(caption, control->parentWidget());
+    label->setBuddy(control);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(control, row, 1);
+}
+
+QLabel* AddValueRow(QGridLayout* grid, const QString& caption, QWidget* parent) {
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(caption, parent), row, 0);
+    auto* value = new QLabel(parent);
+    grid->addWidget(value, row, 1);
+    return value;
+}
+
 UnitDialog::UnitDialog(std::array<uint8_t, 3>& codes, const Seams& seams, QWidget* parent)
     : FormDialog<UnitForm>(seams, parent), core_(codes) {
     form = core_.load();
@@ -23,14 +45,10 @@ UnitDialog::UnitDialog(std::array<uint8_t, 3>& codes, const Seams& seams, QWidge
     auto* grid = new QGridLayout;
     auto list = [&](const char* caption, const char* field, const char* const* texts, int count,
                     int UnitForm::*member) {
-        const int row = grid->rowCount();
-        auto* label = new QLabel(caption, this);
         auto* box = new QComboBox(this);
         for (int i = 0; i < count; ++i) box->addItem(texts[i]);
         box->setMaxVisibleItems(count);
-        label->setBuddy(box);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(box, row, 1);
+        AddRow(grid, caption, box);
         choice(field, box, member);
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
             if (!pushing()) act([this](UnitForm& f) { core_.changed(f); });
@@ -53,9 +71,7 @@ UnitDialog::UnitDialog(std::array<uint8_t, 3>& codes, const Seams& seams, QWidge
     v->addLayout(grid);
     addOkCancel(v);
     push();
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
-    adjustSize();
-    setFixedSize(sizeHint().expandedTo(minimumSize()));
+    FitToCaption(*this);
 }
 
 CloseResult UnitDialog::close(CloseKind kind) {
