@@ -68,10 +68,6 @@ public:
 
     // The call, as the buttons follow it. Lost: the line went while up; the dialog hands over.
     enum class Call { None, Dialling, Up, HangingUp, Lost };
-    // What moves the call on.
-    enum class CallEvent { Dial, Answered, DialEnded, LineLost, HangUp };
-    // The call after `event` in `from`; an event that does not apply leaves it.
-    static Call Next(Call from, CallEvent event);
 
     // programAgain asks the main window for its Program command (after redomodem or redoPgm
     // was set).
@@ -110,6 +106,11 @@ protected:
     void reject() override;
 
 private:
+    // What moves the call on.
+    enum class CallEvent { Dial, Answered, DialEnded, LineLost, HangUp };
+    // The call after `event` in `from`; an event that does not apply leaves it.
+    static Call Next(Call from, CallEvent event);
+
     void status(const QString& text);
     void box(const std::string& title, const std::string& text);
     void dialNumber();
