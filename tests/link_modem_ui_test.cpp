@@ -108,6 +108,7 @@ TEST_F(ModemDialogTest, OpensWithItsControlsAndOnlyDialAndSerialPortEnabled) {
     reg.redomodem = true;
     open();
     EXPECT_FALSE(reg.redomodem);
+    EXPECT_EQ(dlg->call(), ModemDialog::Call::None);
     EXPECT_EQ(dlg->windowTitle(), "PROGRAMMING");
     EXPECT_FALSE(dlg->isModal());
     struct {
@@ -215,6 +216,7 @@ TEST_F(ModemDialogTest, ADialThatConnectsEnablesTheTransfersAndDisconnect) {
     open();
     dial();
     EXPECT_EQ(status(), "Call Connected");
+    EXPECT_EQ(dlg->call(), ModemDialog::Call::Up);
     EXPECT_TRUE(transfersEnabled());
     EXPECT_TRUE(button("726")->isEnabled());
     EXPECT_FALSE(button("725")->isEnabled());
@@ -253,6 +255,7 @@ TEST_F(ModemDialogTest, FailedCallsShowTheirTextsAndLeaveTheDialogUsable) {
         open();
         dial({{c.title, c.box, Buttons::Ok, Icon::Exclamation}});
         EXPECT_EQ(status(), "Error Placing Call.") << c.box;
+        EXPECT_EQ(dlg->call(), ModemDialog::Call::None) << c.box;
         EXPECT_TRUE(button("725")->isEnabled());
         EXPECT_TRUE(button("724")->isEnabled());
         EXPECT_FALSE(transfersEnabled());
@@ -278,6 +281,7 @@ TEST_F(ModemDialogTest, AConnectionLostDuringATransferReplacesTheDialog) {
     button("706")->click();
     ASSERT_TRUE(done.wait(10000));
     EXPECT_EQ(status(), "Line Disconnected.");
+    EXPECT_EQ(dlg->call(), ModemDialog::Call::Lost);
     EXPECT_TRUE(reg.redomodem);
     EXPECT_EQ(programs, 1);
     EXPECT_FALSE(dlg->isVisible());
@@ -292,6 +296,7 @@ TEST_F(ModemDialogTest, TheCarrierGoingBetweenTransfersReplacesTheDialog) {
     line.load()->modem.setDtr(false);
     for (int i = 0; i < 100 && programs == 0; ++i) QTest::qWait(20);
     EXPECT_EQ(programs, 1);
+    EXPECT_EQ(dlg->call(), ModemDialog::Call::Lost);
     EXPECT_TRUE(reg.redomodem);
 }
 
@@ -310,6 +315,9 @@ TEST_F(ModemDialogTest, DisconnectEndsTheModemLinkHangsUpAndAsksForAFreshDialog)
     const size_t before = line.load()->writes.size();
     button("726")->click();
     EXPECT_EQ(status(), "Disconnecting line.");
+    EXPECT_EQ(dlg->call(), ModemDialog::Call::HangingUp);
+    EXPECT_FALSE(transfersEnabled());
+    dlg->CmDisconnect();  // a second one while hanging up queues no second end of the link
     for (int i = 0; i < 200 && programs == 0; ++i) QTest::qWait(20);
     ASSERT_EQ(programs, 1);
     EXPECT_TRUE(reg.redomodem);

@@ -23,9 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include "database/command_ids.h"
 #include "database/session.h"
+#include "fixtures/summary/full_fixture.h"
 #include "link/ui/com_dialog.h"
 #include "link/ui/demo_simulator.h"
+#include "link/ui/link_commands.h"
 #include "link/ui/pgm_dialog.h"
 #include "link/ui/serial_channel.h"
 #include "link/unit_check.h"
@@ -33,7 +36,9 @@
 #include "support/child_process.h"
 #include "support/fake_channel.h"
 #include "support/fake_clock.h"
+#include "support/fake_host.h"
 #include "support/fake_unit.h"
+#include "support/file_bytes.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -362,14 +367,15 @@ TEST_F(PgmDialogTest, AnotherPortIsSavedAndOpenedFresh) {
 
 namespace {
 
-// A database read through the runner on a real port: real time for the silence rule, no time
-// for the mandated pauses. Nothing when the runner refused to start.
+// Real time for the silence rule, no time for the mandated pauses.
+struct NoPauses : Clock {
+    SystemClock real;
+    int64_t nowMs() override { return real.nowMs(); }
+    void sleepMs(int64_t) override {}
+};
+
+// A database read through the runner on a real port. Nothing when the runner refused to start.
 std::optional<TransferResult> ReadDatabaseOnRealPort(const std::string& device) {
-    struct NoPauses : Clock {
-        SystemClock real;
-        int64_t nowMs() override { return real.nowMs(); }
-        void sleepMs(int64_t) override {}
-    };
     ScriptedPrompter prompter;
     ScriptedChooser chooser;
     TransferResult result;
@@ -406,6 +412,65 @@ TEST(LinkRunnerOnARealPort, ReadsFromTheSimulatorWithoutQtWarnings) {
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->outcome, TransferOutcome::Done);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+}
+
+// The Program command as the main window runs it: the registered handler opens the
+// programming dialog with the window's seams, and Write sends the open database to the unit
+// on the port chosen in mt6.ini.
+TEST(ProgramCommand, WritesTheOpenDatabaseToTheUnitOnThePortOfTheSettings) {
+    mt6::test::EnsureQApplication();
+    if (!fs::exists(MT6SIM_PATH)) GTEST_SKIP() << "mt6sim is not built";
+    mt6::test::TempDir tmp{"link_program_e2e"};
+    mt6::test::Simulator sim("unit", {"--idle-exit", "30", "--db", (tmp.path / "unit.dat").string()},
+                             tmp.path);
+    ASSERT_FALSE(sim.device.empty());
+    mt6::test::WriteFakePorts(tmp.path, {{2, sim.device}});
+
+    ScriptedPrompter prompter;
+    ScriptedChooser chooser;
+    mt6::test::FakeHost host(&prompter, &chooser);
+    host.seams_.clock = std::make_shared<NoPauses>();
+    Session& s = host.session_;
+    s.programDir = tmp.path.string();
+    s.settings.backupBeforeWrite = false;
+    s.cfg.comPort = 2;
+    s.db = fixture::Advanced();
+    std::strcpy(s.db.gen.accessCode, "1234");
+    Database expect = s.db;
+    PrepareDatabase(expect, false, s.settings.transferDigit);
+
+    std::function<bool(QWidget*)> programming;
+    std::function<QWidget*(QWidget*)> modem;
+    bool redoPgm = true;
+    RegisterLinkCommands(host, {programming, modem, [&] { redoPgm = programming(nullptr); }, {}, {}, {}});
+    ASSERT_TRUE(host.handlers.count(CM_PROGRAM));
+
+    prompter.expect("Question", "Do you want to check the Summary for warnings before programming?",
+                    Buttons::YesNo, Icon::Question, Answer::No);
+    // Write, then read back what the unit now holds, then OK.
+    std::vector<std::string> lines;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<PgmDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        QObject::connect(dlg, &PgmDialog::transferFinished, dlg, [&, dlg] {
+            lines.push_back(dlg->findChild<QLabel*>("751")->text().toStdString());
+            dlg->findChild<QPushButton*>(lines.size() == 1 ? "720" : "1")->click();
+        });
+        dlg->findChild<QPushButton*>("706")->click();
+    });
+    // Whatever stays open too long (a question nobody answers) is closed, so a fault fails here.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    watchdog.start(20000);
+    host.handlers[CM_PROGRAM]();
+
+    EXPECT_EQ(lines, (std::vector<std::string>{"Database transferred to the Mt6",
+                                               "Configuration data read from the Mt6"}));
+    EXPECT_FALSE(redoPgm);
+    EXPECT_EQ(std::memcmp(s.db.bytes(), expect.bytes(), dbasesize), 0);
+    EXPECT_TRUE(s.DatabaseChanged);
 }
 
 TEST(DemoSimulator, PointsComOneAtASimulatedUnitThatAnswersAndEndsWithIt) {

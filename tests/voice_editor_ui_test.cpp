@@ -215,6 +215,16 @@ TEST_F(VeditTest, TheRowNumbersBesideThePointListFollowItsScrolling) {
     EXPECT_EQ(text("766"), "1");
 }
 
+// The file names the window shows are the file system's, not Latin-1 text.
+TEST_F(VeditTest, AMessageFileNameOutsideAsciiShowsAsItIs) {
+    open();
+    const std::string path = put("voix d\u00e9j\u00e0.msg", MessageBytes({{kSite, 1}}));
+    chooser.answers.push_back(path);
+    click("705");
+    EXPECT_EQ(text("756"), QString::fromUtf8(ExtractFileName(path).c_str()));
+    EXPECT_TRUE(text("756").endsWith(QString::fromUtf8("d\u00e9j\u00e0.msg")));
+}
+
 TEST_F(VeditTest, LoadingSelectingAndClearingThroughTheControls) {
     open();
     chooser.answers.push_back(put("a.msg", MessageBytes({{kPoint1, 2}, {kGroup3, 1}, {kSite, 1}})));

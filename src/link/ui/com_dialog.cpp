@@ -38,9 +38,6 @@ void ComDialog::setStatus(const QString& t) {
 QString ComDialog::activity() const {
     return activity_->text();
 }
-QString ComDialog::status() const {
-    return status_->text();
-}
 
 void ComDialog::reject() {
     // The close box and Escape both end up here.

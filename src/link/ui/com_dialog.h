@@ -16,7 +16,6 @@ public:
     void setActivity(const QString& text);
     void setStatus(const QString& text);
     QString activity() const;
-    QString status() const;
 
 signals:
     void cancelRequested();

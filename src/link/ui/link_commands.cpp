@@ -13,17 +13,16 @@ namespace mt6 {
 void RegisterLinkCommands(EditorHost& host, ProgramHooks hooks) {
     Session& s = host.session();
     const Seams& seams = host.seams();
-    hooks.programmingDialog = [&s, general = hooks.openGeneral,
+    PgmSeams serial;
+    static_cast<Seams&>(serial) = seams;
+    hooks.programmingDialog = [&s, serial, general = hooks.openGeneral,
                                summary = hooks.openSummary](QWidget* parent) {
-        PgmDialog dlg(s, parent, general, summary);
+        PgmDialog dlg(s, parent, general, summary, serial);
         dlg.exec();
         return dlg.redoPgm();
     };
     ModemSeams modem;
-    modem.prompter = seams.prompter;
-    modem.files = seams.files;
-    modem.channel = seams.channel;
-    modem.clock = seams.clock;
+    static_cast<Seams&>(modem) = seams;
     // The modem dialog open now, and whether the next one is to verify once it connects.
     struct ModemState {
         QPointer<ModemDialog> dialog;
@@ -41,8 +40,8 @@ void RegisterLinkCommands(EditorHost& host, ProgramHooks hooks) {
     host.setHandler(CM_PROGRAM, hooks.runProgram);
     // Verify Unit: over the modem dialog's call when one is open, else the programming dialog
     // reading the unit at once; choosing the modem there verifies once the call connects.
-    host.setHandler(CM_VERIFYUNIT, [&host, &s, general = hooks.openGeneral, summary = hooks.openSummary,
-                                    post = hooks.postProgram, state] {
+    host.setHandler(CM_VERIFYUNIT, [&host, &s, serial, general = hooks.openGeneral,
+                                    summary = hooks.openSummary, post = hooks.postProgram, state] {
         if (ModemDialog* m = state->dialog; m && m->isVisible()) {
             m->raise();
             m->activateWindow();
@@ -52,7 +51,7 @@ void RegisterLinkCommands(EditorHost& host, ProgramHooks hooks) {
                 m->verifyWhenConnected();
             return;
         }
-        PgmDialog dlg(s, host.dialogParent(), general, summary);
+        PgmDialog dlg(s, host.dialogParent(), general, summary, serial);
         QTimer::singleShot(0, &dlg, [&dlg] { dlg.CmVerifyUnit(); });
         dlg.exec();
         if (dlg.redoPgm() && post) {

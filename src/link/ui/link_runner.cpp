@@ -20,7 +20,6 @@ public:
     void status(const std::string& t) override { emit r_->statusChanged(qs(t)); }
     void dialogLine(const std::string& t) override { emit r_->dialogLineChanged(qs(t)); }
     void productLine(const std::string& t) override { emit r_->productLineChanged(qs(t)); }
-    void packets(int done, int total) override { emit r_->packetsChanged(done, total); }
 
 private:
     LinkRunner* r_;

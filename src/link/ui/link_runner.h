@@ -6,7 +6,6 @@
 // waits for the answer; progress comes back as queued signals.
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <condition_variable>
 #include <deque>
@@ -56,7 +55,6 @@ signals:
     void statusChanged(const QString& text);
     void dialogLineChanged(const QString& text);
     void productLineChanged(const QString& text);
-    void packetsChanged(int done, int total);
 
 private:
     class Sink;

@@ -89,11 +89,27 @@ RememberedNumber& ModemDialog::remembered() {
     return r;
 }
 
-static QPushButton* Button(const char* label, const char* id, QWidget* parent) {
-    auto* b = new QPushButton(label, parent);
-    b->setObjectName(id);
-    b->setAutoDefault(false);
-    return b;
+ModemDialog::Call ModemDialog::Next(Call from, CallEvent event) {
+    switch (event) {
+        case CallEvent::Dial:
+            return from == Call::None || from == Call::Lost ? Call::Dialling : from;
+        case CallEvent::Answered:
+            return from == Call::Dialling ? Call::Up : from;
+        case CallEvent::DialEnded:
+            return from == Call::Dialling ? Call::None : from;
+        case CallEvent::LineLost:
+            return from == Call::Up ? Call::Lost : from;
+        case CallEvent::HangUp:
+            return from == Call::Up ? Call::HangingUp : from == Call::Lost ? Call::None : from;
+    }
+    return from;
+}
+
+void ModemDialog::move(CallEvent event) {
+    call_ = Next(call_, event);
+    const bool up = call_ == Call::Up;
+    for (QPushButton* b : {unit_.readVoices, unit_.writeVoices, unit_.readData, unit_.writeData, vocab_})
+        b->setEnabled(up);
 }
 
 ModemDialog::ModemDialog(Session& s, WindowRegistry& registry, QWidget* parent, OpenWindow openGeneral,
@@ -109,59 +125,38 @@ ModemDialog::ModemDialog(Session& s, WindowRegistry& registry, QWidget* parent, 
     setWindowTitle("PROGRAMMING");
     setModal(false);
     reg_.redomodem = false;
-    if (!seams_.prompter) ownPrompter_ = std::make_unique<QtPrompter>(this);
-    if (!seams_.files) ownFiles_ = std::make_unique<QtFileChooser>(this);
-    prompter_ = seams_.prompter ? seams_.prompter : ownPrompter_.get();
-    FileChooser* files = seams_.files ? seams_.files : ownFiles_.get();
-    clock_ = seams_.clock ? seams_.clock : std::make_shared<SystemClock>();
     // The modem is born on the worker with its port, and only the worker's tasks touch it.
-    auto portFactory = seams_.channel;
-    LinkRunner::ChannelFactory factory = [this, portFactory, clock = clock_]() -> std::unique_ptr<Channel> {
-        std::unique_ptr<Channel> port =
-            portFactory ? portFactory() : std::unique_ptr<Channel>(std::make_unique<SerialChannel>());
-        auto modem = std::make_unique<HayesModem>(std::move(port), *clock);
+    Seams link = seams_;
+    link.clock = seams_.clock ? seams_.clock : std::make_shared<SystemClock>();
+    link.channel = [this, port = seams_.channel, clock = link.clock]() -> std::unique_ptr<Channel> {
+        std::unique_ptr<Channel> line =
+            port ? port() : std::unique_ptr<Channel>(std::make_unique<SerialChannel>());
+        auto modem = std::make_unique<HayesModem>(std::move(line), *clock);
         modem_ = modem.get();
         return modem;
     };
-    runner_ = std::make_unique<LinkRunner>(*prompter_, *files, LinkOptions::Modem(), factory, clock_);
+    panel_ = std::make_unique<TransferPanel>(this, link, LinkOptions::Modem());
 
-    auto* voices = new QGroupBox("Voices", this);
-    readVoices_ = Button("Read &From Mt6", "717", voices);
-    writeVoices_ = Button("Write &To Mt6", "713", voices);
-    auto* vl = new QVBoxLayout(voices);
-    vl->addWidget(readVoices_);
-    vl->addWidget(writeVoices_);
-    auto* config = new QGroupBox("Configuration", this);
-    readData_ = Button("&Read from Mt6", "720", config);
-    writeData_ = Button("&Write to Mt6", "706", config);
-    auto* cl = new QVBoxLayout(config);
-    cl->addWidget(readData_);
-    cl->addWidget(writeData_);
-    vocab_ = Button("Write &Vocabulary", "701", this);
+    unit_ = MakeTransferBoxes(this, "Write &To Mt6");
+    vocab_ = TransferButton("Write &Vocabulary", "701", this);
     auto* modemBox = new QGroupBox("Modem", this);
-    dial_ = Button("&Dial", "725", modemBox);
-    disconnect_ = Button("D&isconnect", "726", modemBox);
-    configure_ = Button("&Configure", "727", modemBox);
+    dial_ = TransferButton("&Dial", "725", modemBox);
+    disconnect_ = TransferButton("D&isconnect", "726", modemBox);
+    configure_ = TransferButton("&Configure", "727", modemBox);
     configure_->hide();
     auto* ml = new QHBoxLayout(modemBox);
     ml->addWidget(dial_);
     ml->addWidget(disconnect_);
     ml->addWidget(configure_);
-    serial_ = Button("Use &Serial Port", "724", this);
-    line_ = new QLabel(this);
-    line_->setObjectName("751");
-    product_ = new QLabel(this);
-    product_->setObjectName("752");
-    for (QLabel* l : {line_, product_}) {
-        l->setTextFormat(Qt::PlainText);
-        l->setMinimumHeight(20);
-    }
-    exit_ = Button("E&xit", "1", this);
+    serial_ = TransferButton("Use &Serial Port", "724", this);
+    line_ = TransferLine("751", this);
+    product_ = TransferLine("752", this);
+    exit_ = TransferButton("E&xit", "1", this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 16, 16, 16);
-    grid->addWidget(voices, 0, 0);
-    grid->addWidget(config, 0, 1);
+    grid->addWidget(unit_.voices, 0, 0);
+    grid->addWidget(unit_.config, 0, 1);
     grid->addWidget(modemBox, 1, 0);
     auto* side = new QVBoxLayout;
     side->addWidget(vocab_);
@@ -176,14 +171,14 @@ ModemDialog::ModemDialog(Session& s, WindowRegistry& registry, QWidget* parent, 
     grid->addLayout(buttons, 4, 0, 1, 2);
     setMinimumSize(500, 280);
 
-    readVoices_->setWhatsThis(
+    unit_.readVoices->setWhatsThis(
         "Reads the voice messages recorded in the unit over the call and saves them to a voice file (.msg) "
         "you choose.");
-    writeVoices_->setWhatsThis(
+    unit_.writeVoices->setWhatsThis(
         "Sends a voice file (.msg) you choose to the unit over the call, replacing its voice messages.");
-    readData_->setWhatsThis(
+    unit_.readData->setWhatsThis(
         "Reads the configuration from the unit over the call into the program, in place of the open one.");
-    writeData_->setWhatsThis("Sends the open configuration to the unit over the call.");
+    unit_.writeData->setWhatsThis("Sends the open configuration to the unit over the call.");
     vocab_->setWhatsThis(
         "Sends a vocabulary file (.bin) to the unit over the call. This erases every voice message stored "
         "in the unit; you are asked twice.");
@@ -196,28 +191,20 @@ ModemDialog::ModemDialog(Session& s, WindowRegistry& registry, QWidget* parent, 
     product_->setWhatsThis("The product and version the unit reported.");
     exit_->setWhatsThis("Hangs up any call and closes the dialog.");
 
-    connect(readVoices_, &QPushButton::clicked, this, &ModemDialog::CmReceiveVoice);
-    connect(writeVoices_, &QPushButton::clicked, this, &ModemDialog::CmSendVoice);
-    connect(readData_, &QPushButton::clicked, this, &ModemDialog::CmReceiveData);
-    connect(writeData_, &QPushButton::clicked, this, &ModemDialog::CmSendData);
+    connect(unit_.readVoices, &QPushButton::clicked, this, &ModemDialog::CmReceiveVoice);
+    connect(unit_.writeVoices, &QPushButton::clicked, this, &ModemDialog::CmSendVoice);
+    connect(unit_.readData, &QPushButton::clicked, this, &ModemDialog::CmReceiveData);
+    connect(unit_.writeData, &QPushButton::clicked, this, &ModemDialog::CmSendData);
     connect(vocab_, &QPushButton::clicked, this, &ModemDialog::CmWriteVocab);
     connect(dial_, &QPushButton::clicked, this, &ModemDialog::CmDial);
     connect(disconnect_, &QPushButton::clicked, this, &ModemDialog::CmDisconnect);
     connect(serial_, &QPushButton::clicked, this, &ModemDialog::CmSerialPort);
     connect(exit_, &QPushButton::clicked, this, &ModemDialog::CmWinExit);
 
-    connect(runner_.get(), &LinkRunner::progressOpened, this, &ModemDialog::openProgress);
-    connect(runner_.get(), &LinkRunner::progressClosed, this, &ModemDialog::closeProgress);
-    connect(runner_.get(), &LinkRunner::activityChanged, this, [this](const QString& t) {
-        if (com_) com_->setActivity(t);
-    });
-    connect(runner_.get(), &LinkRunner::statusChanged, this, [this](const QString& t) {
-        if (com_) com_->setStatus(t);
-    });
-    connect(runner_.get(), &LinkRunner::dialogLineChanged, line_, &QLabel::setText);
-    connect(runner_.get(), &LinkRunner::productLineChanged, product_, &QLabel::setText);
+    connect(&panel_->runner(), &LinkRunner::dialogLineChanged, line_, &QLabel::setText);
+    connect(&panel_->runner(), &LinkRunner::productLineChanged, product_, &QLabel::setText);
 
-    setConnected(false);
+    move(CallEvent::DialEnded);  // no call yet: the transfers wait for one
     disconnect_->setEnabled(false);
     timer_.setInterval(100);
     connect(&timer_, &QTimer::timeout, this, &ModemDialog::poll);
@@ -227,15 +214,15 @@ ModemDialog::ModemDialog(Session& s, WindowRegistry& registry, QWidget* parent, 
 ModemDialog::~ModemDialog() {
     timer_.stop();
     if (abandon_) abandon_->store(true);
-    if (runner_->busy()) runner_->cancel();
+    LinkRunner& runner = panel_->runner();
+    if (runner.busy()) runner.cancel();
     // The line goes down on the worker before it ends.
     HayesModem* modem = modem_;
-    runner_->queue([modem](LinkSession&) {
+    runner.queue([modem](LinkSession&) {
         if (modem->connected()) modem->hangUp();
         modem->closePort();
     });
-    runner_.reset();
-    delete com_;
+    panel_.reset();
 }
 
 void ModemDialog::status(const QString& text) {
@@ -243,47 +230,21 @@ void ModemDialog::status(const QString& text) {
 }
 
 void ModemDialog::box(const std::string& title, const std::string& text) {
-    prompter_->ask(title, text, Buttons::Ok, Icon::Exclamation);
-}
-
-void ModemDialog::setConnected(bool on) {
-    connected_ = on;
-    for (QPushButton* b : {readVoices_, writeVoices_, readData_, writeData_, vocab_}) b->setEnabled(on);
+    panel_->prompter().ask(title, text, Buttons::Ok, Icon::Exclamation);
 }
 
 void ModemDialog::setBusy(bool busy) {
-    for (QPushButton* b : {readVoices_, writeVoices_, readData_, writeData_, vocab_})
-        b->setEnabled(!busy && connected_);
-    dial_->setEnabled(!busy && !connected_);
+    for (QPushButton* b : {unit_.readVoices, unit_.writeVoices, unit_.readData, unit_.writeData, vocab_})
+        b->setEnabled(!busy && connected());
+    dial_->setEnabled(!busy && !connected());
     exit_->setEnabled(!busy);
-}
-
-void ModemDialog::openProgress() {
-    if (!com_) {
-        com_ = new ComDialog(this);
-        connect(com_, &ComDialog::cancelRequested, runner_.get(), &LinkRunner::cancel);
-    }
-    com_->show();
-    com_->raise();
-}
-
-void ModemDialog::closeProgress() {
-    if (com_) com_->deleteLater();
-    com_ = nullptr;
 }
 
 // ---- the call
 
 void ModemDialog::CmDial() {
-    if (busy() || connected_) return;
-    const WriteCheck check = CheckWarnings(
-        s_, *prompter_,
-        [this] {
-            if (openGeneral_) openGeneral_(this);
-        },
-        [this] {
-            if (openSummary_) openSummary_(this);
-        });
+    if (busy() || connected()) return;
+    const WriteCheck check = panel_->checkBeforeWrite(s_, openGeneral_, openSummary_);
     if (check == WriteCheck::BackOut) return;
     if (check == WriteCheck::Stop) {
         CmWinExit();
@@ -298,7 +259,7 @@ void ModemDialog::CmDial() {
     auto opened = std::make_shared<Opened>();
     HayesModem* modem = modem_;
     setBusy(true);
-    runner_->start(
+    panel_->runner().start(
         [modem, opened, port = settings_.port, init = settings_.init](LinkSession& l) {
             l.setDevice(port);
             if (!modem->portIsOpen()) {
@@ -339,7 +300,7 @@ void ModemDialog::dialNumber() {
     if (seams_.askNumber) {
         address = seams_.askNumber(this);
     } else {
-        ModemConfigureDialog dlg(remembered(), settings_.location, this, prompter_);
+        ModemConfigureDialog dlg(remembered(), settings_.location, this, &panel_->prompter());
         if (dlg.exec() == QDialog::Accepted) address = dlg.address();
     }
     if (!address) {
@@ -359,10 +320,10 @@ void ModemDialog::dialNumber() {
     abandon_ = std::make_shared<std::atomic<bool>>(false);
     setBusy(true);
     // A dial that is not answered can take a minute: it may be given up meanwhile.
-    dialling_ = true;
+    move(CallEvent::Dial);
     disconnect_->setEnabled(true);
     exit_->setEnabled(true);
-    runner_->start(
+    panel_->runner().start(
         [modem, dialable, code, self, abandon = abandon_](LinkSession&) {
             *code = modem->dial(
                 dialable,
@@ -381,10 +342,11 @@ void ModemDialog::dialNumber() {
             return TransferResult{};
         },
         [this, code](const TransferResult&) {
-            dialling_ = false;
+            const CallReaction reaction = ReactToResult(*code);
+            move(reaction.connected ? CallEvent::Answered : CallEvent::DialEnded);
             setBusy(false);
             if (*code != ResultCode::Connect) disconnect_->setEnabled(false);
-            react(ReactToResult(*code));
+            react(reaction);
             emit callSettled();
             if (closeAfterDial_) {
                 reg_.redoPgm = false;
@@ -407,8 +369,6 @@ void ModemDialog::react(const CallReaction& r) {
     if (!r.box.empty()) box(r.boxTitle, r.box);
     if (r.connected) {
         lost_->store(false);
-        setConnected(true);
-        disconnecting_ = false;
         disconnect_->setEnabled(true);
         dial_->setEnabled(false);
         if (verifyOnConnect_) {
@@ -422,20 +382,20 @@ void ModemDialog::react(const CallReaction& r) {
 }
 
 void ModemDialog::poll() {
-    if (!connected_ || busy() || polling_ || disconnecting_) return;
+    if (call_ != Call::Up || busy() || polling_) return;
     polling_ = true;
     HayesModem* modem = modem_;
     auto lost = lost_;
-    runner_->queue([modem, lost](LinkSession&) { lost->store(!modem->poll()); },
-                   [this] {
-                       polling_ = false;
-                       if (lost_->load() && connected_ && !disconnecting_) lineLost();
-                   });
+    panel_->runner().queue([modem, lost](LinkSession&) { lost->store(!modem->poll()); },
+                           [this] {
+                               polling_ = false;
+                               if (lost_->load() && call_ == Call::Up) lineLost();
+                           });
 }
 
 void ModemDialog::lineLost() {
     if (replaced_) return;
-    setConnected(false);
+    move(CallEvent::LineLost);
     const CallReaction r = LineLost();
     status(qs(r.status));
     box(r.boxTitle, r.box);
@@ -453,23 +413,23 @@ void ModemDialog::replaceBy() {
 }
 
 void ModemDialog::CmDisconnect() {
-    if (dialling_) {
+    if (call_ == Call::Dialling) {
         abandonDial(false);
         return;
     }
     serial_->setEnabled(true);
-    if (disconnecting_) return;
-    disconnecting_ = true;
+    if (call_ != Call::Up && call_ != Call::Lost) return;
+    move(CallEvent::HangUp);
     status("Disconnecting line.");
-    runner_->cancel();
+    panel_->runner().cancel();
     setBusy(true);
     disconnect_->setEnabled(false);
     HayesModem* modem = modem_;
-    runner_->queue([modem](LinkSession& l) { l.endModemLink([modem] { modem->hangUp(); }); },
-                   [this] {
-                       reg_.redomodem = true;
-                       replaceBy();
-                   });
+    panel_->runner().queue([modem](LinkSession& l) { l.endModemLink([modem] { modem->hangUp(); }); },
+                           [this] {
+                               reg_.redomodem = true;
+                               replaceBy();
+                           });
 }
 
 void ModemDialog::CmSerialPort() {
@@ -479,7 +439,7 @@ void ModemDialog::CmSerialPort() {
 }
 
 void ModemDialog::CmWinExit() {
-    if (dialling_) {
+    if (call_ == Call::Dialling) {
         abandonDial(true);
         return;
     }
@@ -490,7 +450,7 @@ void ModemDialog::CmWinExit() {
 }
 
 void ModemDialog::reject() {
-    if (dialling_ && !replaced_) {
+    if (call_ == Call::Dialling && !replaced_) {
         abandonDial(true);
         return;
     }
@@ -503,64 +463,57 @@ void ModemDialog::reject() {
 // ---- transfers
 
 void ModemDialog::startTransfer(LinkRunner::Job job, bool allDifferences) {
-    if (busy() || !connected_ || disconnecting_) return;
+    if (busy() || call_ != Call::Up) return;
     HayesModem* modem = modem_;
     auto lost = lost_;
     setBusy(true);
-    runner_->start(
+    panel_->runner().start(
         [job = std::move(job), modem, lost](LinkSession& l) {
             TransferResult r = job(l);
             lost->store(modem->lost());
             return r;
         },
         [this, allDifferences](const TransferResult& r) {
-            ApplyTransferResult(s_, r, basicAtStart_);
-            if (r.unitDifferences && (allDifferences || !r.unitDifferences->empty()))
-                ShowUnitDifferences(this, *r.unitDifferences, kUnitDidNotKeep);
+            panel_->apply(s_, r, basicAtStart_, allDifferences);
             setBusy(false);
             emit transferFinished();
-            if (lost_->load() && !disconnecting_) lineLost();
+            if (lost_->load() && (call_ == Call::Up || call_ == Call::Lost)) lineLost();
         });
 }
 
 void ModemDialog::CmSendData() {
-    startTransfer([db = s_.db, digit = s_.settings.transferDigit,
-                   guards = WriteGuardsFor(s_, std::time(nullptr))](LinkSession& l) {
-        return GuardedWrite(l, db, digit, guards);
-    });
+    startTransfer(TransferPanel::WriteDatabase(s_));
 }
 
 void ModemDialog::CmReceiveData() {
     basicAtStart_ = s_.basicMode();
-    startTransfer([](LinkSession& l) { return l.receiveDatabase(); });
+    startTransfer(TransferPanel::ReadDatabase());
 }
 
 void ModemDialog::CmSendVoice() {
-    startTransfer([](LinkSession& l) { return l.sendVoices(); });
+    startTransfer(TransferPanel::SendVoices());
 }
 
 void ModemDialog::CmReceiveVoice() {
-    std::error_code ec;
-    auto here = std::filesystem::current_path(ec);
-    startTransfer([here](LinkSession& l) { return l.receiveVoices(here); });
+    startTransfer(TransferPanel::ReceiveVoices());
 }
 
 void ModemDialog::CmVerifyUnit() {
-    startTransfer([db = s_.db](LinkSession& l) { return CompareWithUnit(l, db); }, true);
+    startTransfer(TransferPanel::VerifyUnit(s_), true);
 }
 
 void ModemDialog::CmWriteVocab() {
-    if (busy() || !connected_) return;
-    if (ConfirmVocabularyWrite(*prompter_)) CmSendVocab();
+    if (busy() || !connected()) return;
+    if (ConfirmVocabularyWrite(panel_->prompter())) CmSendVocab();
 }
 
 void ModemDialog::CmSendVocab() {
-    startTransfer([dir = s_.programDir](LinkSession& l) { return l.sendVocabulary(dir); });
+    startTransfer(TransferPanel::SendVocabulary(s_));
 }
 
 void ModemDialog::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    if (e->button() == Qt::RightButton && IsVocabularyCorner(p.x(), p.y()) && connected_ && !busy()) {
+    if (e->button() == Qt::RightButton && IsVocabularyCorner(p.x(), p.y()) && connected() && !busy()) {
         CmSendVocab();
         return;
     }

@@ -5,7 +5,6 @@
 // thread, one task after another; this dialog only posts tasks and shows what they report.
 
 #include <QDialog>
-#include <QPointer>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -16,9 +15,8 @@
 #include "database/prompter.h"
 #include "database/session.h"
 #include "link/modem.h"
-#include "link/ui/com_dialog.h"
-#include "link/ui/link_runner.h"
 #include "link/ui/modem_settings.h"
+#include "link/ui/transfer_panel.h"
 
 class QLabel;
 class QLineEdit;
@@ -54,11 +52,9 @@ private:
     QLineEdit* number_;
 };
 
-struct ModemSeams {
-    Prompter* prompter = nullptr;
-    FileChooser* files = nullptr;
-    LinkRunner::ChannelFactory channel;  // the modem's port; empty: a serial port
-    std::shared_ptr<Clock> clock;
+// What tests replace in a ModemDialog: those of every transfer window (the channel is the
+// modem's port), and the questions of a call.
+struct ModemSeams : Seams {
     // The phone number dialog; empty: a ModemConfigureDialog. Returns the canonical address.
     std::function<std::optional<std::string>(QWidget* parent)> askNumber;
     // The settings; empty: read from mt6.ini in the program directory.
@@ -68,7 +64,10 @@ struct ModemSeams {
 class ModemDialog : public QDialog {
     Q_OBJECT
 public:
-    using OpenWindow = std::function<void(QWidget* parent)>;
+    using OpenWindow = mt6::OpenWindow;
+
+    // The call, as the buttons follow it. Lost: the line went while up; the dialog hands over.
+    enum class Call { None, Dialling, Up, HangingUp, Lost };
 
     // programAgain asks the main window for its Program command (after redomodem or redoPgm
     // was set).
@@ -76,9 +75,10 @@ public:
                 OpenWindow openSummary, std::function<void()> programAgain, ModemSeams seams = {});
     ~ModemDialog() override;
 
-    bool busy() const { return runner_->busy(); }
-    bool connected() const { return connected_; }
-    ComDialog* progressDialog() const { return com_; }
+    bool busy() const { return panel_->busy(); }
+    Call call() const { return call_; }
+    bool connected() const { return call_ == Call::Up || call_ == Call::HangingUp; }
+    ComDialog* progressDialog() const { return panel_->progressDialog(); }
     static RememberedNumber& remembered();
 
     void CmDial();
@@ -106,6 +106,11 @@ protected:
     void reject() override;
 
 private:
+    // What moves the call on.
+    enum class CallEvent { Dial, Answered, DialEnded, LineLost, HangUp };
+    // The call after `event` in `from`; an event that does not apply leaves it.
+    static Call Next(Call from, CallEvent event);
+
     void status(const QString& text);
     void box(const std::string& title, const std::string& text);
     void dialNumber();
@@ -118,9 +123,8 @@ private:
     // allDifferences: the list window opens even when the unit holds the same.
     void startTransfer(LinkRunner::Job job, bool allDifferences = false);
     void setBusy(bool busy);
-    void setConnected(bool on);
-    void openProgress();
-    void closeProgress();
+    // The one place the call changes; the transfer buttons work only while it is up.
+    void move(CallEvent event);
     void poll();
 
     Session& s_;
@@ -128,31 +132,22 @@ private:
     OpenWindow openGeneral_, openSummary_;
     std::function<void()> programAgain_;
     ModemSeams seams_;
-    std::unique_ptr<Prompter> ownPrompter_;
-    std::unique_ptr<FileChooser> ownFiles_;
-    Prompter* prompter_;
-    std::shared_ptr<Clock> clock_;
     HayesModem* modem_ = nullptr;  // lives on the worker, used only by its tasks
-    std::unique_ptr<LinkRunner> runner_;
-    QPointer<ComDialog> com_;
+    std::unique_ptr<TransferPanel> panel_;
     QTimer timer_;
     ModemSettings settings_;
     std::shared_ptr<std::atomic<bool>> lost_ = std::make_shared<std::atomic<bool>>(false);
     // The dial in progress is given up once this is set; a new flag for every dial.
     std::shared_ptr<std::atomic<bool>> abandon_;
-    bool dialling_ = false;
+    Call call_ = Call::None;
+    // Wishes that wait for the call: close once the dial gives up, verify once it is up.
     bool closeAfterDial_ = false;
     bool verifyOnConnect_ = false;
-    bool connected_ = false;
-    bool disconnecting_ = true;
-    bool polling_ = false;
-    bool replaced_ = false;
+    bool polling_ = false;   // a carrier check is on the worker
+    bool replaced_ = false;  // the dialog is closing or has handed over to the next one
     bool basicAtStart_ = false;
 
-    QPushButton* readVoices_;
-    QPushButton* writeVoices_;
-    QPushButton* readData_;
-    QPushButton* writeData_;
+    TransferBoxes unit_;
     QPushButton* vocab_;
     QPushButton* dial_;
     QPushButton* disconnect_;

@@ -36,45 +36,15 @@ public:
 };
 }  // namespace
 
-static QPushButton* Button(const char* label, const char* id, QWidget* parent) {
-    auto* b = new QPushButton(label, parent);
-    b->setObjectName(id);
-    b->setAutoDefault(false);
-    return b;
-}
-
-struct ButtonText {
-    const char* label;
-    const char* id;
-};
-
-// A group box framing a read and a write button, one above the other.
-static QGroupBox* ReadWriteBox(const char* title, QWidget* parent, ButtonText read, ButtonText write,
-                               QPushButton*& readButton, QPushButton*& writeButton) {
-    auto* box = new QGroupBox(title, parent);
-    readButton = Button(read.label, read.id, box);
-    writeButton = Button(write.label, write.id, box);
-    auto* layout = new QVBoxLayout(box);
-    layout->addWidget(readButton);
-    layout->addWidget(writeButton);
-    return box;
-}
-
-PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWindow openSummary, Seams seams)
+PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWindow openSummary,
+                     PgmSeams seams)
     : QDialog(parent), s_(s), openGeneral_(std::move(openGeneral)), openSummary_(std::move(openSummary)) {
     setObjectName("PgmDialog");
     setWindowTitle("PROGRAMMING");
-    if (!seams.prompter) ownPrompter_ = std::make_unique<QtPrompter>(this);
-    if (!seams.files) ownFiles_ = std::make_unique<QtFileChooser>(this);
-    prompter_ = seams.prompter ? seams.prompter : ownPrompter_.get();
-    FileChooser* files = seams.files ? seams.files : ownFiles_.get();
     beep_ = seams.beep ? seams.beep : [] { QApplication::beep(); };
-    runner_ = std::make_unique<LinkRunner>(*prompter_, *files, LinkOptions{}, seams.channel, seams.clock);
+    panel_ = std::make_unique<TransferPanel>(this, seams, LinkOptions{});
 
-    auto* voices = ReadWriteBox("Voices", this, {"Read &From Mt6", "717"}, {"Write &to Mt6", "713"},
-                                readVoices_, writeVoices_);
-    auto* config = ReadWriteBox("Configuration", this, {"&Read from Mt6", "720"}, {"&Write to Mt6", "706"},
-                                readData_, writeData_);
+    unit_ = MakeTransferBoxes(this, "Write &to Mt6");
 
     auto* serial = new QGroupBox("Serial Port", this);
     auto* portBox = new PortBox(serial);
@@ -83,7 +53,7 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     port_->setObjectName("401");
     for (const std::string& label : PortLabels()) port_->addItem(qs(label));
     port_->setCurrentIndex(s_.cfg.comPort >= 0 && s_.cfg.comPort < 8 ? s_.cfg.comPort : 0);
-    portSettings_ = Button("&Ports...", "portSettings", serial);
+    portSettings_ = TransferButton("&Ports...", "portSettings", serial);
     device_ = new QLabel(serial);
     device_->setObjectName("portDevice");
     device_->setTextFormat(Qt::PlainText);
@@ -92,23 +62,17 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     sl->addWidget(portSettings_, 0, 1);
     sl->addWidget(device_, 1, 0, 1, 2);
 
-    modem_ = Button("Use &Modem", "724", this);
-    vocab_ = Button("Write Vocabulary", "701", this);
-    line_ = new QLabel(this);
-    line_->setObjectName("751");
-    product_ = new QLabel(this);
-    product_->setObjectName("752");
-    for (QLabel* l : {line_, product_}) {
-        l->setTextFormat(Qt::PlainText);
-        l->setMinimumHeight(20);
-    }
-    ok_ = Button("OK", "1", this);
-    cancel_ = Button("Cancel", "2", this);
+    modem_ = TransferButton("Use &Modem", "724", this);
+    vocab_ = TransferButton("Write Vocabulary", "701", this);
+    line_ = TransferLine("751", this);
+    product_ = TransferLine("752", this);
+    ok_ = TransferButton("OK", "1", this);
+    cancel_ = TransferButton("Cancel", "2", this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 16, 16, 16);
-    grid->addWidget(voices, 0, 0);
-    grid->addWidget(config, 0, 1);
+    grid->addWidget(unit_.voices, 0, 0);
+    grid->addWidget(unit_.config, 0, 1);
     grid->addWidget(serial, 1, 0);
     auto* side = new QVBoxLayout;
     side->addWidget(modem_);
@@ -125,14 +89,14 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     // The dialog's own size, and never less than its layout needs.
     setMinimumSize(layout()->totalMinimumSize().expandedTo(QSize(500, 280)));
 
-    readVoices_->setWhatsThis(
+    unit_.readVoices->setWhatsThis(
         "Reads the voice messages recorded in the unit and saves them to a voice file (.msg) you choose.");
-    writeVoices_->setWhatsThis(
+    unit_.writeVoices->setWhatsThis(
         "Sends a voice file (.msg) you choose to the unit, replacing its voice messages.");
-    readData_->setWhatsThis(
+    unit_.readData->setWhatsThis(
         "Reads the configuration from the unit into the program, in place of the open one. The data "
         "file is not changed until you save.");
-    writeData_->setWhatsThis(
+    unit_.writeData->setWhatsThis(
         "Sends the open configuration to the unit. You are first asked whether to check the summary "
         "for warnings.");
     port_->setAccessibleName("Serial Port");
@@ -149,10 +113,10 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     ok_->setWhatsThis("Closes the dialog.");
     cancel_->setWhatsThis("Closes the dialog. Escape does the same.");
 
-    connect(readVoices_, &QPushButton::clicked, this, &PgmDialog::CmReceiveVoice);
-    connect(writeVoices_, &QPushButton::clicked, this, &PgmDialog::CmSendVoice);
-    connect(readData_, &QPushButton::clicked, this, &PgmDialog::CmReceiveData);
-    connect(writeData_, &QPushButton::clicked, this, &PgmDialog::CmSendData);
+    connect(unit_.readVoices, &QPushButton::clicked, this, &PgmDialog::CmReceiveVoice);
+    connect(unit_.writeVoices, &QPushButton::clicked, this, &PgmDialog::CmSendVoice);
+    connect(unit_.readData, &QPushButton::clicked, this, &PgmDialog::CmReceiveData);
+    connect(unit_.writeData, &QPushButton::clicked, this, &PgmDialog::CmSendData);
     connect(modem_, &QPushButton::clicked, this, &PgmDialog::CmModem);
     connect(vocab_, &QPushButton::clicked, this, &PgmDialog::CmWriteVocab);
     connect(ok_, &QPushButton::clicked, this, &PgmDialog::CmWinExit);
@@ -161,19 +125,8 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     connect(portSettings_, &QPushButton::clicked, this, &PgmDialog::CmPortSettings);
     reloadPorts();
 
-    connect(runner_.get(), &LinkRunner::progressOpened, this, &PgmDialog::openProgress);
-    connect(runner_.get(), &LinkRunner::progressClosed, this, &PgmDialog::closeProgress);
-    connect(runner_.get(), &LinkRunner::progressHidden, this, [this] {
-        if (com_) com_->hide();
-    });
-    connect(runner_.get(), &LinkRunner::activityChanged, this, [this](const QString& t) {
-        if (com_) com_->setActivity(t);
-    });
-    connect(runner_.get(), &LinkRunner::statusChanged, this, [this](const QString& t) {
-        if (com_) com_->setStatus(t);
-    });
-    connect(runner_.get(), &LinkRunner::dialogLineChanged, line_, &QLabel::setText);
-    connect(runner_.get(), &LinkRunner::productLineChanged, product_, &QLabel::setText);
+    connect(&panel_->runner(), &LinkRunner::dialogLineChanged, line_, &QLabel::setText);
+    connect(&panel_->runner(), &LinkRunner::productLineChanged, product_, &QLabel::setText);
 
     beepTimer_.setInterval(1000);
     connect(&beepTimer_, &QTimer::timeout, this, [this] { beep_(); });
@@ -181,8 +134,7 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
 
 PgmDialog::~PgmDialog() {
     beepTimer_.stop();
-    runner_.reset();  // closes the port on its own thread
-    delete com_;
+    panel_.reset();  // closes the port on its own thread
 }
 
 void PgmDialog::reloadPorts() {
@@ -193,118 +145,81 @@ void PgmDialog::reloadPorts() {
 void PgmDialog::CmPortSettings() {
     if (busy()) return;
     reloadPorts();
-    PortSettingsDialog dlg(s_.programDir, s_.settings.comPorts, *prompter_, this);
+    PortSettingsDialog dlg(s_.programDir, s_.settings.comPorts, panel_->prompter(), this);
     if (dlg.exec() != QDialog::Accepted) return;
     reloadPorts();
     // The selected COM n may open another device now.
-    runner_->closePort();
-    runner_->setDevice(SelectedDevice(s_));
+    panel_->reopen(SelectedDevice(s_));
 }
 
-void PgmDialog::startTransfer(LinkRunner::Job job) {
+void PgmDialog::startTransfer(LinkRunner::Job job, bool applyResult) {
     if (busy()) return;
     beepTimer_.stop();
     reloadPorts();
-    runner_->setDevice(SelectedDevice(s_));
     setBusy(true);
-    runner_->start(std::move(job), [this](const TransferResult& r) {
-        ApplyTransferResult(s_, r, basicAtStart_);
-        if (r.unitDifferences && !r.unitDifferences->empty())
+    panel_->start(SelectedDevice(s_), std::move(job), [this, applyResult](const TransferResult& r) {
+        if (applyResult) {
+            panel_->apply(s_, r, basicAtStart_);
+            if (r.beep) beepTimer_.start();
+        } else if (r.unitDifferences) {
             ShowUnitDifferences(this, *r.unitDifferences, kUnitDidNotKeep);
-        if (r.beep) beepTimer_.start();
+        }
         setBusy(false);
         emit transferFinished();
     });
 }
 
 void PgmDialog::setBusy(bool busy) {
-    for (QWidget* w : std::initializer_list<QWidget*>{readVoices_, writeVoices_, readData_, writeData_,
-                                                      vocab_, ok_, cancel_, port_, portSettings_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{unit_.readVoices, unit_.writeVoices, unit_.readData, unit_.writeData,
+                                         vocab_, ok_, cancel_, port_, portSettings_})
         w->setEnabled(!busy);
-}
-
-void PgmDialog::openProgress() {
-    if (!com_) {
-        com_ = new ComDialog(this);
-        connect(com_, &ComDialog::cancelRequested, runner_.get(), &LinkRunner::cancel);
-    }
-    com_->show();
-    com_->raise();
-}
-
-void PgmDialog::closeProgress() {
-    if (com_) com_->deleteLater();
-    com_ = nullptr;
 }
 
 void PgmDialog::CmSendData() {
     if (busy()) return;
-    const WriteCheck check = CheckWarnings(
-        s_, *prompter_,
-        [this] {
-            if (openGeneral_) openGeneral_(this);
-        },
-        [this] {
-            if (openSummary_) openSummary_(this);
-        });
+    const WriteCheck check = panel_->checkBeforeWrite(s_, openGeneral_, openSummary_);
     if (check == WriteCheck::BackOut) return;
     if (check == WriteCheck::Stop) {
         done(QDialog::Rejected);
         return;
     }
-    // The worker takes its own copy of the image.
-    startTransfer([db = s_.db, digit = s_.settings.transferDigit,
-                   guards = WriteGuardsFor(s_, std::time(nullptr))](LinkSession& l) {
-        return GuardedWrite(l, db, digit, guards);
-    });
+    startTransfer(TransferPanel::WriteDatabase(s_));
 }
 
 void PgmDialog::CmReceiveData() {
     basicAtStart_ = s_.basicMode();
-    startTransfer([](LinkSession& l) { return l.receiveDatabase(); });
+    startTransfer(TransferPanel::ReadDatabase());
 }
 
 void PgmDialog::CmVerifyUnit() {
-    if (busy()) return;
-    beepTimer_.stop();
-    reloadPorts();
-    runner_->setDevice(SelectedDevice(s_));
-    setBusy(true);
-    runner_->start([db = s_.db](LinkSession& l) { return CompareWithUnit(l, db); },
-                   [this](const TransferResult& r) {
-                       if (r.unitDifferences) ShowUnitDifferences(this, *r.unitDifferences, kUnitDidNotKeep);
-                       setBusy(false);
-                       emit transferFinished();
-                   });
+    startTransfer(TransferPanel::VerifyUnit(s_), false);
 }
 
 void PgmDialog::CmSendVoice() {
-    startTransfer([](LinkSession& l) { return l.sendVoices(); });
+    startTransfer(TransferPanel::SendVoices());
 }
 
 void PgmDialog::CmReceiveVoice() {
-    std::error_code ec;
-    auto here = std::filesystem::current_path(ec);
-    startTransfer([here](LinkSession& l) { return l.receiveVoices(here); });
+    startTransfer(TransferPanel::ReceiveVoices());
 }
 
 void PgmDialog::CmWriteVocab() {
     if (busy()) return;
-    if (ConfirmVocabularyWrite(*prompter_)) CmSendVocab();
+    if (ConfirmVocabularyWrite(panel_->prompter())) CmSendVocab();
 }
 
 void PgmDialog::CmSendVocab() {
-    startTransfer([dir = s_.programDir](LinkSession& l) { return l.sendVocabulary(dir); });
+    startTransfer(TransferPanel::SendVocabulary(s_));
 }
 
 void PgmDialog::CmComPort(int index) {
     if (busy()) return;
-    StorePortSelection(s_, index, *prompter_);
+    StorePortSelection(s_, index, panel_->prompter());
     reloadPorts();
     product_->clear();  // it named the unit on the old port
     // The next transfer opens the new port, waits and asks for the version again.
-    runner_->closePort();
-    runner_->setDevice(SelectedDevice(s_));
+    panel_->reopen(SelectedDevice(s_));
 }
 
 void PgmDialog::CmModem() {

@@ -4,15 +4,12 @@
 // disabled until one ends, and its progress shows in a ComDialog.
 
 #include <QDialog>
-#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
-#include "database/prompter.h"
 #include "database/session.h"
-#include "link/ui/com_dialog.h"
-#include "link/ui/link_runner.h"
+#include "link/ui/transfer_panel.h"
 
 class QComboBox;
 class QLabel;
@@ -20,34 +17,29 @@ class QPushButton;
 
 namespace mt6 {
 
-// What tests replace in a PgmDialog; empty members mean message boxes, file dialogs, the
-// serial port, the system clock and the system beep.
-struct PgmSeams {
-    Prompter* prompter = nullptr;
-    FileChooser* files = nullptr;
-    LinkRunner::ChannelFactory channel;
-    std::shared_ptr<Clock> clock;
+// What tests replace in a PgmDialog: those of every transfer window, and the beep (empty: the
+// system beep).
+struct PgmSeams : Seams {
     std::function<void()> beep;
 };
 
 class PgmDialog : public QDialog {
     Q_OBJECT
 public:
-    using OpenWindow = std::function<void(QWidget* parent)>;
-    using Seams = PgmSeams;
+    using OpenWindow = mt6::OpenWindow;
 
     // openGeneral and openSummary show the General editor and the summary window modally for
     // the questions before a database write.
     PgmDialog(Session& s, QWidget* parent = nullptr, OpenWindow openGeneral = {}, OpenWindow openSummary = {},
-              Seams seams = {});
+              PgmSeams seams = {});
     ~PgmDialog() override;
 
     // Set when the user chose the modem instead; the Program command then opens the modem
     // dialog.
     bool redoPgm() const { return redoPgm_; }
-    bool busy() const { return runner_->busy(); }
+    bool busy() const { return panel_->busy(); }
     bool beeping() const { return beepTimer_.isActive(); }
-    ComDialog* progressDialog() const { return com_; }
+    ComDialog* progressDialog() const { return panel_->progressDialog(); }
 
     void CmSendData();
     void CmReceiveData();
@@ -76,29 +68,21 @@ protected:
     void accept() override;
 
 private:
-    void startTransfer(LinkRunner::Job job);
+    // applyResult: into the session (all but Verify Unit, which only lists).
+    void startTransfer(LinkRunner::Job job, bool applyResult = true);
     // [Ports] of mt6.ini again, so that an edit needs no restart.
     void reloadPorts();
     void setBusy(bool busy);
-    void openProgress();
-    void closeProgress();
 
     Session& s_;
     OpenWindow openGeneral_, openSummary_;
-    std::unique_ptr<Prompter> ownPrompter_;
-    std::unique_ptr<FileChooser> ownFiles_;
-    Prompter* prompter_;
     std::function<void()> beep_;
-    std::unique_ptr<LinkRunner> runner_;
-    QPointer<ComDialog> com_;
+    std::unique_ptr<TransferPanel> panel_;
     QTimer beepTimer_;
     bool redoPgm_ = false;
     bool basicAtStart_ = false;
 
-    QPushButton* readVoices_;
-    QPushButton* writeVoices_;
-    QPushButton* readData_;
-    QPushButton* writeData_;
+    TransferBoxes unit_;
     QPushButton* modem_;
     QPushButton* vocab_;
     QPushButton* ok_;

@@ -109,13 +109,15 @@ VoiceTab TabOf(int index) {
 }  // namespace
 
 VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
-    : EditorDialog(seams, parent), s_(session) {
+    : FormDialog(seams, parent), s_(session) {
     setObjectName("VeditDialog");
     setWindowTitle("VOICE MESSAGE EDITOR");
     std::error_code ec;
     editor_ = std::make_unique<VoiceEditor>(prompter(), files(), std::filesystem::current_path(ec));
-    runner_ = std::make_unique<LinkRunner>(prompter(), files(), LinkOptions::VoiceEditor(), seams.channel,
-                                           seams.clock);
+    Seams link = seams;
+    link.prompter = &prompter();
+    link.files = &files();
+    panel_ = std::make_unique<TransferPanel>(this, link, LinkOptions::VoiceEditor());
 
     // Created in reading order, which is the order Tab takes.
     tabs_ = new QTabBar(this);
@@ -245,30 +247,36 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
             "for Load, Clear and Save.");
     connect(tabs_, &QTabBar::currentChanged, this, &VeditDialog::TabSelChange);
     connect(useNames_, &QCheckBox::clicked, this, &VeditDialog::CmUseNames);
-    connect(load_, &QPushButton::clicked, this, &VeditDialog::CmReadIndividual);
-    connect(clear_, &QPushButton::clicked, this, &VeditDialog::CmClearIndividual);
-    connect(save_, &QPushButton::clicked, this, &VeditDialog::CmWriteIndividual);
-    connect(readUnit_, &QPushButton::clicked, this, &VeditDialog::CmReadFromQuorvel);
-    connect(writeUnit_, &QPushButton::clicked, this, &VeditDialog::CmWriteToQuorvel);
     connect(port_, &QComboBox::activated, this, &VeditDialog::CmComPort);
-    connect(loadMsg_, &QPushButton::clicked, this, &VeditDialog::CmReadAll);
-    connect(saveMsg_, &QPushButton::clicked, this, &VeditDialog::CmWriteAll);
-    connect(loadConfig_, &QPushButton::clicked, this, &VeditDialog::CmReadConfiguration);
-    connect(saveConfig_, &QPushButton::clicked, this, &VeditDialog::CmWriteConfiguration);
-    connect(exit_, &QPushButton::clicked, this, &EditorDialog::accept);
+    const std::pair<QPushButton*, void (VeditDialog::*)()> commands[] = {
+        {load_, &VeditDialog::CmReadIndividual},
+        {clear_, &VeditDialog::CmClearIndividual},
+        {save_, &VeditDialog::CmWriteIndividual},
+        {readUnit_, &VeditDialog::CmReadFromQuorvel},
+        {writeUnit_, &VeditDialog::CmWriteToQuorvel},
+        {loadMsg_, &VeditDialog::CmReadAll},
+        {saveMsg_, &VeditDialog::CmWriteAll},
+        {loadConfig_, &VeditDialog::CmReadConfiguration},
+        {saveConfig_, &VeditDialog::CmWriteConfiguration},
+        {exit_, &EditorDialog::accept}};
+    for (const auto& [button, command] : commands) connect(button, &QPushButton::clicked, this, command);
 
-    connect(runner_.get(), &LinkRunner::progressOpened, this, &VeditDialog::openProgress);
-    connect(runner_.get(), &LinkRunner::progressClosed, this, &VeditDialog::closeProgress);
-    connect(runner_.get(), &LinkRunner::progressHidden, this, [this] {
-        if (com_) com_->hide();
-    });
-    connect(runner_.get(), &LinkRunner::activityChanged, this, [this](const QString& t) {
-        if (com_) com_->setActivity(t);
-    });
-    connect(runner_.get(), &LinkRunner::statusChanged, this, [this](const QString& t) {
-        if (com_) com_->setStatus(t);
-    });
-    connect(runner_.get(), &LinkRunner::dialogLineChanged, this, [this](const QString& t) {
+    // What refresh() shows, in the order it shows it.
+    enabled(load_, &VeditForm::load);
+    enabled(clear_, &VeditForm::clear);
+    enabled(save_, &VeditForm::save);
+    for (QWidget* w : std::initializer_list<QWidget*>{useNames_, readUnit_, writeUnit_, port_, loadMsg_,
+                                                      saveMsg_, loadConfig_, saveConfig_, exit_})
+        enabled(w, &VeditForm::idle);
+    check("311", useNames_, &VeditForm::usingNames);
+    shown(messageLine_, &VeditForm::messageLine);
+    shown(loadedLabel_, &VeditForm::loadedLabel);
+    shown(loadedName_, &VeditForm::loadedName);
+    shown(savedLabel_, &VeditForm::savedLabel);
+    shown(savedName_, &VeditForm::savedName);
+    shown(configName_, &VeditForm::configName);
+
+    connect(&panel_->runner(), &LinkRunner::dialogLineChanged, this, [this](const QString& t) {
         editor_->messageLine = t.toStdString();
         messageLine_->setText(t);
     });
@@ -284,8 +292,12 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
 }
 
 VeditDialog::~VeditDialog() {
-    runner_.reset();  // a transfer still running is cancelled; the port closes on its thread
-    delete com_;
+    panel_.reset();  // a transfer still running is cancelled; the port closes on its thread
+}
+
+void VeditDialog::shown(QLabel* label, std::string VeditForm::*text) {
+    // The core's texts are UTF-8 (file names among them).
+    bind(label->objectName().toStdString(), label, [this, label, text] { label->setText(qs(form.*text)); });
 }
 
 void VeditDialog::buildLists(QWidget* area) {
@@ -403,23 +415,18 @@ void VeditDialog::refresh() {
     }
     filling_ = false;
 
-    const bool idle = !busy() && !editor_->transferring();
-    load_->setEnabled(idle && editor_->loadEnabled());
-    clear_->setEnabled(idle && editor_->clearEnabled());
-    save_->setEnabled(idle && editor_->saveEnabled());
-    for (QWidget* w : std::initializer_list<QWidget*>{useNames_, readUnit_, writeUnit_, port_, loadMsg_,
-                                                      saveMsg_, loadConfig_, saveConfig_, exit_})
-        w->setEnabled(idle);
-    {
-        const QSignalBlocker quiet(useNames_);
-        useNames_->setChecked(editor_->usingnames());
-    }
-    messageLine_->setText(qs(editor_->messageLine));
-    loadedLabel_->setText(qs(editor_->loadedLabel));
-    loadedName_->setText(qs(editor_->loadedName));
-    savedLabel_->setText(qs(editor_->savedLabel));
-    savedName_->setText(qs(editor_->savedName));
-    configName_->setText(qs(editor_->configName));
+    form.idle = !busy() && !editor_->transferring();
+    form.load = form.idle && editor_->loadEnabled();
+    form.clear = form.idle && editor_->clearEnabled();
+    form.save = form.idle && editor_->saveEnabled();
+    form.usingNames = editor_->usingnames();
+    form.messageLine = editor_->messageLine;
+    form.loadedLabel = editor_->loadedLabel;
+    form.loadedName = editor_->loadedName;
+    form.savedLabel = editor_->savedLabel;
+    form.savedName = editor_->savedName;
+    form.configName = editor_->configName;
+    push();
 }
 
 // ---- commands
@@ -483,8 +490,7 @@ void VeditDialog::reloadPorts() {
 void VeditDialog::startTransfer(std::optional<VoiceEditor::Job> job) {
     if (job) {
         reloadPorts();
-        runner_->setDevice(SelectedDevice(s_));
-        runner_->start(std::move(*job), [this](const TransferResult& r) {
+        panel_->start(SelectedDevice(s_), std::move(*job), [this](const TransferResult& r) {
             editor_->transferEnded(r);
             refresh();
             emit transferFinished();
@@ -498,22 +504,7 @@ void VeditDialog::CmComPort(int index) {
     StorePortSelection(s_, index, prompter());
     port_->setToolTip(qs(SelectedDevice(s_)));
     // The next transfer opens the new port.
-    runner_->closePort();
-    runner_->setDevice(SelectedDevice(s_));
-}
-
-void VeditDialog::openProgress() {
-    if (!com_) {
-        com_ = new ComDialog(this);
-        connect(com_, &ComDialog::cancelRequested, runner_.get(), &LinkRunner::cancel);
-    }
-    com_->show();
-    com_->raise();
-}
-
-void VeditDialog::closeProgress() {
-    if (com_) com_->deleteLater();
-    com_ = nullptr;
+    panel_->reopen(SelectedDevice(s_));
 }
 
 // ---- closing

@@ -4,13 +4,12 @@
 // transfers, which run on the link's worker thread with the progress dialog while the window
 // keeps painting. During a transfer every other control waits.
 
-#include <QPointer>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "database/session.h"
-#include "link/ui/com_dialog.h"
-#include "link/ui/link_runner.h"
+#include "link/ui/transfer_panel.h"
 #include "voice/voice_editor.h"
 #include "widgets/ui/editor_dialog.h"
 
@@ -23,7 +22,15 @@ class QTabBar;
 
 namespace mt6 {
 
-class VeditDialog : public EditorDialog {
+// What the window shows beside its lists, taken from the core at every refresh.
+struct VeditForm {
+    bool idle = true;  // no transfer runs
+    bool load = false, clear = false, save = false;
+    bool usingNames = false;
+    std::string messageLine, loadedLabel, loadedName, savedLabel, savedName, configName;
+};
+
+class VeditDialog : public FormDialog<VeditForm> {
     Q_OBJECT
 public:
     // The seams' clock and channel drive the transfers (empty: the system clock, a serial port).
@@ -31,8 +38,8 @@ public:
     ~VeditDialog() override;
 
     VoiceEditor& editor() { return *editor_; }
-    bool busy() const { return runner_->busy(); }
-    ComDialog* progressDialog() const { return com_; }
+    bool busy() const { return panel_->busy(); }
+    ComDialog* progressDialog() const { return panel_->progressDialog(); }
     // The list of a tab.
     QListWidget* list(VoiceTab tab) const;
 
@@ -61,17 +68,16 @@ private:
     // The port names of mt6.ini as they are now.
     void reloadPorts();
     void startTransfer(std::optional<VoiceEditor::Job> job);
+    // A label that shows a text of the form.
+    void shown(QLabel* label, std::string VeditForm::*text);
     void selectionChanged(VoiceTab tab);
     void followPointScroll();
     // Everything shown from the core: lines, labels, the check box, which buttons work.
     void refresh();
-    void openProgress();
-    void closeProgress();
 
     Session& s_;
     std::unique_ptr<VoiceEditor> editor_;
-    std::unique_ptr<LinkRunner> runner_;
-    QPointer<ComDialog> com_;
+    std::unique_ptr<TransferPanel> panel_;
     bool filling_ = false;
 
     QTabBar* tabs_;

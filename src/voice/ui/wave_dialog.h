@@ -36,7 +36,6 @@ public:
                Prompter* prompter = nullptr);
     ~WaveDialog() override;
 
-    const WaveConverter& converter() const { return converter_; }
     void setConvertFunction(ConvertFunction convert) { convert_ = std::move(convert); }
 
 public slots:
