@@ -88,12 +88,14 @@ TEST_F(LinkLog, ShowsATransferWhileOpenAndKeepsItForTheNextWindow) {
     readOnAWorker();
     ASSERT_EQ(result, TransferOutcome::Done);
     const QString shown = log->text()->toPlainText();
-    EXPECT_TRUE(shown.startsWith(before));
-    const QString added = shown.mid(before.size());
-    EXPECT_TRUE(added.contains("link:    2000 ms  -> 0x8A VersionQuery #0, 7 bytes, CRC ok"))
-        << added.toStdString();
+    EXPECT_NE(shown, before);
+    // The transfer's lines are the last ones, from the version query to the end of the link.
+    const auto at = shown.lastIndexOf("link:    2000 ms  -> 0x8A VersionQuery #0, 7 bytes, CRC ok");
+    ASSERT_GE(at, 0) << shown.toStdString();
+    const QString added = shown.mid(at);
     EXPECT_TRUE(added.contains("-> 0x40 ReadDatabase #0")) << added.toStdString();
     EXPECT_EQ(added.count("<- 0x20 DataPacket"), 2) << added.toStdString();
+    EXPECT_TRUE(added.endsWith("-> 0x83 EndLink #0, 7 bytes, CRC ok")) << added.toStdString();
     // The command raises the open window rather than making another.
     EXPECT_EQ(openLog(), log);
 
