@@ -74,9 +74,13 @@ TEST(TraceFormat, PacketLines) {
         TracedPacket p;
         std::string line;
     } cases[] = {
-        {{true, 2051, ack, sizeof ack, true, "Ack"}, "   2051 ms  -> 0x90 Ack #0, 7 bytes, CRC ok"},
-        {{false, 7, data, sizeof data, false, "DataPacket"},
-         "      7 ms  <- 0x20 DataPacket #258, 9 bytes, CRC bad"},
+        {{false, 2051, ack, sizeof ack, true, "Ack"}, "   2051 ms  <- 0x90 Ack #0, 7 bytes, CRC ok"},
+        {{true, 7, data, sizeof data, false, "DataPacket"},
+         "      7 ms  -> 0x20 DataPacket #258, 9 bytes, CRC bad"},
+        // A reply with the PC's direction byte, and a packet sent with the unit's.
+        {{false, 7, data, sizeof data, true, "DataPacket"},
+         "      7 ms  <- 0x20 DataPacket #258, 9 bytes, CRC ok, direction 0"},
+        {{true, 7, ack, sizeof ack, true, "Ack"}, "      7 ms  -> 0x90 Ack #0, 7 bytes, CRC ok, direction 1"},
         {{false, 12345678, ack, sizeof ack, true, ""}, "12345678 ms  <- 0x90 #0, 7 bytes, CRC ok"},
         {{false, 1000, ack, 0, false, ""}, "   1000 ms  <- nothing"},
         {{false, 1000, ack, 3, false, ""}, "   1000 ms  <- 3 bytes, too short for a packet"},

@@ -271,6 +271,8 @@ void CellPhone::ReadStep() {
     switch (readStep_) {
         case RBaudSwitch:
             rx_.setBaud(CellReceiver::kFastBaud);
+            if (TraceOn(TraceCategory::Cell))
+                Trace(TraceCategory::Cell, "at " + std::to_string(CellReceiver::kFastBaud) + " baud");
             form.status = "Setting Baud Rate.";
             readStep_ = RBaud;
             subStep_ = 0;
@@ -279,6 +281,8 @@ void CellPhone::ReadStep() {
             // A module already at 19200 does not hear this; the read goes on either way.
             if (exchange("AT+IPR=19200", 0, kAttempts, nullptr, isOk) != Outcome::Pending) {
                 rx_.setBaud(CellReceiver::kBaud);
+                if (TraceOn(TraceCategory::Cell))
+                    Trace(TraceCategory::Cell, "at " + std::to_string(CellReceiver::kBaud) + " baud");
                 readStep_ = RLink;
             }
             break;

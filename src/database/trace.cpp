@@ -136,6 +136,8 @@ std::string TracePacketLine(const TracedPacket& p) {
     if (p.typeName && *p.typeName) out += std::string(" ") + p.typeName;
     out += " #" + std::to_string((unsigned(p.bytes[3]) << 8) | p.bytes[4]);
     out += ", " + std::to_string(p.length) + " bytes, CRC " + (p.crcOk ? "ok" : "bad");
+    // The PC sends 0, the unit answers 1; a reply that says otherwise is not taken.
+    if (p.bytes[1] != (p.sent ? 0 : 1)) out += ", direction " + std::to_string(p.bytes[1]);
     return out;
 }
 

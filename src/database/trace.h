@@ -61,7 +61,9 @@ struct TracedPacket {
     bool crcOk = false;
     const char* typeName = "";  // e.g. "ReadDatabase"; empty for a type the link does not know
 };
-// "   2051 ms  -> 0x40 ReadDatabase #0, 7 bytes, CRC ok"; a packet's data is never shown.
+// "   2051 ms  -> 0x40 ReadDatabase #0, 7 bytes, CRC ok", with ", direction N" when the
+// direction byte is not the sender's (0 from the PC, 1 from the unit); a packet's data is
+// never shown.
 std::string TracePacketLine(const TracedPacket& p);
 
 // "-> AT+GMM" for a line sent, "<- OK" for one received; masked.
