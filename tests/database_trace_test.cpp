@@ -49,6 +49,8 @@ TEST(TraceFormat, SecretsAreMaskedAndControlCharactersShown) {
         {"AT$KWSPC=381742;+CSQ?", "", "AT$KWSPC=****;+CSQ?"},
         {"AT$KWSPC=", "", "AT$KWSPC="},
         {"AT$KWSPC=1;AT$KWSPC=22", "", "AT$KWSPC=****;AT$KWSPC=****"},
+        {"AT+CPIN=1234", "", "AT+CPIN=****"},
+        {"AT+CPIN?", "", "AT+CPIN?"},
         // An echo or an answer that repeats the code, wherever it stands.
         {"SPC 381742 UNLOCKED", "381742", "SPC **** UNLOCKED"},
         {"381742381742", "381742", "********"},

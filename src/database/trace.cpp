@@ -102,16 +102,16 @@ unsigned ParseTraceCategories(std::string_view list, std::string* unknown) {
 
 std::string MaskSecrets(std::string_view line, std::string_view secret) {
     std::string masked(line);
-    // The unlock command's value, up to the end of the command.
-    static const std::string unlock = "at$kwspc=";
-    const std::string low = lower(masked);
-    for (size_t at = low.find(unlock); at != std::string::npos;) {
-        const size_t from = at + unlock.size();
-        size_t to = from;
-        while (to < masked.size() && masked[to] != ';' && masked[to] != '\r' && masked[to] != '\n') ++to;
-        if (to > from) masked.replace(from, to - from, kTraceMask);
-        const std::string rest = lower(masked);
-        at = rest.find(unlock, from);
+    // The value of the commands that carry a secret (the module's unlock, a SIM PIN), up to
+    // the end of the command.
+    for (const std::string command : {"at$kwspc=", "at+cpin="}) {
+        for (size_t at = lower(masked).find(command); at != std::string::npos;) {
+            const size_t from = at + command.size();
+            size_t to = from;
+            while (to < masked.size() && masked[to] != ';' && masked[to] != '\r' && masked[to] != '\n') ++to;
+            if (to > from) masked.replace(from, to - from, kTraceMask);
+            at = lower(masked).find(command, from);
+        }
     }
     // Wherever else the code turns up (an echo, an answer that repeats it).
     if (!secret.empty())

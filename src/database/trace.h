@@ -49,8 +49,9 @@ unsigned ParseTraceCategories(std::string_view list, std::string* unknown = null
 
 // What the masked secrets are replaced with.
 inline constexpr const char* kTraceMask = "****";
-// The value of a service code unlock ("AT$KWSPC=", any letter case) and every occurrence of
-// `secret` (when given) replaced by kTraceMask; control characters shown as <CR>, <LF>, <xx>.
+// The value of a service code unlock ("AT$KWSPC=") or a SIM PIN ("AT+CPIN="), in any letter
+// case, and every occurrence of `secret` (when given) replaced by kTraceMask; control
+// characters shown as <CR>, <LF>, <xx>.
 std::string MaskSecrets(std::string_view line, std::string_view secret = {});
 
 struct TracedPacket {
