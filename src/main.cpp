@@ -17,6 +17,7 @@
 #include "shell/main_arguments.h"
 #include "shell/ui/icon_set.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/program_trace.h"
 #include "shell/ui/wiring.h"
 #include "version.h"
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    mt6::StartProgramTrace();
     QApplication::setApplicationName("Mt6 PROGRAMMER");
     QApplication::setWindowIcon(mt6::RenderedIcon("mt6"));
     // A dark Fusion palette, to see the windows as on a dark desktop.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/data_file.h"
+#include "database/trace.h"
 
 namespace mt6 {
 
@@ -17,6 +18,18 @@ constexpr const char* kChecking = "Checking communications.";
 
 enum ReadSteps { RBaudSwitch, RBaud, RLink, RModel, RVersion, RSid, REsn, RProtocol, RMdn, RMin, RSignal };
 enum WriteSteps { WLink, WOnline, WUnlock, WMdn, WMin, WReset, WMinNote, WMinCheck, WMdnNote, WMdnCheck };
+
+// One step of a procedure as the trace shows it: the command sent, or the answer looked at.
+void TraceStep(const std::string& command, int subStep, int attempts, int limit, const CellReceiver& rx,
+               const std::string& code) {
+    const std::string attempt =
+        " (attempt " + std::to_string(attempts + 1) + " of " + std::to_string(limit) + ")";
+    if (subStep != 2)
+        Trace(TraceCategory::Cell, TraceAtLine(true, command, code) + (subStep == 1 ? attempt : ""));
+    else
+        Trace(TraceCategory::Cell,
+              rx.lineReady() ? TraceAtLine(false, rx.line(), code) : "<- nothing" + attempt);
+}
 
 bool sixDigits(const std::string& code) {
     return code.size() == 6 &&
@@ -170,6 +183,8 @@ void CellPhone::showSignal(int reading) {
 
 CellPhone::Outcome CellPhone::exchange(const std::string& command, int quickfix, int limit,
                                        const char* startStatus, const Take& take) {
+    if (TraceOn(TraceCategory::Cell))
+        TraceStep(command, subStep_, attempts_, limit, rx_, session_.settings.cellServiceCode);
     switch (subStep_) {
         case 0:
             attempts_ = 0;
@@ -287,6 +302,8 @@ void CellPhone::ReadStep() {
     switch (readStep_) {
         case RBaudSwitch:
             rx_.setBaud(CellReceiver::kFastBaud);
+            if (TraceOn(TraceCategory::Cell))
+                Trace(TraceCategory::Cell, "at " + std::to_string(CellReceiver::kFastBaud) + " baud");
             form.status = "Setting Baud Rate.";
             readStep_ = RBaud;
             subStep_ = 0;
@@ -295,6 +312,8 @@ void CellPhone::ReadStep() {
             // A module already at 19200 does not hear this; the read goes on either way.
             if (exchange("AT+IPR=19200", 0, kAttempts, nullptr, isOk) != Outcome::Pending) {
                 rx_.setBaud(CellReceiver::kBaud);
+                if (TraceOn(TraceCategory::Cell))
+                    Trace(TraceCategory::Cell, "at " + std::to_string(CellReceiver::kBaud) + " baud");
                 readStep_ = RLink;
             }
             break;
@@ -458,11 +477,14 @@ void CellPhone::PollStep() {
     if (pollPhase_ == 0) {
         if (form.status == "RSSI read *") form.status = "RSSI read";
         rx_.send("AT+CSQ?", 0);
+        if (TraceOn(TraceCategory::Cell)) Trace(TraceCategory::Cell, TraceAtLine(true, "AT+CSQ?"));
         pollPhase_ = 1;
         return;
     }
     pollPhase_ = 0;
     int reading = 0;
+    if (TraceOn(TraceCategory::Cell))
+        Trace(TraceCategory::Cell, rx_.lineReady() ? TraceAtLine(false, rx_.line()) : "<- nothing");
     if (rx_.lineReady() && ParseSignal(rx_.line(), reading)) {
         showSignal(reading);
         form.status = "RSSI read *";

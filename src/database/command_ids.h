@@ -38,6 +38,7 @@ enum CommandId : int {
     CM_VERIFYUNIT = 5740,  // added with no resource of its own
     CM_FILEEXPORT = 5741,  // the configuration as text
     CM_FILEIMPORT = 5742,
+    CM_LINKLOG = 5743,  // the link and modem trace
     CM_CELLPHONE = 51682,
     CM_HARDWARE = 5682,  // carried by no menu item or button
     CM_HELPCONTENTS = 2001,

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "database/platform_file.h"
+#include "database/trace.h"
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,20 @@ fs::path unfinishedName(const fs::path& dir, const std::string& name) {
                   std::to_string(rd() % 1000000));
 }
 
+// The refusal of an open, traced as the write's result when the writer is left closed.
+class TraceRefusal {
+public:
+    TraceRefusal(const SafeWriter& w, const fs::path& path) : w_(w), path_(path) {}
+    ~TraceRefusal() {
+        if (TraceOn(TraceCategory::File) && !w_.isOpen())
+            Trace(TraceCategory::File, TraceFileLine(true, path_.string(), 0, w_.error()));
+    }
+
+private:
+    const SafeWriter& w_;
+    const fs::path& path_;
+};
+
 }  // namespace
 
 struct SafeWriter::State {
@@ -83,6 +98,7 @@ struct SafeWriter::State {
     fs::path dir;
     fs::path named;  // the temporary file's name; empty while it has none
     platform::File file;
+    std::size_t written = 0;
 };
 
 SafeWriter::SafeWriter() = default;
@@ -103,6 +119,8 @@ void SafeWriter::abandon() {
 }
 
 void SafeWriter::fail(const std::string& why) {
+    if (TraceOn(TraceCategory::File) && s_)
+        Trace(TraceCategory::File, TraceFileLine(true, s_->path.string(), 0, why));
     error_ = why;
     abandon();
 }
@@ -110,6 +128,7 @@ void SafeWriter::fail(const std::string& why) {
 bool SafeWriter::open(const fs::path& path, Links links) {
     abandon();
     error_.clear();
+    const TraceRefusal trace(*this, path);
     auto s = std::make_unique<State>();
     s->path = path;
     platform::Status st;
@@ -184,6 +203,7 @@ bool SafeWriter::write(const void* data, std::size_t size) {
         fail("cannot write " + s_->path.string() + ": " + why(err));
         return false;
     }
+    s_->written += size;
     return true;
 }
 
@@ -237,12 +257,11 @@ bool SafeWriter::commit() {
         s.named.clear();
     }
     const int err = platform::SyncFolder(s.dir);
+    if (err != 0) error_ = "cannot write " + s.path.string() + ": " + why(err);
+    if (TraceOn(TraceCategory::File))
+        Trace(TraceCategory::File, TraceFileLine(true, s.path.string(), s.written, error_));
     s_.reset();
-    if (err != 0) {
-        error_ = "cannot write " + s.path.string() + ": " + why(err);
-        return false;
-    }
-    return true;
+    return err == 0;
 }
 
 bool WriteFileSafely(const fs::path& path, const void* data, std::size_t size, std::string* error) {
@@ -252,7 +271,9 @@ bool WriteFileSafely(const fs::path& path, const void* data, std::size_t size, s
     return false;
 }
 
-bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& out, std::string* error, std::size_t limit) {
+namespace {
+
+bool readWhole(const fs::path& path, std::vector<uint8_t>& out, std::string* error, std::size_t limit) {
     out.clear();
     auto refused = [&](const platform::Status& st) {
         if (st.kind == Kind::Folder) {
@@ -295,6 +316,17 @@ bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& out, std::string*
         out.insert(out.end(), buf, buf + n);
     }
     return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& out, std::string* error, std::size_t limit) {
+    if (!TraceOn(TraceCategory::File)) return readWhole(path, out, error, limit);
+    std::string reason;
+    const bool ok = readWhole(path, out, &reason, limit);
+    if (error && !ok) *error = reason;
+    Trace(TraceCategory::File, TraceFileLine(false, path.string(), out.size(), ok ? "" : reason));
+    return ok;
 }
 
 fs::path FindNoCase(const fs::path& dir, const std::string& name) {

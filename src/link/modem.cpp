@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "database/trace.h"
+
 namespace mt6 {
 
 std::string MakeLettersIntoDigits(const std::string& s) {
@@ -208,8 +210,9 @@ std::string HayesModem::readLine(int timeoutMs, const std::atomic<bool>* stop) {
         const int b = port_->readByte(int(stop ? std::min<int64_t>(left, 50) : left));
         if (b < 0) continue;
         if (b == '\r' || b == '\n') {
-            if (!line.empty()) return line;
-            continue;
+            if (line.empty()) continue;
+            if (TraceOn(TraceCategory::Modem)) Trace(TraceCategory::Modem, TraceAtLine(false, line));
+            return line;
         }
         if (line.size() < 200) line += char(b);
     }
@@ -219,6 +222,7 @@ bool HayesModem::command(const std::string& cmd, std::string& error) {
     port_->purge();
     const std::string out = cmd + "\r";
     port_->write(reinterpret_cast<const uint8_t*>(out.data()), out.size(), int(out.size()) + 500);
+    if (TraceOn(TraceCategory::Modem)) Trace(TraceCategory::Modem, TraceAtLine(true, cmd));
     const int64_t deadline = clock_.nowMs() + commandTimeoutMs;
     std::string other;  // an answer that was neither OK nor an error
     for (;;) {
@@ -258,6 +262,7 @@ void HayesModem::abortDial() {
     // Any character ends a dial in progress; the modem answers NO CARRIER (some say OK).
     const uint8_t cr = '\r';
     port_->write(&cr, 1, 500);
+    if (TraceOn(TraceCategory::Modem)) Trace(TraceCategory::Modem, TraceAtLine(true, "\r"));
     const int64_t deadline = clock_.nowMs() + commandTimeoutMs;
     for (;;) {
         const int64_t left = deadline - clock_.nowMs();
@@ -292,6 +297,7 @@ ResultCode HayesModem::dial(const std::string& dialable, const std::function<voi
     port_->purge();
     const std::string out = "ATDT" + dialable + "\r";
     port_->write(reinterpret_cast<const uint8_t*>(out.data()), out.size(), int(out.size()) + 500);
+    if (TraceOn(TraceCategory::Modem)) Trace(TraceCategory::Modem, TraceAtLine(true, "ATDT" + dialable));
     const int64_t deadline = clock_.nowMs() + timeoutMs;
     for (;;) {
         const int64_t left = deadline - clock_.nowMs();
@@ -338,6 +344,7 @@ bool HayesModem::escape() {
     port_->write(plus, 3, 500);
     const int64_t sent = clock_.nowMs();
     lastWriteMs_ = sent;
+    if (TraceOn(TraceCategory::Modem)) Trace(TraceCategory::Modem, TraceAtLine(true, "+++"));
     // Nothing more goes out until the modem has answered, and not before the margin either.
     const int64_t deadline = sent + 2 * margin;
     bool ok = false;

@@ -3,9 +3,49 @@
 #include <algorithm>
 #include <cstring>
 
+#include "database/trace.h"
 #include "link/crc16.h"
 
 namespace mt6 {
+
+namespace {
+
+const char* PacketName(uint8_t type) {
+    switch (MsgType(type)) {
+        case MsgType::WriteDatabase:
+            return "WriteDatabase";
+        case MsgType::WriteVoices:
+            return "WriteVoices";
+        case MsgType::WriteVocabulary:
+            return "WriteVocabulary";
+        case MsgType::DataPacket:
+            return "DataPacket";
+        case MsgType::ReadDatabase:
+            return "ReadDatabase";
+        case MsgType::ReadVoices:
+            return "ReadVoices";
+        case MsgType::EndLink:
+            return "EndLink";
+        case MsgType::EndModemLink:
+            return "EndModemLink";
+        case MsgType::LinkSetupSecond:
+            return "LinkSetupSecond";
+        case MsgType::LinkSetup:
+            return "LinkSetup";
+        case MsgType::VersionQuery:
+            return "VersionQuery";
+        case MsgType::Ack:
+            return "Ack";
+    }
+    return "";
+}
+
+void TracePacket(const LinkPacket& p, bool sent, int64_t ms) {
+    Trace(TraceCategory::Link,
+          TracePacketLine({sent, ms, p.bytes.data(), p.length, p.crcOk(), PacketName(p.type())}));
+}
+
+}  // namespace
 
 LinkProfile LinkProfile::Modem() {
     LinkProfile p;
@@ -24,7 +64,8 @@ PacketLink::PacketLink(Channel& channel, Clock& clock, ProgressSink& progress, P
       clock_(clock),
       progress_(progress),
       prompter_(prompter),
-      profile_(std::move(profile)) {}
+      profile_(std::move(profile)),
+      traceStartMs_(clock_.nowMs()) {}
 
 PacketLink::~PacketLink() {
     closePort();
@@ -97,6 +138,7 @@ void PacketLink::TransmitMessage() {
     // port that has gone away is noticed at once.
     if (channel_.write(tx_.bytes.data(), tx_.length, int(tx_.length) + 500) < tx_.length && channel_.lost())
         portLost_ = true;
+    if (TraceOn(TraceCategory::Link)) TracePacket(tx_, true, clock_.nowMs() - traceStartMs_);
 }
 
 void PacketLink::sendOnly(MsgType type) {
@@ -143,6 +185,7 @@ bool PacketLink::WaitResponse(MsgType expectedType, bool dwell, int receivingPac
             break;
     }
     rx_.length = rxLen_;
+    if (TraceOn(TraceCategory::Link)) TracePacket(rx_, false, clock_.nowMs() - traceStartMs_);
     const bool framed = rxLen_ >= kShortPacket && rx_.bytes[0] == kSync && rx_.bytes[1] == 1;
     if (framed && rxLen_ == expected && CheckRXCRC(expected)) {
         if (rx_.bytes[2] == uint8_t(expectedType)) return true;

@@ -132,6 +132,7 @@ private:
     int lastShort_ = -1;
     int64_t rxStartMs_ = 0;
     std::optional<int64_t> staleUntil_;
+    int64_t traceStartMs_ = 0;  // the traced packets' times count from here
 };
 
 }  // namespace mt6

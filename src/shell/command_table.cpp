@@ -42,6 +42,7 @@ const std::vector<CommandInfo>& CommandTable() {
         {CM_HELPCONTENTS, "CmHelpContents", Handler::Main},
         {CM_HELPUSING, "CmHelpUsing", Handler::Main},
         {CM_HELPABOUT, "CmHelpAbout", Handler::Main},
+        {CM_LINKLOG, "CmLinkLog", Handler::Main},
     };
     return table;
 }
@@ -174,6 +175,7 @@ std::vector<MenuItem> MenuBar(bool basic) {
                    0,
                    {{"&Contents", CM_HELPCONTENTS, {}},
                     {"&Using help", CM_HELPUSING, {}},
+                    {"&Link Log", CM_LINKLOG, {}},
                     {"&About...", CM_HELPABOUT, {}}}});
     return bar;
 }

@@ -64,6 +64,7 @@ int cmdCell(const std::vector<std::string>& args) {
         sub->add_option("--tick", o.tickMs, "milliseconds a step (default 1000)")
             ->type_name("MS")
             ->check(CLI::Range(10, 10000));
+        AddTraceOption(*sub);
     }
     writing->add_option("--min", o.min, "the MIN to write")->type_name("NUMBER")->required();
     writing->add_option("--mdn", o.mdn, "the MDN to write (default: the MIN)")->type_name("NUMBER");

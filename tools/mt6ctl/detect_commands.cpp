@@ -46,6 +46,7 @@ int cmdDetect(const std::vector<std::string>& args) {
         ->type_name("DEV")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app->add_flag("-v,--verbose", verbose, "a line for the ports that do not answer too");
+    AddTraceOption(*app);
     if (auto rc = Parse(*app, args)) return *rc;
     const auto& comPorts = folderSettings().comPorts;
     std::vector<mt6::PortCandidate> candidates;

@@ -187,6 +187,7 @@ std::optional<int> Parse(const std::vector<std::string>& args, const std::string
     }
     app->add_flag("-q,--quiet", quiet, "no progress, even on a terminal");
     app->add_flag("-v,--verbose", verbose, "progress as plain lines where it would be silent");
+    AddTraceOption(*app);
     if (auto rc = mt6ctl::Parse(*app, args)) return rc;
     a.talk = quiet ? Talk::Quiet : verbose ? Talk::Verbose : Talk::Normal;
     return std::nullopt;

@@ -12,6 +12,7 @@
 #include "editors/points/ui/points_win.h"
 #include "link/ui/link_commands.h"
 #include "shell/command_table.h"
+#include "shell/ui/link_log_window.h"
 #include "shell/ui/main_window.h"
 #include "summary/ui/printout_win.h"
 #include "summary/ui/summary_commands.h"
@@ -48,6 +49,7 @@ void WireCommands(Main& main, const QStringList& arguments) {
     main.basicWizard = [wizard, &s] { wizard(s, false); };
     RegisterBasicCommands(main, {wizard, {}});
     RegisterVoiceCommands(main);
+    RegisterLinkLogCommand(main);
 }
 
 }  // namespace mt6
