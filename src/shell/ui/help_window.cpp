@@ -34,15 +34,6 @@ bool HelpWindow::showPage(const QString& page) {
     return true;
 }
 
-void HelpWindow::showComing(const QString& command) {
-    browser_->setHtml("<html><head><title>" + command.toHtmlEscaped() + "</title></head><body><h2>" +
-                      command.toHtmlEscaped() +
-                      "</h2><p>This command is not available yet in this version of the Mt6 Programmer. It "
-                      "comes with a later release; until then it stays greyed.</p>"
-                      "<p><a href=\"contents.html\">Contents</a></p></body></html>");
-    setWindowTitle("Mt6 Programmer Help - " + command);
-}
-
 QString HelpWindow::currentPage() const {
     return browser_->source().fileName().chopped(5);
 }

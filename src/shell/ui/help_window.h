@@ -14,8 +14,6 @@ public:
     // Shows "contents", "using" or a command id's page; false when there is no such page.
     bool showPage(const QString& page);
     static bool hasPage(const QString& page);
-    // The page of a command that is not available yet.
-    void showComing(const QString& command);
     QString currentPage() const;
 
 private:

@@ -80,59 +80,6 @@ bool MainFrame::event(QEvent* e) {
 // As many as the File menu lists.
 constexpr int kRecentFiles = 4;
 
-static const std::map<int, const char*>& iconNames() {
-    static const std::map<int, const char*> names = {
-        {CM_FILEOPEN, "open"}, {CM_FILESAVE, "save"},   {CM_FILESAVEAS, "saveas"}, {CM_PRINTDATA, "summary"},
-        {CM_MODE, "mode"},     {CM_INPUTS, "inputs"},   {CM_OUTPUTS, "outputs"},   {CM_GENERAL, "general"},
-        {CM_GROUP1, "group1"}, {CM_GROUP2, "group2"},   {CM_GROUP3, "group3"},     {CM_GROUP4, "group4"},
-        {CM_GROUP5, "group5"}, {CM_GROUP6, "group6"},   {CM_POINTS, "points"},     {CM_DIRA, "dirA"},
-        {CM_DIRB, "dirB"},     {CM_DIRC, "dirC"},       {CM_DIRD, "dirD"},         {CM_DIRE, "dirE"},
-        {CM_DIRF, "dirF"},     {CM_PROGRAM, "program"}, {CM_ALARMS, "alarms"},     {CM_SIMOUT, "simout"},
-        {CM_SIMGEN, "simgen"}, {CM_SIMDIR, "simdir"},
-    };
-    return names;
-}
-
-// Tool tips of the buttons: the menu text without its access key.
-static QString buttonText(int id) {
-    switch (id) {
-        case CM_FILEOPEN:
-            return "Open";
-        case CM_FILESAVE:
-            return "Save";
-        case CM_FILESAVEAS:
-            return "Save As";
-        case CM_PRINTDATA:
-            return "Summary";
-        case CM_MODE:
-            return "Change Mode";
-        case CM_INPUTS:
-            return "Inputs";
-        case CM_OUTPUTS:
-            return "Outputs";
-        case CM_GENERAL:
-        case CM_SIMGEN:
-            return "General";
-        case CM_POINTS:
-            return "Points";
-        case CM_PROGRAM:
-            return "Program";
-        case CM_ALARMS:
-            return "Alarms";
-        case CM_SIMOUT:
-            return "Controls";
-        case CM_SIMDIR:
-            return "Directory";
-        default:
-            break;
-    }
-    for (int i = 0; i < 6; ++i) {
-        if (id == kGroupCommands[i]) return QString("Group %1").arg(i + 1);
-        if (id == kDirCommands[i]) return QString("Directory %1").arg(QChar('A' + i));
-    }
-    return {};
-}
-
 QEvent::Type Main::ProgramCommandEvent() {
     static const auto type = QEvent::Type(QEvent::registerEventType(QEvent::User + 5699));
     return type;
@@ -141,9 +88,11 @@ QEvent::Type Main::ProgramCommandEvent() {
 Main::Main(Session& session, MainOptions options) : session_(session), options_(std::move(options)) {
     if (session_.programDir.empty()) session_.programDir = options_.dir;
     // Every tool bar button exists once; a mode change only re-inserts them.
-    for (auto& [id, icon] : iconNames()) {
-        auto* a = new QAction(RenderedIcon(icon), buttonText(id), this);
-        a->setStatusTip(CommandHint(id));
+    for (const Command& c : CommandTable()) {
+        if (!c.icon) continue;
+        const int id = c.id;
+        auto* a = new QAction(RenderedIcon(c.icon), c.buttonText, this);
+        a->setStatusTip(c.hint);
         a->setObjectName(QString("button%1").arg(id));
         a->setData(id);
         connect(a, &QAction::triggered, this, [this, id = id] { dispatch(id); });
@@ -303,26 +252,9 @@ void Main::buildMenus() {
         a->setStatusTip(CommandHint(item.id));
         a->setObjectName(QString("menu%1").arg(item.id));
         a->setData(item.id);
-        // The usual desktop keys where no other key is bound; Summary once, in the File menu.
-        switch (item.id) {
-            case CM_EXIT:
-                a->setShortcuts({QKeySequence("Alt+F4"), QKeySequence("Ctrl+Q")});
-                break;
-            case CM_FILEOPEN:
-                a->setShortcut(QKeySequence("Ctrl+O"));
-                break;
-            case CM_FILESAVE:
-                a->setShortcut(QKeySequence("Ctrl+S"));
-                break;
-            case CM_FILESAVEAS:
-                a->setShortcut(QKeySequence("Ctrl+Shift+S"));
-                break;
-            case CM_PRINTDATA:
-                if (menu) a->setShortcut(QKeySequence("Ctrl+P"));
-                break;
-            default:
-                break;
-        }
+        // The usual desktop keys where no other key is bound.
+        if (!item.keys.empty())
+            a->setShortcuts(QKeySequence::listFromString(QString::fromStdString(item.keys)));
         connect(a, &QAction::triggered, this, [this, id = item.id] { dispatch(id); });
         menuActions_.insert({item.id, a});
         if (menu)
@@ -632,16 +564,7 @@ void Main::CmHelpUsing() {
 }
 
 void Main::openHelpTopic(int id) {
-    if (hasHandler(id)) {
-        openHelp(QString::number(id));
-        return;
-    }
-    // A command whose window is not built yet says so, rather than describing it as working.
-    if (!help_) help_ = new HelpWindow(frame_);
-    help_->showComing(buttonText(id).isEmpty() ? QString::number(id) : buttonText(id));
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
+    openHelp(QString::number(id));
 }
 
 void Main::CmHelpAbout() {

@@ -38,7 +38,6 @@ public:
     // Clears StartupFailures and runs the start-up load.
     void SetupWindow();
     void cmExit();
-    void CmPrintData();
 
 private:
     Main& main_;
