@@ -599,13 +599,13 @@ TEST_F(Fixture, EveryCommandRowIsShownAndEnabledAsTheRowSays) {
             main->registry().flags.*(c.enabledBy) = 0;
             main->updateCommands();
             for (QAction* a : acts) EXPECT_FALSE(a->isEnabled()) << c.id;
-            if (b) EXPECT_FALSE(b->isEnabled()) << c.id;
+            EXPECT_FALSE(b && b->isEnabled()) << c.id;
             for (int other : {CM_EXIT, CM_GENERAL, CM_HELPABOUT})
                 for (QAction* a : main->menuActions(other)) EXPECT_TRUE(a->isEnabled()) << c.id;
             main->registry().flags.*(c.enabledBy) = 1;
             main->updateCommands();
             for (QAction* a : acts) EXPECT_TRUE(a->isEnabled()) << c.id;
-            if (b) EXPECT_TRUE(b->isEnabled()) << c.id;
+            EXPECT_TRUE(!b || b->isEnabled()) << c.id;
         }
     }
 }
