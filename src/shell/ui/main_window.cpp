@@ -1,7 +1,6 @@
 #include "shell/ui/main_window.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 
 #include <QAction>
@@ -10,7 +9,6 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -29,6 +27,7 @@
 #include "shell/ui/help_window.h"
 #include "shell/ui/icon_set.h"
 #include "shell/ui/lock_keys.h"
+#include "shell/ui/recent_files.h"
 #include "widgets/ui/editor_window.h"
 
 namespace mt6 {
@@ -77,9 +76,6 @@ bool MainFrame::event(QEvent* e) {
 
 // ---- Main ----------------------------------------------------------------------------------
 
-// As many as the File menu lists.
-constexpr int kRecentFiles = 4;
-
 QEvent::Type Main::ProgramCommandEvent() {
     static const auto type = QEvent::Type(QEvent::registerEventType(QEvent::User + 5699));
     return type;
@@ -87,6 +83,17 @@ QEvent::Type Main::ProgramCommandEvent() {
 
 Main::Main(Session& session, MainOptions options) : session_(session), options_(std::move(options)) {
     if (session_.programDir.empty()) session_.programDir = options_.dir;
+    recent_ = new RecentFiles(options_.userSettings, this);
+    recent_->chosen = [this](const QString& path) {
+        if (helpMode_ || f1Down_) {
+            dispatch(CM_FILEOPEN);  // its help page
+            return;
+        }
+        if (!CommandAvailable(CM_FILEOPEN, registry_.flags)) return;
+        openFile(path.toStdString());
+        updateCommands();
+    };
+    recent_->listed = [this] { updateCommands(); };
     // Every tool bar button exists once; a mode change only re-inserts them.
     for (const Command& c : CommandTable()) {
         if (!c.icon) continue;
@@ -163,23 +170,7 @@ void Main::InitMainWindow() {
 
     auto* bar = frame_->statusBar();
     bar->setSizeGripEnabled(true);
-    auto lockLabel = [&](const char* name) {
-        auto* l = new QLabel(frame_);
-        l->setObjectName(name);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(l->fontMetrics().horizontalAdvance("SCRL") + 12);
-        l->setAlignment(Qt::AlignCenter);
-        bar->addPermanentWidget(l);
-        return l;
-    };
-    capsLabel_ = lockLabel("capsLock");
-    numLabel_ = lockLabel("numLock");
-    scrollLabel_ = lockLabel("scrollLock");
-    auto* lockTimer = new QTimer(frame_);
-    connect(lockTimer, &QTimer::timeout, this, &Main::updateLockIndicators);
-    lockTimer->start(250);
-    updateLockIndicators();
+    AddLockIndicators(bar);
 
     SetupSpeedBar();
     followMode();
@@ -239,12 +230,13 @@ void Main::buildMenus() {
     menus_.clear();
     for (auto& [id, a] : menuActions_) a->deleteLater();
     menuActions_.clear();
+    QMenu* fileMenu = nullptr;
     std::function<void(QMenu*, const MenuItem&)> add = [&](QMenu* menu, const MenuItem& item) {
         if (item.id == 0) {
             QMenu* sub = menu ? menu->addMenu(QString::fromStdString(item.text))
                               : mb->addMenu(QString::fromStdString(item.text));
             if (!menu) menus_.append(sub);
-            if (!menu && menus_.size() == 1) fileMenu_ = sub;
+            if (!menu && menus_.size() == 1) fileMenu = sub;
             for (auto& child : item.items) add(sub, child);
             return;
         }
@@ -263,8 +255,7 @@ void Main::buildMenus() {
             mb->addAction(a);
     };
     for (auto& top : MenuBar(session_.uiBasic())) add(nullptr, top);
-    recentActions_.clear();
-    buildRecentMenu();
+    recent_->showIn(fileMenu);
     // The ports each "COM n" opens, beside the commands that use them.
     for (auto& m : menus_) {
         if (!m || m->title() != "Progr&am") continue;
@@ -287,55 +278,7 @@ void Main::CmPortSettings() {
 }
 
 QStringList Main::recentFiles() const {
-    if (!options_.userSettings) return {};
-    return options_.userSettings()->value("recentFiles").toStringList();
-}
-
-void Main::rememberFile(const std::string& path) {
-    if (!options_.userSettings || path.empty()) return;
-    std::error_code ec;
-    const auto absolute = std::filesystem::absolute(path, ec);
-    const QString name = QString::fromStdString(ec ? path : absolute.lexically_normal().string());
-    QStringList list = recentFiles();
-    list.removeAll(name);
-    list.prepend(name);
-    while (list.size() > kRecentFiles) list.removeLast();
-    options_.userSettings()->setValue("recentFiles", list);
-    buildRecentMenu();
-}
-
-void Main::buildRecentMenu() {
-    // Later: the list changes when one of its own entries is chosen.
-    for (auto& a : recentActions_) {
-        if (!a) continue;
-        if (fileMenu_) fileMenu_->removeAction(a);
-        a->setObjectName({});
-        a->deleteLater();
-    }
-    recentActions_.clear();
-    if (!fileMenu_) return;
-    const QStringList list = recentFiles();
-    if (list.isEmpty()) return;
-    recentActions_.append(fileMenu_->addSeparator());
-    for (int i = 0; i < list.size(); ++i) {
-        // An '&' in a name is no access key.
-        QString shown = list[i];
-        shown.replace('&', "&&");
-        auto* a = fileMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(shown));
-        a->setObjectName(QString("recent%1").arg(i));
-        a->setStatusTip(list[i]);
-        connect(a, &QAction::triggered, this, [this, path = list[i]] {
-            if (helpMode_ || f1Down_) {
-                dispatch(CM_FILEOPEN);  // its help page
-                return;
-            }
-            if (!CommandAvailable(CM_FILEOPEN, registry_.flags)) return;
-            openFile(path.toStdString());
-            updateCommands();
-        });
-        recentActions_.append(a);
-    }
-    updateCommands();
+    return recent_->list();
 }
 
 void Main::followMode() {
@@ -356,8 +299,7 @@ void Main::updateCommands() {
     };
     for (auto& [id, a] : buttons_) apply(id, a);
     for (auto& [id, a] : menuActions_) apply(id, a);
-    for (auto& a : recentActions_)
-        if (a && !a->isSeparator()) a->setEnabled(CommandAvailable(CM_FILEOPEN, registry_.flags));
+    recent_->setEnabled(CommandAvailable(CM_FILEOPEN, registry_.flags));
 }
 
 QList<QAction*> Main::menuActions(int id) const {
@@ -468,7 +410,7 @@ void Main::openNamed(std::optional<std::string> path) {
     NotingChooser chooser(*files_, std::move(path));
     mt6::CmFileOpen(session_, *prompter_, chooser);
     // Open takes the name only once the file is read.
-    if (chooser.chosen && session_.workingFile == *chooser.chosen) rememberFile(*chooser.chosen);
+    if (chooser.chosen && session_.workingFile == *chooser.chosen) recent_->remember(*chooser.chosen);
 }
 
 void Main::openFile(const std::string& path) {
@@ -481,7 +423,7 @@ void Main::CmFileSave() {
     mt6::CmFileSave(session_, *prompter_);
 }
 void Main::CmFileSaveAs() {
-    if (mt6::CmFileSaveAs(session_, *prompter_, *files_)) rememberFile(session_.workingFile);
+    if (mt6::CmFileSaveAs(session_, *prompter_, *files_)) recent_->remember(session_.workingFile);
 }
 
 void Main::saveGeometry() {
@@ -541,8 +483,7 @@ void Main::openHelp(const QString& page) {
     if (!owner) owner = frame_;
     if (!help_) help_ = new HelpWindow(owner);
     if (help_->parentWidget() != owner) help_->setParent(owner, help_->windowFlags() | Qt::Window);
-    lastHelpOk_ = help_->showPage(page);
-    if (!lastHelpOk_) lastHelpOk_ = help_->showPage("contents");
+    if (!help_->showPage(page)) help_->showPage("contents");
     help_->show();
     help_->raise();
     help_->activateWindow();
@@ -582,13 +523,6 @@ void Main::leaveHelpMode() {
     if (!helpMode_) return;
     helpMode_ = false;
     QApplication::restoreOverrideCursor();
-}
-
-void Main::updateLockIndicators() {
-    LockKeys k = ReadLockKeys();
-    capsLabel_->setText(k.caps ? "CAP" : "");
-    numLabel_->setText(k.num ? "NUM" : "");
-    scrollLabel_->setText(k.scroll ? "SCRL" : "");
 }
 
 bool Main::eventFilter(QObject* watched, QEvent* event) {

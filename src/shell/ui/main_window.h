@@ -19,7 +19,6 @@
 #include "widgets/ui/editor_host.h"
 
 class QAction;
-class QLabel;
 class QSettings;
 class QMenu;
 class QToolBar;
@@ -29,6 +28,7 @@ namespace mt6 {
 
 class Main;
 class HelpWindow;
+class RecentFiles;
 
 // The client window: no drawing of its own; owns the editor commands.
 class BaseWindow : public QWidget {
@@ -149,10 +149,7 @@ private:
     void leaveHelpMode();
     void openHelp(const QString& page);
     static QString helpPageFor(QWidget* w);
-    void updateLockIndicators();
-    void rememberFile(const std::string& path);
     void openNamed(std::optional<std::string> path);
-    void buildRecentMenu();
 
     bool runProgrammingDialog() override;
     bool modemDialogExists() const override;
@@ -174,17 +171,12 @@ private:
     QList<QPointer<QAction>> separators_;  // the tool bar's separators of the installed mode
     std::multimap<int, QAction*> menuActions_;
     QList<QPointer<QMenu>> menus_;  // the menu bar's pop-ups of the installed mode
-    QPointer<QMenu> fileMenu_;
-    QList<QPointer<QAction>> recentActions_;  // with the separator above them
+    RecentFiles* recent_ = nullptr;
     std::map<int, std::function<void()>> handlers_;
     std::map<WindowRegistry::Handle, QPointer<QWidget>> windows_;
     QPointer<HelpWindow> help_;
-    QLabel* capsLabel_ = nullptr;
-    QLabel* numLabel_ = nullptr;
-    QLabel* scrollLabel_ = nullptr;
     bool helpMode_ = false;
     bool f1Down_ = false;
-    bool lastHelpOk_ = true;
     int listenerId_ = 0;
 };
 
