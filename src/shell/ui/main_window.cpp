@@ -85,7 +85,7 @@ Main::Main(Session& session, MainOptions options) : session_(session), options_(
     if (session_.programDir.empty()) session_.programDir = options_.dir;
     recent_ = new RecentFiles(options_.userSettings, this);
     recent_->chosen = [this](const QString& path) {
-        if (helpMode_ || f1Down_) {
+        if (help_.answering()) {
             dispatch(CM_FILEOPEN);  // its help page
             return;
         }
@@ -147,6 +147,7 @@ void Main::InitInstance() {
 
 void Main::InitMainWindow() {
     frame_ = new MainFrame(*this);
+    help_.setFrame(frame_);
     frame_->setObjectName("MainFrame");
     frame_->setWindowTitle(kInitialCaption);
     frame_->setWindowIcon(RenderedIcon("mt6"));
@@ -263,7 +264,7 @@ void Main::buildMenus() {
         auto* a = m->addAction("Serial &Ports...");
         a->setObjectName("portSettings");
         connect(a, &QAction::triggered, this, [this] {
-            if (helpMode_ || f1Down_) {
+            if (help_.answering()) {
                 dispatch(CM_PROGRAM);  // its help page
                 return;
             }
@@ -317,8 +318,8 @@ QToolButton* Main::toolButton(int id) const {
 
 void Main::dispatch(int id) {
     // A command chosen in help mode (or with F1 held) opens its page instead of running.
-    if (helpMode_ || f1Down_) {
-        leaveHelpMode();
+    if (help_.answering()) {
+        help_.leaveMode();
         openHelpTopic(id);
         return;
     }
@@ -476,53 +477,20 @@ void Main::createModemDialog() {
     }
 }
 
-void Main::openHelp(const QString& page) {
-    // Over a modal dialog the help must belong to it, or the dialog's modality would keep it
-    // out of reach behind the main window.
-    QWidget* owner = QApplication::activeModalWidget();
-    if (!owner) owner = frame_;
-    if (!help_) help_ = new HelpWindow(owner);
-    if (help_->parentWidget() != owner) help_->setParent(owner, help_->windowFlags() | Qt::Window);
-    if (!help_->showPage(page)) help_->showPage("contents");
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
-}
-
-QString Main::helpPageFor(QWidget* w) {
-    // The window's own page, else that of the window it belongs to (a slot dialog of the
-    // hardware window), else the contents.
-    for (; w; w = w->parentWidget())
-        if (HelpWindow::hasPage(w->objectName())) return w->objectName();
-    return "contents";
-}
-
 void Main::CmHelpContents() {
-    openHelp("contents");
+    help_.open("contents");
 }
 void Main::CmHelpUsing() {
-    openHelp("using");
+    help_.open("using");
 }
 
 void Main::openHelpTopic(int id) {
-    openHelp(QString::number(id));
+    help_.open(QString::number(id));
 }
 
 void Main::CmHelpAbout() {
     Mt6AboutDlg dlg(frame_);
     dlg.exec();
-}
-
-void Main::enterHelpMode() {
-    if (helpMode_) return;
-    helpMode_ = true;
-    QApplication::setOverrideCursor(Qt::WhatsThisCursor);
-}
-
-void Main::leaveHelpMode() {
-    if (!helpMode_) return;
-    helpMode_ = false;
-    QApplication::restoreOverrideCursor();
 }
 
 bool Main::eventFilter(QObject* watched, QEvent* event) {
@@ -549,39 +517,39 @@ bool Main::ProcessAppMsg(QObject* watched, QEvent* event) {
                 QWidget* top = QApplication::activeModalWidget();
                 if (!top && QApplication::activeWindow() != frame_ && !QApplication::activePopupWidget())
                     top = QApplication::activeWindow();
-                if (top && top != help_) {
+                if (top && top != help_.window()) {
                     if (k->modifiers() & Qt::ShiftModifier)
                         QWhatsThis::enterWhatsThisMode();
                     else
-                        openHelp(helpPageFor(top));
+                        help_.open(HelpDesk::pageFor(top));
                     return true;
                 }
-                f1Down_ = true;
+                help_.setF1Down(true);
                 if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                     // F1 on a highlighted menu item: choose it in help mode.
-                    enterHelpMode();
+                    help_.enterMode();
                     if (QAction* a = menu->activeAction(); a && a->data().isValid()) {
                         menu->close();
-                        f1Down_ = false;
+                        help_.setF1Down(false);
                         dispatch(a->data().toInt());
                     }
                     return true;
                 }
                 if (k->modifiers() & Qt::ShiftModifier)
-                    enterHelpMode();
+                    help_.enterMode();
                 else
                     CmHelpContents();
                 return true;
             }
-            if (k->key() == Qt::Key_Escape && helpMode_) {
-                leaveHelpMode();
+            if (k->key() == Qt::Key_Escape && help_.mode()) {
+                help_.leaveMode();
                 return true;
             }
             break;
         }
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(event);
-            if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) f1Down_ = false;
+            if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) help_.setF1Down(false);
             break;
         }
         default:

@@ -16,6 +16,7 @@
 #include "database/prompter.h"
 #include "database/session.h"
 #include "shell/main_commands.h"
+#include "shell/ui/help_window.h"
 #include "widgets/ui/editor_host.h"
 
 class QAction;
@@ -27,7 +28,6 @@ class QToolButton;
 namespace mt6 {
 
 class Main;
-class HelpWindow;
 class RecentFiles;
 
 // The client window: no drawing of its own; owns the editor commands.
@@ -128,7 +128,7 @@ public:
     void CmHelpAbout();
     void openHelpTopic(int id);
 
-    bool helpMode() const { return helpMode_; }
+    bool helpMode() const { return help_.mode(); }
     bool dog = false;  // while set, application-level pre-processing is skipped
     void pauseKeyHandling(bool paused) override { dog = paused; }
 
@@ -145,10 +145,6 @@ private:
     void buildMenus();
     void CreateGadgets();
     void followMode();
-    void enterHelpMode();
-    void leaveHelpMode();
-    void openHelp(const QString& page);
-    static QString helpPageFor(QWidget* w);
     void openNamed(std::optional<std::string> path);
 
     bool runProgrammingDialog() override;
@@ -174,9 +170,7 @@ private:
     RecentFiles* recent_ = nullptr;
     std::map<int, std::function<void()>> handlers_;
     std::map<WindowRegistry::Handle, QPointer<QWidget>> windows_;
-    QPointer<HelpWindow> help_;
-    bool helpMode_ = false;
-    bool f1Down_ = false;
+    HelpDesk help_;
     int listenerId_ = 0;
 };
 
