@@ -109,8 +109,8 @@ Main::Main(Session& session, MainOptions options) : session_(session), options_(
     setHandler(CM_FILEOPEN, [this] { CmFileOpen(); });
     setHandler(CM_FILESAVE, [this] { CmFileSave(); });
     setHandler(CM_FILESAVEAS, [this] { CmFileSaveAs(); });
-    setHandler(CM_FILEEXPORT, [this] { mt6::CmFileExport(session_, *prompter_, *files_); });
-    setHandler(CM_FILEIMPORT, [this] { mt6::CmFileImport(session_, *prompter_, *files_); });
+    setHandler(CM_FILEEXPORT, [this] { mt6::CmFileExport(session_, prompter(), files()); });
+    setHandler(CM_FILEIMPORT, [this] { mt6::CmFileImport(session_, prompter(), files()); });
     setHandler(CM_CLEARDATA, [this] { CmClearData(); });
     setHandler(CM_EXIT, [this] { BW_->cmExit(); });
     setHandler(CM_HELPCONTENTS, [this] { CmHelpContents(); });
@@ -153,21 +153,10 @@ void Main::InitMainWindow() {
     frame_->setWindowIcon(RenderedIcon("mt6"));
     BW_ = new BaseWindow(*this, frame_);
     frame_->setCentralWidget(BW_);
-    if (options_.prompter) {
-        prompter_ = options_.prompter;
-    } else {
-        ownPrompter_ = std::make_unique<QtPrompter>(frame_);
-        prompter_ = ownPrompter_.get();
-    }
-    if (options_.files) {
-        files_ = options_.files;
-    } else {
-        ownFiles_ = std::make_unique<QtFileChooser>(frame_);
-        files_ = ownFiles_.get();
-    }
+    dialogs_ = std::make_unique<DialogSeams>(options_.prompter, options_.files, frame_);
     seams_ = options_.seams;
-    seams_.prompter = prompter_;
-    seams_.files = files_;
+    seams_.prompter = &prompter();
+    seams_.files = &files();
 
     auto* bar = frame_->statusBar();
     bar->setSizeGripEnabled(true);
@@ -274,7 +263,7 @@ void Main::buildMenus() {
 }
 
 void Main::CmPortSettings() {
-    PortSettingsDialog dlg(session_.programDir, session_.settings.comPorts, *prompter_, frame_);
+    PortSettingsDialog dlg(session_.programDir, session_.settings.comPorts, prompter(), frame_);
     if (dlg.exec() == QDialog::Accepted) session_.settings.comPorts = dlg.ports();
 }
 
@@ -375,7 +364,7 @@ bool Main::CanClose() {
     }
     // Windows without a copy of their own (the summary, the modem dialog) show the open
     // database, which the save question covers.
-    const Answer save = AskSaveBeforeClosing(session_, *prompter_);
+    const Answer save = AskSaveBeforeClosing(session_, prompter());
     if (save == Answer::Cancel) return stay();
     for (auto& w : windows) {
         if (!w) continue;
@@ -387,7 +376,7 @@ bool Main::CanClose() {
             w->close();
         delete w.data();
     }
-    if (save == Answer::Yes) SaveForClosing(session_, *prompter_, *files_);
+    if (save == Answer::Yes) SaveForClosing(session_, prompter(), files());
     return true;
 }
 
@@ -408,8 +397,8 @@ struct NotingChooser : FileChooser {
 }  // namespace
 
 void Main::openNamed(std::optional<std::string> path) {
-    NotingChooser chooser(*files_, std::move(path));
-    mt6::CmFileOpen(session_, *prompter_, chooser);
+    NotingChooser chooser(files(), std::move(path));
+    mt6::CmFileOpen(session_, prompter(), chooser);
     // Open takes the name only once the file is read.
     if (chooser.chosen && session_.workingFile == *chooser.chosen) recent_->remember(*chooser.chosen);
 }
@@ -421,10 +410,10 @@ void Main::CmFileOpen() {
     openNamed(std::nullopt);
 }
 void Main::CmFileSave() {
-    mt6::CmFileSave(session_, *prompter_);
+    mt6::CmFileSave(session_, prompter());
 }
 void Main::CmFileSaveAs() {
-    if (mt6::CmFileSaveAs(session_, *prompter_, *files_)) recent_->remember(session_.workingFile);
+    if (mt6::CmFileSaveAs(session_, prompter(), files())) recent_->remember(session_.workingFile);
 }
 
 void Main::saveGeometry() {
@@ -444,7 +433,7 @@ void Main::showFrame() {
     frame_->showMaximized();
 }
 void Main::CmClearData() {
-    mt6::CmClearData(session_, *prompter_, basicWizard);
+    mt6::CmClearData(session_, prompter(), basicWizard);
 }
 
 void Main::CmProgram() {

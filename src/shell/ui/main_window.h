@@ -17,6 +17,7 @@
 #include "database/session.h"
 #include "shell/main_commands.h"
 #include "shell/ui/help_window.h"
+#include "widgets/ui/dialog_seams.h"
 #include "widgets/ui/editor_host.h"
 
 class QAction;
@@ -81,8 +82,8 @@ public:
     QWidget* windowParent() override;
     MainFrame* frame() { return frame_; }
     BaseWindow* client() { return BW_; }
-    Prompter& prompter() { return *prompter_; }
-    FileChooser& files() { return *files_; }
+    Prompter& prompter() { return dialogs_->prompter(); }
+    FileChooser& files() { return dialogs_->files(); }
 
     // Builds the frame, menus, tool bar and status bar and runs the start-up load.
     void InitInstance();
@@ -155,10 +156,7 @@ private:
     Session& session_;
     MainOptions options_;
     WindowRegistry registry_;
-    std::unique_ptr<Prompter> ownPrompter_;
-    std::unique_ptr<FileChooser> ownFiles_;
-    Prompter* prompter_ = nullptr;
-    FileChooser* files_ = nullptr;
+    std::unique_ptr<DialogSeams> dialogs_;  // from the frame on
     Seams seams_;
     MainFrame* frame_ = nullptr;
     BaseWindow* BW_ = nullptr;
