@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -29,6 +31,7 @@
 #include "editors/hardware_points/ui/points_win.h"
 #include "shell/command_table.h"
 #include "shell/ui/help_window.h"
+#include "shell/ui/lock_keys.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/wiring.h"
 #include "summary/ui/printout_win.h"
@@ -647,16 +650,26 @@ TEST_F(Fixture, AFreshModemDialogReplacesTheOldOne) {
     EXPECT_EQ(main->registry().open().size(), 2u);
 }
 
-TEST(HelpPages, EveryCommandOpensItsOwnPageWithOrWithoutItsWindow) {
-    test::EnsureQApplication();
-    test::TempDir dir("mt6-help");
+namespace {
+
+// A main window with nothing but its own commands, until a test wires the others.
+struct BareMain : ::testing::Test {
+    bool app = (test::EnsureQApplication(), true);
+    test::TempDir dir{"mt6-bare"};
     Session session;
     test::ScriptedPrompter prompter;
-    MainOptions o;
-    o.dir = dir.path.string();
-    o.startupReport = false;
-    o.prompter = &prompter;
-    Main main(session, o);
+    Main main{session, [this] {
+                  MainOptions o;
+                  o.dir = dir.path.string();
+                  o.startupReport = false;
+                  o.prompter = &prompter;
+                  return o;
+              }()};
+};
+
+}  // namespace
+
+TEST_F(BareMain, EveryCommandOpensItsOwnPageWithOrWithoutItsWindow) {
     main.InitInstance();
     ASSERT_FALSE(main.hasHandler(CM_POINTS));
     ASSERT_TRUE(main.hasHandler(CM_FILEOPEN));
@@ -672,20 +685,32 @@ TEST(HelpPages, EveryCommandOpensItsOwnPageWithOrWithoutItsWindow) {
     EXPECT_EQ(main.frame()->findChild<HelpWindow*>()->currentPage(), "5684");
 }
 
-TEST(Wiring, EveryCommandOnAMenuOrTheToolBarGetsItsHandler) {
-    test::EnsureQApplication();
-    test::TempDir dir("mt6-wiring");
-    Session session;
-    test::ScriptedPrompter prompter;
-    MainOptions o;
-    o.dir = dir.path.string();
-    o.startupReport = false;
-    o.prompter = &prompter;
-    Main main(session, o);
+TEST_F(BareMain, WiringGivesEveryCommandOnAMenuOrTheToolBarItsHandler) {
     WireCommands(main, {});
     main.InitInstance();
     for (const Command& c : CommandTable()) {
         const bool placed = c.icon || c.menu[0].menu != Menu::None;
         EXPECT_EQ(main.hasHandler(c.id), placed) << c.id;
+    }
+}
+
+TEST_F(BareMain, TheStatusBarEndsWithTheLockKeyPanes) {
+    main.InitInstance();
+    const LockKeys keys = ReadLockKeys();
+    const struct {
+        const char* name;
+        bool on;
+        const char* text;
+    } panes[] = {
+        {"capsLock", keys.caps, "CAP"}, {"numLock", keys.num, "NUM"}, {"scrollLock", keys.scroll, "SCRL"}};
+    QStatusBar* bar = main.frame()->statusBar();
+    int left = -1;
+    main.frame()->show();
+    for (const auto& p : panes) {
+        auto* label = bar->findChild<QLabel*>(p.name);
+        ASSERT_NE(label, nullptr) << p.name;
+        EXPECT_EQ(label->text(), p.on ? p.text : "") << p.name;
+        EXPECT_GT(label->x(), left) << p.name;  // in this order, left to right
+        left = label->x();
     }
 }
