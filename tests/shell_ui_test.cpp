@@ -616,7 +616,7 @@ TEST_F(Fixture, EveryCommandRowIsShownAndEnabledAsTheRowSays) {
 TEST_F(Fixture, TheModemDialogsProgramRequestRunsWhateverTheFlagsSay) {
     start();
     int serialRuns = 0;
-    main->programmingDialog = [&](QWidget*) {
+    main->program().programmingDialog = [&](QWidget*) {
         ++serialRuns;
         return false;
     };
@@ -631,7 +631,7 @@ TEST_F(Fixture, TheModemDialogsProgramRequestRunsWhateverTheFlagsSay) {
 TEST_F(Fixture, AFreshModemDialogReplacesTheOldOne) {
     start();
     std::vector<QPointer<QDialog>> made;
-    main->modemDialog = [&](QWidget* parent) {
+    main->program().modemDialog = [&](QWidget* parent) {
         made.push_back(new QDialog(parent));
         return made.back().data();
     };

@@ -81,7 +81,11 @@ QEvent::Type Main::ProgramCommandEvent() {
     return type;
 }
 
-Main::Main(Session& session, MainOptions options) : session_(session), options_(std::move(options)) {
+Main::Main(Session& session, MainOptions options)
+    : session_(session), options_(std::move(options)), program_(*this, [this](WindowRegistry::Handle h) {
+          auto it = windows_.find(h);
+          return it != windows_.end() ? it->second.data() : nullptr;
+      }) {
     if (session_.programDir.empty()) session_.programDir = options_.dir;
     recent_ = new RecentFiles(options_.userSettings, this);
     recent_->chosen = [this](const QString& path) {
@@ -437,33 +441,7 @@ void Main::CmClearData() {
 }
 
 void Main::CmProgram() {
-    mt6::CmProgram(registry_, *this);
-}
-
-bool Main::runProgrammingDialog() {
-    return programmingDialog ? programmingDialog(frame_) : false;
-}
-
-bool Main::modemDialogExists() const {
-    return registry_.isOpen(WindowKind::Modem);
-}
-
-void Main::destroyModemDialog() {
-    // A copy: each deletion reports the closing, which shrinks the registry's list.
-    const auto entries = registry_.open();
-    for (auto& e : entries) {
-        if (e.kind != WindowKind::Modem) continue;
-        auto it = windows_.find(e.handle);
-        if (it != windows_.end() && it->second) delete it->second.data();
-    }
-}
-
-void Main::createModemDialog() {
-    if (!modemDialog) return;
-    if (QWidget* w = modemDialog(BW_)) {
-        registerWindow(w, WindowKind::Modem);
-        w->show();
-    }
+    program_.run();
 }
 
 void Main::CmHelpContents() {

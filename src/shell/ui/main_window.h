@@ -17,6 +17,7 @@
 #include "database/session.h"
 #include "shell/main_commands.h"
 #include "shell/ui/help_window.h"
+#include "shell/ui/program_routing.h"
 #include "widgets/ui/dialog_seams.h"
 #include "widgets/ui/editor_host.h"
 
@@ -69,7 +70,7 @@ struct MainOptions {
     std::function<std::unique_ptr<QSettings>()> userSettings;
 };
 
-class Main : public QObject, public EditorHost, private ProgramHost {
+class Main : public QObject, public EditorHost {
     Q_OBJECT
 public:
     Main(Session& session, MainOptions options);
@@ -104,9 +105,8 @@ public:
     QToolButton* toolButton(int id) const;
     QToolBar* toolBar() const { return cb_; }
 
-    // Hooks for the dialogs the Program command routes between.
-    std::function<bool(QWidget* parent)> programmingDialog;  // true: the user asked for the modem
-    std::function<QWidget*(QWidget* parent)> modemDialog;
+    // The dialogs the Program command routes between.
+    ProgramRouting& program() { return program_; }
     // The Basic setup wizard that Clear Data offers in Basic mode; empty: not offered.
     std::function<void()> basicWizard;
 
@@ -148,11 +148,6 @@ private:
     void followMode();
     void openNamed(std::optional<std::string> path);
 
-    bool runProgrammingDialog() override;
-    bool modemDialogExists() const override;
-    void destroyModemDialog() override;
-    void createModemDialog() override;
-
     Session& session_;
     MainOptions options_;
     WindowRegistry registry_;
@@ -169,6 +164,7 @@ private:
     std::map<int, std::function<void()>> handlers_;
     std::map<WindowRegistry::Handle, QPointer<QWidget>> windows_;
     HelpDesk help_;
+    ProgramRouting program_;
     int listenerId_ = 0;
 };
 
