@@ -32,7 +32,7 @@ namespace mt6 {
 class Main;
 class RecentFiles;
 
-// The client window: no drawing of its own; owns the editor commands.
+// The client window: no drawing of its own; the parent of the modeless windows.
 class BaseWindow : public QWidget {
     Q_OBJECT
 public:
@@ -123,7 +123,6 @@ public:
     void CmFileSaveAs();
     void CmClearData();
     void CmProgram();
-    void CmPortSettings();
     void CmHelpContents();
     void CmHelpUsing();
     void CmHelpAbout();
@@ -147,6 +146,7 @@ private:
     void CreateGadgets();
     void followMode();
     void openNamed(std::optional<std::string> path);
+    void CmPortSettings();
 
     Session& session_;
     MainOptions options_;
