@@ -1,6 +1,6 @@
 #pragma once
 // The program's frame: the application object Main, the main window with its menus, tool
-// bar and status bar, and the client window BaseWindow that receives the editor commands.
+// bar and status bar, and the client window BaseWindow.
 
 #include <QEvent>
 #include <QMainWindow>
