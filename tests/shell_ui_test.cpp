@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -28,7 +31,9 @@
 #include "editors/points/ui/points_win.h"
 #include "shell/command_table.h"
 #include "shell/ui/help_window.h"
+#include "shell/ui/lock_keys.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/wiring.h"
 #include "summary/ui/printout_win.h"
 #include "summary/ui/summary_commands.h"
 #include "support/qt_app.h"
@@ -146,7 +151,8 @@ TEST_F(Fixture, TheInputsCommandOpensTheHardwareWindowAndTheFlagsFollowIt) {
     auto* w = main->client()->findChild<HardwareWin*>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "INPUTS");
-    for (int id : {CM_INPUTS, CM_OUTPUTS, CM_POINTS, CM_GROUP1, CM_GROUP6, CM_FILEOPEN, CM_FILESAVE, CM_PROGRAM})
+    for (int id :
+         {CM_INPUTS, CM_OUTPUTS, CM_POINTS, CM_GROUP1, CM_GROUP6, CM_FILEOPEN, CM_FILESAVE, CM_PROGRAM})
         EXPECT_FALSE(buttonEnabled(id)) << id;
     EXPECT_FALSE(menuEnabled(CM_CELLPHONE));
     EXPECT_TRUE(buttonEnabled(CM_DIRA));
@@ -405,7 +411,8 @@ TEST_F(Fixture, ClosingWithChangesAsksOnceAndSavesOnlyOnYes) {
         start();
         session.db.alm[0].pointType = kPointDigital;
         session.DatabaseChanged = true;
-        prompter.expect("Query", "Do you want to save changed data before closing application?", Buttons::YesNo, Icon::Question, answer);
+        prompter.expect("Query", "Do you want to save changed data before closing application?",
+                        Buttons::YesNo, Icon::Question, answer);
         main->CanClose();
         const auto after = readFile("Mt6.dat");
         ASSERT_EQ(after.size(), dbasesize);
@@ -420,7 +427,8 @@ TEST_F(Fixture, ClosingWhenSaveCannotWriteOffersSaveAs) {
     ASSERT_EQ(session.workingFile, "");
     session.db.alm[0].pointType = kPointDigital;
     session.DatabaseChanged = true;
-    prompter.expect("Query", "Do you want to save changed data before closing application?", Buttons::YesNo, Icon::Question, Answer::Yes);
+    prompter.expect("Query", "Do you want to save changed data before closing application?", Buttons::YesNo,
+                    Icon::Question, Answer::Yes);
     prompter.expect("File Error", " CANNOT OPEN FILE ", Buttons::Ok, Icon::Exclamation);
     files.answers = {(dir / "kept.dat").string()};
     main->CanClose();
@@ -526,7 +534,8 @@ TEST_F(Fixture, BasicDataFileStartsWithTheBasicMenuAndToolBar) {
     Database db{};
     db.gen.mode = 1;
     ClearDatabase(db, Settings{}, false);
-    std::ofstream(dir.path / "Mt6.dat", std::ios::binary).write(reinterpret_cast<const char*>(&db), sizeof db);
+    std::ofstream(dir.path / "Mt6.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&db), sizeof db);
     std::ofstream(dir.path / "Mt6.cfg", std::ios::binary).write("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16);
     start();
     EXPECT_TRUE(session.uiBasic());
@@ -558,10 +567,56 @@ TEST_F(Fixture, ModeChangesReplaceTheMenusAndGadgetsWithoutPilingUpOldOnes) {
     }
 }
 
+TEST_F(Fixture, EveryCommandRowIsShownAndEnabledAsTheRowSays) {
+    start();
+    const auto onBar = [&](QAction* a) { return main->frame()->menuBar()->actions().contains(a); };
+    const auto inPopup = [&](QAction* a) {
+        for (QObject* o : a->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o); m && onBar(m->menuAction())) return true;
+        return false;
+    };
+    for (bool basic : {false, true}) {
+        session.setUiMode(basic);
+        for (const Command& c : CommandTable()) {
+            const auto shown = [basic](Modes m) { return m == Modes::Both || (m == Modes::Basic) == basic; };
+            std::vector<MenuPlace> places;
+            for (const MenuPlace& p : c.menu)
+                if (p.menu != Menu::None && shown(p.modes)) places.push_back(p);
+            const QList<QAction*> acts = main->menuActions(c.id);
+            ASSERT_EQ(size_t(acts.size()), places.size()) << c.id << " basic " << basic;
+            for (size_t i = 0; i < places.size(); ++i) {
+                QAction* a = acts[qsizetype(i)];
+                EXPECT_EQ(a->text().toStdString(), places[i].text) << c.id;
+                EXPECT_EQ(a->statusTip().toStdString(), c.hint) << c.id;
+                EXPECT_EQ(QKeySequence::listToString(a->shortcuts()).toStdString(), places[i].keys) << c.id;
+                EXPECT_EQ(places[i].menu == Menu::Bar ? onBar(a) : inPopup(a), true) << c.id;
+            }
+            QToolButton* b = main->toolButton(c.id);
+            ASSERT_EQ(b != nullptr, c.icon && shown(c.button)) << c.id << " basic " << basic;
+            if (b) {
+                EXPECT_EQ(b->toolTip().toStdString(), c.buttonText) << c.id;
+                EXPECT_EQ(b->defaultAction()->statusTip().toStdString(), c.hint) << c.id;
+            }
+            // Each command greys with its own flag and with no other command's.
+            if (!c.enabledBy || (acts.isEmpty() && !b)) continue;
+            main->registry().flags.*(c.enabledBy) = 0;
+            main->updateCommands();
+            for (QAction* a : acts) EXPECT_FALSE(a->isEnabled()) << c.id;
+            EXPECT_FALSE(b && b->isEnabled()) << c.id;
+            for (int other : {CM_EXIT, CM_GENERAL, CM_HELPABOUT})
+                for (QAction* a : main->menuActions(other)) EXPECT_TRUE(a->isEnabled()) << c.id;
+            main->registry().flags.*(c.enabledBy) = 1;
+            main->updateCommands();
+            for (QAction* a : acts) EXPECT_TRUE(a->isEnabled()) << c.id;
+            EXPECT_TRUE(!b || b->isEnabled()) << c.id;
+        }
+    }
+}
+
 TEST_F(Fixture, TheModemDialogsProgramRequestRunsWhateverTheFlagsSay) {
     start();
     int serialRuns = 0;
-    main->programmingDialog = [&](QWidget*) {
+    main->program().programmingDialog = [&](QWidget*) {
         ++serialRuns;
         return false;
     };
@@ -576,7 +631,7 @@ TEST_F(Fixture, TheModemDialogsProgramRequestRunsWhateverTheFlagsSay) {
 TEST_F(Fixture, AFreshModemDialogReplacesTheOldOne) {
     start();
     std::vector<QPointer<QDialog>> made;
-    main->modemDialog = [&](QWidget* parent) {
+    main->program().modemDialog = [&](QWidget* parent) {
         made.push_back(new QDialog(parent));
         return made.back().data();
     };
@@ -595,24 +650,67 @@ TEST_F(Fixture, AFreshModemDialogReplacesTheOldOne) {
     EXPECT_EQ(main->registry().open().size(), 2u);
 }
 
-TEST(HelpPages, ACommandWhoseWindowIsNotBuiltYetSaysSo) {
-    test::EnsureQApplication();
-    test::TempDir dir("mt6-help");
+namespace {
+
+// A main window with nothing but its own commands, until a test wires the others.
+struct BareMain : ::testing::Test {
+    bool app = (test::EnsureQApplication(), true);
+    test::TempDir dir{"mt6-bare"};
     Session session;
     test::ScriptedPrompter prompter;
-    MainOptions o;
-    o.dir = dir.path.string();
-    o.startupReport = false;
-    o.prompter = &prompter;
-    Main main(session, o);
+    Main main{session, [this] {
+                  MainOptions o;
+                  o.dir = dir.path.string();
+                  o.startupReport = false;
+                  o.prompter = &prompter;
+                  return o;
+              }()};
+};
+
+}  // namespace
+
+TEST_F(BareMain, EveryCommandOpensItsOwnPageWithOrWithoutItsWindow) {
     main.InitInstance();
     ASSERT_FALSE(main.hasHandler(CM_POINTS));
+    ASSERT_TRUE(main.hasHandler(CM_FILEOPEN));
+    // The commands added later have no page yet; they show the contents.
+    for (const Command& c : CommandTable()) {
+        main.openHelpTopic(c.id);
+        auto* help = main.frame()->findChild<HelpWindow*>();
+        ASSERT_NE(help, nullptr);
+        const QString page = QString::number(c.id);
+        EXPECT_EQ(help->currentPage(), HelpWindow::hasPage(page) ? page : "contents") << c.id;
+    }
     main.openHelpTopic(CM_POINTS);
-    auto* help = main.frame()->findChild<HelpWindow*>();
-    ASSERT_NE(help, nullptr);
-    const QString text = help->findChild<QTextBrowser*>()->toPlainText();
-    EXPECT_TRUE(text.contains("Points"));
-    EXPECT_TRUE(text.contains("not available yet"));
-    main.openHelpTopic(CM_FILEOPEN);  // built: its own page
-    EXPECT_EQ(help->currentPage(), "24332");
+    EXPECT_EQ(main.frame()->findChild<HelpWindow*>()->currentPage(), "5684");
+}
+
+TEST_F(BareMain, WiringGivesEveryCommandOnAMenuOrTheToolBarItsHandler) {
+    WireCommands(main, {});
+    main.InitInstance();
+    for (const Command& c : CommandTable()) {
+        const bool placed = c.icon || c.menu[0].menu != Menu::None;
+        EXPECT_EQ(main.hasHandler(c.id), placed) << c.id;
+    }
+}
+
+TEST_F(BareMain, TheStatusBarEndsWithTheLockKeyPanes) {
+    main.InitInstance();
+    const LockKeys keys = ReadLockKeys();
+    const struct {
+        const char* name;
+        bool on;
+        const char* text;
+    } panes[] = {
+        {"capsLock", keys.caps, "CAP"}, {"numLock", keys.num, "NUM"}, {"scrollLock", keys.scroll, "SCRL"}};
+    QStatusBar* bar = main.frame()->statusBar();
+    int left = -1;
+    main.frame()->show();
+    for (const auto& p : panes) {
+        auto* label = bar->findChild<QLabel*>(p.name);
+        ASSERT_NE(label, nullptr) << p.name;
+        EXPECT_EQ(label->text(), p.on ? p.text : "") << p.name;
+        EXPECT_GT(label->x(), left) << p.name;  // in this order, left to right
+        left = label->x();
+    }
 }

@@ -80,12 +80,6 @@ void WindowRegistry::closed(Handle h) {
     }
 }
 
-std::optional<WindowRegistry::Entry> WindowRegistry::find(Handle h) const {
-    for (auto& e : open_)
-        if (e.handle == h) return e;
-    return std::nullopt;
-}
-
 bool WindowRegistry::isOpen(WindowKind kind) const {
     return std::any_of(open_.begin(), open_.end(), [kind](const Entry& e) { return e.kind == kind; });
 }

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace mt6 {
@@ -51,7 +50,6 @@ public:
     void closed(Handle h);
 
     const std::vector<Entry>& open() const { return open_; }
-    std::optional<Entry> find(Handle h) const;
     bool isOpen(WindowKind kind) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "shell/ui/help_window.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -34,17 +35,40 @@ bool HelpWindow::showPage(const QString& page) {
     return true;
 }
 
-void HelpWindow::showComing(const QString& command) {
-    browser_->setHtml("<html><head><title>" + command.toHtmlEscaped() + "</title></head><body><h2>" +
-                      command.toHtmlEscaped() +
-                      "</h2><p>This command is not available yet in this version of the Mt6 Programmer. It "
-                      "comes with a later release; until then it stays greyed.</p>"
-                      "<p><a href=\"contents.html\">Contents</a></p></body></html>");
-    setWindowTitle("Mt6 Programmer Help - " + command);
-}
-
 QString HelpWindow::currentPage() const {
     return browser_->source().fileName().chopped(5);
+}
+
+void HelpDesk::open(const QString& page) {
+    // Over a modal dialog the help must belong to it, or the dialog's modality would keep it
+    // out of reach behind the main window.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = frame_;
+    if (!window_) window_ = new HelpWindow(owner);
+    if (window_->parentWidget() != owner) window_->setParent(owner, window_->windowFlags() | Qt::Window);
+    if (!window_->showPage(page)) window_->showPage("contents");
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+QString HelpDesk::pageFor(QWidget* w) {
+    // A slot dialog of the hardware window shows the hardware window's page.
+    for (; w; w = w->parentWidget())
+        if (HelpWindow::hasPage(w->objectName())) return w->objectName();
+    return "contents";
+}
+
+void HelpDesk::enterMode() {
+    if (mode_) return;
+    mode_ = true;
+    QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+}
+
+void HelpDesk::leaveMode() {
+    if (!mode_) return;
+    mode_ = false;
+    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace mt6

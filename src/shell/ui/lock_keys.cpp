@@ -1,6 +1,9 @@
 #include "shell/ui/lock_keys.h"
 
 #include <QGuiApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
 
 #ifdef MT6_HAVE_X11
 #include <X11/XKBlib.h>
@@ -21,6 +24,32 @@ LockKeys ReadLockKeys() {
     }
 #endif
     return k;
+}
+
+void AddLockIndicators(QStatusBar* bar) {
+    auto pane = [bar](const char* name) {
+        auto* l = new QLabel(bar);
+        l->setObjectName(name);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance("SCRL") + 12);
+        l->setAlignment(Qt::AlignCenter);
+        bar->addPermanentWidget(l);
+        return l;
+    };
+    QLabel* caps = pane("capsLock");
+    QLabel* num = pane("numLock");
+    QLabel* scroll = pane("scrollLock");
+    auto update = [caps, num, scroll] {
+        const LockKeys k = ReadLockKeys();
+        caps->setText(k.caps ? "CAP" : "");
+        num->setText(k.num ? "NUM" : "");
+        scroll->setText(k.scroll ? "SCRL" : "");
+    };
+    auto* timer = new QTimer(bar);
+    QObject::connect(timer, &QTimer::timeout, bar, update);
+    timer->start(250);
+    update();
 }
 
 }  // namespace mt6

@@ -1,7 +1,6 @@
 #include "shell/ui/main_window.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 
 #include <QAction>
@@ -10,7 +9,6 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -29,6 +27,7 @@
 #include "shell/ui/help_window.h"
 #include "shell/ui/icon_set.h"
 #include "shell/ui/lock_keys.h"
+#include "shell/ui/recent_files.h"
 #include "widgets/ui/editor_window.h"
 
 namespace mt6 {
@@ -77,73 +76,34 @@ bool MainFrame::event(QEvent* e) {
 
 // ---- Main ----------------------------------------------------------------------------------
 
-// As many as the File menu lists.
-constexpr int kRecentFiles = 4;
-
-static const std::map<int, const char*>& iconNames() {
-    static const std::map<int, const char*> names = {
-        {CM_FILEOPEN, "open"}, {CM_FILESAVE, "save"},   {CM_FILESAVEAS, "saveas"}, {CM_PRINTDATA, "summary"},
-        {CM_MODE, "mode"},     {CM_INPUTS, "inputs"},   {CM_OUTPUTS, "outputs"},   {CM_GENERAL, "general"},
-        {CM_GROUP1, "group1"}, {CM_GROUP2, "group2"},   {CM_GROUP3, "group3"},     {CM_GROUP4, "group4"},
-        {CM_GROUP5, "group5"}, {CM_GROUP6, "group6"},   {CM_POINTS, "points"},     {CM_DIRA, "dirA"},
-        {CM_DIRB, "dirB"},     {CM_DIRC, "dirC"},       {CM_DIRD, "dirD"},         {CM_DIRE, "dirE"},
-        {CM_DIRF, "dirF"},     {CM_PROGRAM, "program"}, {CM_ALARMS, "alarms"},     {CM_SIMOUT, "simout"},
-        {CM_SIMGEN, "simgen"}, {CM_SIMDIR, "simdir"},
-    };
-    return names;
-}
-
-// Tool tips of the buttons: the menu text without its access key.
-static QString buttonText(int id) {
-    switch (id) {
-        case CM_FILEOPEN:
-            return "Open";
-        case CM_FILESAVE:
-            return "Save";
-        case CM_FILESAVEAS:
-            return "Save As";
-        case CM_PRINTDATA:
-            return "Summary";
-        case CM_MODE:
-            return "Change Mode";
-        case CM_INPUTS:
-            return "Inputs";
-        case CM_OUTPUTS:
-            return "Outputs";
-        case CM_GENERAL:
-        case CM_SIMGEN:
-            return "General";
-        case CM_POINTS:
-            return "Points";
-        case CM_PROGRAM:
-            return "Program";
-        case CM_ALARMS:
-            return "Alarms";
-        case CM_SIMOUT:
-            return "Controls";
-        case CM_SIMDIR:
-            return "Directory";
-        default:
-            break;
-    }
-    for (int i = 0; i < 6; ++i) {
-        if (id == kGroupCommands[i]) return QString("Group %1").arg(i + 1);
-        if (id == kDirCommands[i]) return QString("Directory %1").arg(QChar('A' + i));
-    }
-    return {};
-}
-
 QEvent::Type Main::ProgramCommandEvent() {
     static const auto type = QEvent::Type(QEvent::registerEventType(QEvent::User + 5699));
     return type;
 }
 
-Main::Main(Session& session, MainOptions options) : session_(session), options_(std::move(options)) {
+Main::Main(Session& session, MainOptions options)
+    : session_(session), options_(std::move(options)), program_(*this, [this](WindowRegistry::Handle h) {
+          auto it = windows_.find(h);
+          return it != windows_.end() ? it->second.data() : nullptr;
+      }) {
     if (session_.programDir.empty()) session_.programDir = options_.dir;
+    recent_ = new RecentFiles(options_.userSettings, this);
+    recent_->chosen = [this](const QString& path) {
+        if (help_.answering()) {
+            dispatch(CM_FILEOPEN);  // its help page
+            return;
+        }
+        if (!CommandAvailable(CM_FILEOPEN, registry_.flags)) return;
+        openFile(path.toStdString());
+        updateCommands();
+    };
+    recent_->listed = [this] { updateCommands(); };
     // Every tool bar button exists once; a mode change only re-inserts them.
-    for (auto& [id, icon] : iconNames()) {
-        auto* a = new QAction(RenderedIcon(icon), buttonText(id), this);
-        a->setStatusTip(CommandHint(id));
+    for (const Command& c : CommandTable()) {
+        if (!c.icon) continue;
+        const int id = c.id;
+        auto* a = new QAction(RenderedIcon(c.icon), c.buttonText, this);
+        a->setStatusTip(c.hint);
         a->setObjectName(QString("button%1").arg(id));
         a->setData(id);
         connect(a, &QAction::triggered, this, [this, id = id] { dispatch(id); });
@@ -153,8 +113,8 @@ Main::Main(Session& session, MainOptions options) : session_(session), options_(
     setHandler(CM_FILEOPEN, [this] { CmFileOpen(); });
     setHandler(CM_FILESAVE, [this] { CmFileSave(); });
     setHandler(CM_FILESAVEAS, [this] { CmFileSaveAs(); });
-    setHandler(CM_FILEEXPORT, [this] { mt6::CmFileExport(session_, *prompter_, *files_); });
-    setHandler(CM_FILEIMPORT, [this] { mt6::CmFileImport(session_, *prompter_, *files_); });
+    setHandler(CM_FILEEXPORT, [this] { mt6::CmFileExport(session_, prompter(), files()); });
+    setHandler(CM_FILEIMPORT, [this] { mt6::CmFileImport(session_, prompter(), files()); });
     setHandler(CM_CLEARDATA, [this] { CmClearData(); });
     setHandler(CM_EXIT, [this] { BW_->cmExit(); });
     setHandler(CM_HELPCONTENTS, [this] { CmHelpContents(); });
@@ -191,46 +151,20 @@ void Main::InitInstance() {
 
 void Main::InitMainWindow() {
     frame_ = new MainFrame(*this);
+    help_.setFrame(frame_);
     frame_->setObjectName("MainFrame");
     frame_->setWindowTitle(kInitialCaption);
     frame_->setWindowIcon(RenderedIcon("mt6"));
     BW_ = new BaseWindow(*this, frame_);
     frame_->setCentralWidget(BW_);
-    if (options_.prompter) {
-        prompter_ = options_.prompter;
-    } else {
-        ownPrompter_ = std::make_unique<QtPrompter>(frame_);
-        prompter_ = ownPrompter_.get();
-    }
-    if (options_.files) {
-        files_ = options_.files;
-    } else {
-        ownFiles_ = std::make_unique<QtFileChooser>(frame_);
-        files_ = ownFiles_.get();
-    }
+    dialogs_ = std::make_unique<DialogSeams>(options_.prompter, options_.files, frame_);
     seams_ = options_.seams;
-    seams_.prompter = prompter_;
-    seams_.files = files_;
+    seams_.prompter = &prompter();
+    seams_.files = &files();
 
     auto* bar = frame_->statusBar();
     bar->setSizeGripEnabled(true);
-    auto lockLabel = [&](const char* name) {
-        auto* l = new QLabel(frame_);
-        l->setObjectName(name);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(l->fontMetrics().horizontalAdvance("SCRL") + 12);
-        l->setAlignment(Qt::AlignCenter);
-        bar->addPermanentWidget(l);
-        return l;
-    };
-    capsLabel_ = lockLabel("capsLock");
-    numLabel_ = lockLabel("numLock");
-    scrollLabel_ = lockLabel("scrollLock");
-    auto* lockTimer = new QTimer(frame_);
-    connect(lockTimer, &QTimer::timeout, this, &Main::updateLockIndicators);
-    lockTimer->start(250);
-    updateLockIndicators();
+    AddLockIndicators(bar);
 
     SetupSpeedBar();
     followMode();
@@ -290,12 +224,13 @@ void Main::buildMenus() {
     menus_.clear();
     for (auto& [id, a] : menuActions_) a->deleteLater();
     menuActions_.clear();
+    QMenu* fileMenu = nullptr;
     std::function<void(QMenu*, const MenuItem&)> add = [&](QMenu* menu, const MenuItem& item) {
         if (item.id == 0) {
             QMenu* sub = menu ? menu->addMenu(QString::fromStdString(item.text))
                               : mb->addMenu(QString::fromStdString(item.text));
             if (!menu) menus_.append(sub);
-            if (!menu && menus_.size() == 1) fileMenu_ = sub;
+            if (!menu && menus_.size() == 1) fileMenu = sub;
             for (auto& child : item.items) add(sub, child);
             return;
         }
@@ -303,26 +238,9 @@ void Main::buildMenus() {
         a->setStatusTip(CommandHint(item.id));
         a->setObjectName(QString("menu%1").arg(item.id));
         a->setData(item.id);
-        // The usual desktop keys where no other key is bound; Summary once, in the File menu.
-        switch (item.id) {
-            case CM_EXIT:
-                a->setShortcuts({QKeySequence("Alt+F4"), QKeySequence("Ctrl+Q")});
-                break;
-            case CM_FILEOPEN:
-                a->setShortcut(QKeySequence("Ctrl+O"));
-                break;
-            case CM_FILESAVE:
-                a->setShortcut(QKeySequence("Ctrl+S"));
-                break;
-            case CM_FILESAVEAS:
-                a->setShortcut(QKeySequence("Ctrl+Shift+S"));
-                break;
-            case CM_PRINTDATA:
-                if (menu) a->setShortcut(QKeySequence("Ctrl+P"));
-                break;
-            default:
-                break;
-        }
+        // The usual desktop keys where no other key is bound.
+        if (!item.keys.empty())
+            a->setShortcuts(QKeySequence::listFromString(QString::fromStdString(item.keys)));
         connect(a, &QAction::triggered, this, [this, id = item.id] { dispatch(id); });
         menuActions_.insert({item.id, a});
         if (menu)
@@ -331,8 +249,7 @@ void Main::buildMenus() {
             mb->addAction(a);
     };
     for (auto& top : MenuBar(session_.uiBasic())) add(nullptr, top);
-    recentActions_.clear();
-    buildRecentMenu();
+    recent_->showIn(fileMenu);
     // The ports each "COM n" opens, beside the commands that use them.
     for (auto& m : menus_) {
         if (!m || m->title() != "Progr&am") continue;
@@ -340,7 +257,7 @@ void Main::buildMenus() {
         auto* a = m->addAction("Serial &Ports...");
         a->setObjectName("portSettings");
         connect(a, &QAction::triggered, this, [this] {
-            if (helpMode_ || f1Down_) {
+            if (help_.answering()) {
                 dispatch(CM_PROGRAM);  // its help page
                 return;
             }
@@ -350,60 +267,12 @@ void Main::buildMenus() {
 }
 
 void Main::CmPortSettings() {
-    PortSettingsDialog dlg(session_.programDir, session_.settings.comPorts, *prompter_, frame_);
+    PortSettingsDialog dlg(session_.programDir, session_.settings.comPorts, prompter(), frame_);
     if (dlg.exec() == QDialog::Accepted) session_.settings.comPorts = dlg.ports();
 }
 
 QStringList Main::recentFiles() const {
-    if (!options_.userSettings) return {};
-    return options_.userSettings()->value("recentFiles").toStringList();
-}
-
-void Main::rememberFile(const std::string& path) {
-    if (!options_.userSettings || path.empty()) return;
-    std::error_code ec;
-    const auto absolute = std::filesystem::absolute(path, ec);
-    const QString name = QString::fromStdString(ec ? path : absolute.lexically_normal().string());
-    QStringList list = recentFiles();
-    list.removeAll(name);
-    list.prepend(name);
-    while (list.size() > kRecentFiles) list.removeLast();
-    options_.userSettings()->setValue("recentFiles", list);
-    buildRecentMenu();
-}
-
-void Main::buildRecentMenu() {
-    // Later: the list changes when one of its own entries is chosen.
-    for (auto& a : recentActions_) {
-        if (!a) continue;
-        if (fileMenu_) fileMenu_->removeAction(a);
-        a->setObjectName({});
-        a->deleteLater();
-    }
-    recentActions_.clear();
-    if (!fileMenu_) return;
-    const QStringList list = recentFiles();
-    if (list.isEmpty()) return;
-    recentActions_.append(fileMenu_->addSeparator());
-    for (int i = 0; i < list.size(); ++i) {
-        // An '&' in a name is no access key.
-        QString shown = list[i];
-        shown.replace('&', "&&");
-        auto* a = fileMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(shown));
-        a->setObjectName(QString("recent%1").arg(i));
-        a->setStatusTip(list[i]);
-        connect(a, &QAction::triggered, this, [this, path = list[i]] {
-            if (helpMode_ || f1Down_) {
-                dispatch(CM_FILEOPEN);  // its help page
-                return;
-            }
-            if (!CommandAvailable(CM_FILEOPEN, registry_.flags)) return;
-            openFile(path.toStdString());
-            updateCommands();
-        });
-        recentActions_.append(a);
-    }
-    updateCommands();
+    return recent_->list();
 }
 
 void Main::followMode() {
@@ -424,8 +293,7 @@ void Main::updateCommands() {
     };
     for (auto& [id, a] : buttons_) apply(id, a);
     for (auto& [id, a] : menuActions_) apply(id, a);
-    for (auto& a : recentActions_)
-        if (a && !a->isSeparator()) a->setEnabled(CommandAvailable(CM_FILEOPEN, registry_.flags));
+    recent_->setEnabled(CommandAvailable(CM_FILEOPEN, registry_.flags));
 }
 
 QList<QAction*> Main::menuActions(int id) const {
@@ -443,8 +311,8 @@ QToolButton* Main::toolButton(int id) const {
 
 void Main::dispatch(int id) {
     // A command chosen in help mode (or with F1 held) opens its page instead of running.
-    if (helpMode_ || f1Down_) {
-        leaveHelpMode();
+    if (help_.answering()) {
+        help_.leaveMode();
         openHelpTopic(id);
         return;
     }
@@ -500,7 +368,7 @@ bool Main::CanClose() {
     }
     // Windows without a copy of their own (the summary, the modem dialog) show the open
     // database, which the save question covers.
-    const Answer save = AskSaveBeforeClosing(session_, *prompter_);
+    const Answer save = AskSaveBeforeClosing(session_, prompter());
     if (save == Answer::Cancel) return stay();
     for (auto& w : windows) {
         if (!w) continue;
@@ -512,7 +380,7 @@ bool Main::CanClose() {
             w->close();
         delete w.data();
     }
-    if (save == Answer::Yes) SaveForClosing(session_, *prompter_, *files_);
+    if (save == Answer::Yes) SaveForClosing(session_, prompter(), files());
     return true;
 }
 
@@ -533,10 +401,10 @@ struct NotingChooser : FileChooser {
 }  // namespace
 
 void Main::openNamed(std::optional<std::string> path) {
-    NotingChooser chooser(*files_, std::move(path));
-    mt6::CmFileOpen(session_, *prompter_, chooser);
+    NotingChooser chooser(files(), std::move(path));
+    mt6::CmFileOpen(session_, prompter(), chooser);
     // Open takes the name only once the file is read.
-    if (chooser.chosen && session_.workingFile == *chooser.chosen) rememberFile(*chooser.chosen);
+    if (chooser.chosen && session_.workingFile == *chooser.chosen) recent_->remember(*chooser.chosen);
 }
 
 void Main::openFile(const std::string& path) {
@@ -546,10 +414,10 @@ void Main::CmFileOpen() {
     openNamed(std::nullopt);
 }
 void Main::CmFileSave() {
-    mt6::CmFileSave(session_, *prompter_);
+    mt6::CmFileSave(session_, prompter());
 }
 void Main::CmFileSaveAs() {
-    if (mt6::CmFileSaveAs(session_, *prompter_, *files_)) rememberFile(session_.workingFile);
+    if (mt6::CmFileSaveAs(session_, prompter(), files())) recent_->remember(session_.workingFile);
 }
 
 void Main::saveGeometry() {
@@ -569,103 +437,27 @@ void Main::showFrame() {
     frame_->showMaximized();
 }
 void Main::CmClearData() {
-    mt6::CmClearData(session_, *prompter_, basicWizard);
+    mt6::CmClearData(session_, prompter(), basicWizard);
 }
 
 void Main::CmProgram() {
-    mt6::CmProgram(registry_, *this);
-}
-
-bool Main::runProgrammingDialog() {
-    return programmingDialog ? programmingDialog(frame_) : false;
-}
-
-bool Main::modemDialogExists() const {
-    return registry_.isOpen(WindowKind::Modem);
-}
-
-void Main::destroyModemDialog() {
-    // A copy: each deletion reports the closing, which shrinks the registry's list.
-    const auto entries = registry_.open();
-    for (auto& e : entries) {
-        if (e.kind != WindowKind::Modem) continue;
-        auto it = windows_.find(e.handle);
-        if (it != windows_.end() && it->second) delete it->second.data();
-    }
-}
-
-void Main::createModemDialog() {
-    if (!modemDialog) return;
-    if (QWidget* w = modemDialog(BW_)) {
-        registerWindow(w, WindowKind::Modem);
-        w->show();
-    }
-}
-
-void Main::openHelp(const QString& page) {
-    // Over a modal dialog the help must belong to it, or the dialog's modality would keep it
-    // out of reach behind the main window.
-    QWidget* owner = QApplication::activeModalWidget();
-    if (!owner) owner = frame_;
-    if (!help_) help_ = new HelpWindow(owner);
-    if (help_->parentWidget() != owner) help_->setParent(owner, help_->windowFlags() | Qt::Window);
-    lastHelpOk_ = help_->showPage(page);
-    if (!lastHelpOk_) lastHelpOk_ = help_->showPage("contents");
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
-}
-
-QString Main::helpPageFor(QWidget* w) {
-    // The window's own page, else that of the window it belongs to (a slot dialog of the
-    // hardware window), else the contents.
-    for (; w; w = w->parentWidget())
-        if (HelpWindow::hasPage(w->objectName())) return w->objectName();
-    return "contents";
+    program_.run();
 }
 
 void Main::CmHelpContents() {
-    openHelp("contents");
+    help_.open("contents");
 }
 void Main::CmHelpUsing() {
-    openHelp("using");
+    help_.open("using");
 }
 
 void Main::openHelpTopic(int id) {
-    if (hasHandler(id)) {
-        openHelp(QString::number(id));
-        return;
-    }
-    // A command whose window is not built yet says so, rather than describing it as working.
-    if (!help_) help_ = new HelpWindow(frame_);
-    help_->showComing(buttonText(id).isEmpty() ? QString::number(id) : buttonText(id));
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
+    help_.open(QString::number(id));
 }
 
 void Main::CmHelpAbout() {
     Mt6AboutDlg dlg(frame_);
     dlg.exec();
-}
-
-void Main::enterHelpMode() {
-    if (helpMode_) return;
-    helpMode_ = true;
-    QApplication::setOverrideCursor(Qt::WhatsThisCursor);
-}
-
-void Main::leaveHelpMode() {
-    if (!helpMode_) return;
-    helpMode_ = false;
-    QApplication::restoreOverrideCursor();
-}
-
-void Main::updateLockIndicators() {
-    LockKeys k = ReadLockKeys();
-    capsLabel_->setText(k.caps ? "CAP" : "");
-    numLabel_->setText(k.num ? "NUM" : "");
-    scrollLabel_->setText(k.scroll ? "SCRL" : "");
 }
 
 bool Main::eventFilter(QObject* watched, QEvent* event) {
@@ -692,39 +484,39 @@ bool Main::ProcessAppMsg(QObject* watched, QEvent* event) {
                 QWidget* top = QApplication::activeModalWidget();
                 if (!top && QApplication::activeWindow() != frame_ && !QApplication::activePopupWidget())
                     top = QApplication::activeWindow();
-                if (top && top != help_) {
+                if (top && top != help_.window()) {
                     if (k->modifiers() & Qt::ShiftModifier)
                         QWhatsThis::enterWhatsThisMode();
                     else
-                        openHelp(helpPageFor(top));
+                        help_.open(HelpDesk::pageFor(top));
                     return true;
                 }
-                f1Down_ = true;
+                help_.setF1Down(true);
                 if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                     // F1 on a highlighted menu item: choose it in help mode.
-                    enterHelpMode();
+                    help_.enterMode();
                     if (QAction* a = menu->activeAction(); a && a->data().isValid()) {
                         menu->close();
-                        f1Down_ = false;
+                        help_.setF1Down(false);
                         dispatch(a->data().toInt());
                     }
                     return true;
                 }
                 if (k->modifiers() & Qt::ShiftModifier)
-                    enterHelpMode();
+                    help_.enterMode();
                 else
                     CmHelpContents();
                 return true;
             }
-            if (k->key() == Qt::Key_Escape && helpMode_) {
-                leaveHelpMode();
+            if (k->key() == Qt::Key_Escape && help_.mode()) {
+                help_.leaveMode();
                 return true;
             }
             break;
         }
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(event);
-            if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) f1Down_ = false;
+            if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) help_.setF1Down(false);
             break;
         }
         default:

@@ -1,6 +1,6 @@
 #pragma once
 // The program's frame: the application object Main, the main window with its menus, tool
-// bar and status bar, and the client window BaseWindow that receives the editor commands.
+// bar and status bar, and the client window BaseWindow.
 
 #include <QEvent>
 #include <QMainWindow>
@@ -16,10 +16,12 @@
 #include "database/prompter.h"
 #include "database/session.h"
 #include "shell/main_commands.h"
+#include "shell/ui/help_window.h"
+#include "shell/ui/program_routing.h"
+#include "widgets/ui/dialog_seams.h"
 #include "widgets/ui/editor_host.h"
 
 class QAction;
-class QLabel;
 class QSettings;
 class QMenu;
 class QToolBar;
@@ -28,9 +30,9 @@ class QToolButton;
 namespace mt6 {
 
 class Main;
-class HelpWindow;
+class RecentFiles;
 
-// The client window: no drawing of its own; owns the editor commands.
+// The client window: no drawing of its own; the parent of the modeless windows.
 class BaseWindow : public QWidget {
     Q_OBJECT
 public:
@@ -38,7 +40,6 @@ public:
     // Clears StartupFailures and runs the start-up load.
     void SetupWindow();
     void cmExit();
-    void CmPrintData();
 
 private:
     Main& main_;
@@ -69,7 +70,7 @@ struct MainOptions {
     std::function<std::unique_ptr<QSettings>()> userSettings;
 };
 
-class Main : public QObject, public EditorHost, private ProgramHost {
+class Main : public QObject, public EditorHost {
     Q_OBJECT
 public:
     Main(Session& session, MainOptions options);
@@ -82,8 +83,8 @@ public:
     QWidget* windowParent() override;
     MainFrame* frame() { return frame_; }
     BaseWindow* client() { return BW_; }
-    Prompter& prompter() { return *prompter_; }
-    FileChooser& files() { return *files_; }
+    Prompter& prompter() { return dialogs_->prompter(); }
+    FileChooser& files() { return dialogs_->files(); }
 
     // Builds the frame, menus, tool bar and status bar and runs the start-up load.
     void InitInstance();
@@ -104,9 +105,8 @@ public:
     QToolButton* toolButton(int id) const;
     QToolBar* toolBar() const { return cb_; }
 
-    // Hooks for the dialogs the Program command routes between.
-    std::function<bool(QWidget* parent)> programmingDialog;  // true: the user asked for the modem
-    std::function<QWidget*(QWidget* parent)> modemDialog;
+    // The dialogs the Program command routes between.
+    ProgramRouting& program() { return program_; }
     // The Basic setup wizard that Clear Data offers in Basic mode; empty: not offered.
     std::function<void()> basicWizard;
 
@@ -123,13 +123,12 @@ public:
     void CmFileSaveAs();
     void CmClearData();
     void CmProgram();
-    void CmPortSettings();
     void CmHelpContents();
     void CmHelpUsing();
     void CmHelpAbout();
     void openHelpTopic(int id);
 
-    bool helpMode() const { return helpMode_; }
+    bool helpMode() const { return help_.mode(); }
     bool dog = false;  // while set, application-level pre-processing is skipped
     void pauseKeyHandling(bool paused) override { dog = paused; }
 
@@ -146,27 +145,13 @@ private:
     void buildMenus();
     void CreateGadgets();
     void followMode();
-    void enterHelpMode();
-    void leaveHelpMode();
-    void openHelp(const QString& page);
-    static QString helpPageFor(QWidget* w);
-    void updateLockIndicators();
-    void rememberFile(const std::string& path);
     void openNamed(std::optional<std::string> path);
-    void buildRecentMenu();
-
-    bool runProgrammingDialog() override;
-    bool modemDialogExists() const override;
-    void destroyModemDialog() override;
-    void createModemDialog() override;
+    void CmPortSettings();
 
     Session& session_;
     MainOptions options_;
     WindowRegistry registry_;
-    std::unique_ptr<Prompter> ownPrompter_;
-    std::unique_ptr<FileChooser> ownFiles_;
-    Prompter* prompter_ = nullptr;
-    FileChooser* files_ = nullptr;
+    std::unique_ptr<DialogSeams> dialogs_;  // from the frame on
     Seams seams_;
     MainFrame* frame_ = nullptr;
     BaseWindow* BW_ = nullptr;
@@ -175,17 +160,11 @@ private:
     QList<QPointer<QAction>> separators_;  // the tool bar's separators of the installed mode
     std::multimap<int, QAction*> menuActions_;
     QList<QPointer<QMenu>> menus_;  // the menu bar's pop-ups of the installed mode
-    QPointer<QMenu> fileMenu_;
-    QList<QPointer<QAction>> recentActions_;  // with the separator above them
+    RecentFiles* recent_ = nullptr;
     std::map<int, std::function<void()>> handlers_;
     std::map<WindowRegistry::Handle, QPointer<QWidget>> windows_;
-    QPointer<HelpWindow> help_;
-    QLabel* capsLabel_ = nullptr;
-    QLabel* numLabel_ = nullptr;
-    QLabel* scrollLabel_ = nullptr;
-    bool helpMode_ = false;
-    bool f1Down_ = false;
-    bool lastHelpOk_ = true;
+    HelpDesk help_;
+    ProgramRouting program_;
     int listenerId_ = 0;
 };
 

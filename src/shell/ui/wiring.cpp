@@ -34,8 +34,8 @@ void WireCommands(Main& main, const QStringList& arguments) {
     };
     RegisterLinkCommands(
         main,
-        {main.programmingDialog,
-         main.modemDialog,
+        {main.program().programmingDialog,
+         main.program().modemDialog,
          [&main] { main.CmProgram(); },
          [&main] { QCoreApplication::postEvent(main.frame(), new QEvent(Main::ProgramCommandEvent())); },
          GeneralOpener(main),

@@ -11,23 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "database/ui/qt_prompter.h"
-
 namespace mt6 {
 
-EditorDialog::EditorDialog(const Seams& seams, QWidget* parent) : QDialog(parent) {
-    if (seams.prompter) {
-        prompter_ = seams.prompter;
-    } else {
-        ownPrompter_ = std::make_unique<QtPrompter>(this);
-        prompter_ = ownPrompter_.get();
-    }
-    if (seams.files) {
-        files_ = seams.files;
-    } else {
-        ownFiles_ = std::make_unique<QtFileChooser>(this);
-        files_ = ownFiles_.get();
-    }
+EditorDialog::EditorDialog(const Seams& seams, QWidget* parent)
+    : QDialog(parent), dialogs_(seams.prompter, seams.files, this) {
     // Context help comes from the title bar's "?" and Shift+F1, as in every dialog.
     setWindowFlag(Qt::WindowContextHelpButtonHint, true);
 }

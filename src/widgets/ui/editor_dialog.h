@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/editor.h"
+#include "widgets/ui/dialog_seams.h"
 #include "widgets/ui/seams.h"
 
 class QAbstractButton;
@@ -32,8 +33,8 @@ public:
     EditorDialog(const Seams& seams, QWidget* parent);
     ~EditorDialog() override;
 
-    Prompter& prompter() { return *prompter_; }
-    FileChooser& files() { return *files_; }
+    Prompter& prompter() { return dialogs_.prompter(); }
+    FileChooser& files() { return dialogs_.files(); }
 
     // The control bound to a form field, nullptr for none.
     QWidget* control(const std::string& field) const;
@@ -99,10 +100,7 @@ private:
         std::vector<QPointer<QWidget>> members;
     };
     std::vector<Binding> bindings_;
-    std::unique_ptr<Prompter> ownPrompter_;
-    std::unique_ptr<FileChooser> ownFiles_;
-    Prompter* prompter_ = nullptr;
-    FileChooser* files_ = nullptr;
+    DialogSeams dialogs_;
     QPushButton* ok_ = nullptr;
     bool routing_ = false;
     bool pushing_ = false;

@@ -6,8 +6,6 @@
 #include <QMouseEvent>
 #include <QWhatsThis>
 
-#include "database/ui/qt_prompter.h"
-
 namespace mt6 {
 
 namespace {
@@ -44,20 +42,17 @@ EditorWindow::EditorWindow(EditorHost& host, WindowKind kind, int directory)
                                            Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       host_(host),
       kind_(kind),
-      directory_(directory) {
+      directory_(directory),
+      dialogs_(host.seams().prompter, host.seams().files, this) {
     setAttribute(Qt::WA_DeleteOnClose);
-    if (host.seams().prompter) {
-        prompter_ = host.seams().prompter;
-    } else {
-        ownPrompter_ = std::make_unique<QtPrompter>(this);
-        prompter_ = ownPrompter_.get();
-    }
     listener_ = host_.session().addListener([this](SessionEvent e) { sessionChanged(e); });
     // In What's This mode a click on a menu bar command shows its help instead of running it.
     menuBar()->installEventFilter(this);
 }
 
-EditorWindow::~EditorWindow() { host_.session().removeListener(listener_); }
+EditorWindow::~EditorWindow() {
+    host_.session().removeListener(listener_);
+}
 
 void EditorWindow::open() {
     host_.registerWindow(this, kind_, directory_);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "database/editor.h"
+#include "widgets/ui/dialog_seams.h"
 #include "widgets/ui/editor_host.h"
 
 class QAction;
@@ -30,7 +31,7 @@ public:
     void closeForExit();
 
     Session& session() { return host_.session(); }
-    Prompter& prompter() { return *prompter_; }
+    Prompter& prompter() { return dialogs_.prompter(); }
     EditorHost& host() { return host_; }
     WindowKind kind() const { return kind_; }
     // A menu bar command by its text ("E&xit and Save"), nullptr for none.
@@ -53,8 +54,7 @@ private:
     EditorHost& host_;
     WindowKind kind_;
     int directory_;
-    std::unique_ptr<Prompter> ownPrompter_;
-    Prompter* prompter_ = nullptr;
+    DialogSeams dialogs_;
     int listener_ = 0;
     bool closing_ = false;
     bool forced_ = false;

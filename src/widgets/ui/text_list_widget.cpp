@@ -13,10 +13,6 @@
 
 namespace mt6 {
 
-QColor TextListWidget::colour(uint32_t rgb) {
-    return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
-}
-
 TextListWidget::TextListWidget(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -70,19 +66,8 @@ void TextListWidget::nameByTitle() {
     if (titled_) setAccessibleName(titled_->windowTitle().trimmed());
 }
 
-void TextListWidget::setLeftMargin(int px) {
-    leftMargin_ = px;
-    updateScrollRange();
-    viewport()->update();
-}
-
 void TextListWidget::setTextColour(const QColor& c) {
     textColour_ = c;
-    viewport()->update();
-}
-
-void TextListWidget::setHighlightColour(const QColor& c) {
-    highlightColour_ = c;
     viewport()->update();
 }
 
@@ -111,9 +96,7 @@ int TextListWidget::clickRow(const QPoint& pos) const {
     int row = rowAt(pos);
     if (row < 0 || (last >= 0 && row > last)) {
         if (pos.y() < 0 || last < 0) return -1;
-        row = clickLimit_ ? clickLimit_(last) : last;
-    } else if (clickLimit_) {
-        row = std::min(row, clickLimit_(row));
+        row = last;
     }
     return row >= 0 && row < count() && lines_[std::size_t(row)].selectable ? row : -1;
 }
@@ -160,14 +143,6 @@ void TextListWidget::setLines(std::vector<TextLine> lines) {
         emit currentRowChanged(current_);
     }
     viewport()->update();
-}
-
-void TextListWidget::setLine(int row, TextLine line) {
-    if (row < 0 || row >= count()) return;
-    const bool widthChanged = line.text.size() != lines_[std::size_t(row)].text.size();
-    lines_[std::size_t(row)] = std::move(line);
-    if (widthChanged) updateScrollRange();
-    repaintRow(row);
 }
 
 void TextListWidget::repaintRow(int row) {
@@ -291,6 +266,10 @@ void TextListWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 namespace {
+QColor colour(uint32_t rgb) {
+    return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
 // A coloured part of a line stays readable on a dark background: its colour keeps its hue
 // and gets light enough. The cores' black means the plain text colour.
 QColor Readable(const QColor& c, const QColor& background, const QColor& text) {

@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
-#include <functional>
 #include <vector>
 
 #include "database/text_line.h"
@@ -23,13 +22,10 @@ public:
 
     // "Courier New" at `points`, at the resolution of the widget's screen.
     static QFont listFont(const QWidget* onScreen = nullptr, int points = 8);
-    static QColor colour(uint32_t rgb);
 
     // Replaces the lines. The current row stays where it was when it still exists and can be
     // selected; otherwise it moves to the nearest selectable line (or -1 when none).
     void setLines(std::vector<TextLine> lines);
-    // Replaces one line, repainting only it.
-    void setLine(int row, TextLine line);
     const std::vector<TextLine>& lines() const { return lines_; }
     int count() const { return int(lines_.size()); }
 
@@ -45,23 +41,16 @@ public:
     // Whole lines that fit in the viewport (at least 1).
     int visibleRows() const;
     int firstVisibleRow() const;
-    // The row under a point of the viewport, -1 below the last line.
-    int rowAt(const QPoint& viewportPos) const;
 
     // Clicks count only between these line heights from the top of the list (the windows'
     // "list band"); a click below the last line selects the last selectable one. Without a
     // band every click on a line counts.
     void setClickBand(int topLines, int bottomLines);
-    // The row a click or right click below the lines selects, from the last selectable row;
-    // windows may choose another (the directory window stops at its first empty line).
-    void setClickLimit(std::function<int(int row)> limit) { clickLimit_ = std::move(limit); }
     // A right click in the band selects the row under the pointer and pops these up.
     void setContextActions(QList<QAction*> actions) { contextActions_ = std::move(actions); }
 
-    void setLeftMargin(int px);
     // Without one the text follows the palette (dark palettes too).
     void setTextColour(const QColor& c);
-    void setHighlightColour(const QColor& c);
 
 signals:
     void currentRowChanged(int row);
@@ -91,6 +80,8 @@ private:
     // The selectable row nearest to `row` searching in `step` direction first, -1 for none.
     int selectableFrom(int row, int step) const;
     void moveBy(int rows);
+    // The row under a point of the viewport, -1 below the last line.
+    int rowAt(const QPoint& viewportPos) const;
     // The row a click at this point selects, -1 for a click outside the band or on nothing.
     int clickRow(const QPoint& viewportPos) const;
 
@@ -98,12 +89,11 @@ private:
     int current_ = -1;
     int lineHeight_ = 13;
     int charWidth_ = 7;
-    int leftMargin_ = 4;
+    static constexpr int leftMargin_ = 4;
     int bandTop_ = -1, bandBottom_ = -1;
-    std::function<int(int)> clickLimit_;
     QList<QAction*> contextActions_;
     QColor textColour_;  // invalid: the palette's text colour
-    QColor highlightColour_ = QColor(0xFF, 0xFF, 0xA0);
+    const QColor highlightColour_ = QColor(0xFF, 0xFF, 0xA0);
     QWidget* titled_ = nullptr;  // the window whose title names the list
 };
 
