@@ -20,7 +20,7 @@ focus "^Question$"; top_key alt+n
 # Two seconds after opening the port, then the slowed replies of the version query and start.
 sleep 4.2
 SHOT_WAIT=0 shot program-progress
-sleep 4
+sleep 7
 focus "PROGRAMMING"; shot program-done
 close_top
 focus "^Link Log$"; shot link-log
