@@ -28,8 +28,8 @@ sox2=$(median sox --version)
 ctl=$(((ctl + ctl2) / 2))
 sox=$(((sox + sox2) / 2))
 libs=$(ldd "$build/mt6ctl" | wc -l)
-qtlibs=$(ldd "$build/mt6ctl" | grep -o 'libQt6[A-Za-z]*' | sort -u | tr '\n' ' ')
+qtlibs=$(ldd "$build/mt6ctl" | { grep -o 'libQt6[A-Za-z]*' || true; } | sort -u | tr '\n' ' ')
 ratio=$(awk -v a="$ctl" -v b="$sox" 'BEGIN { printf "%.2f", a / b }')
 echo "mt6ctl --version: median ${ctl} us; sox --version: median ${sox} us; ratio ${ratio}x (target <= 3x)"
-echo "mt6ctl loads ${libs} libraries; Qt: ${qtlibs}"
+echo "mt6ctl loads ${libs} libraries; Qt: ${qtlibs:-none}"
 awk -v r="$ratio" 'BEGIN { exit !(r <= 3) }'

@@ -209,8 +209,8 @@ void BM_CtlOneCoreAgainstSox(benchmark::State& state) {
                                        "wav2vox", "--filter", wav.string(), ours.string()};
     const std::vector<std::string> sox{taskset, "-c", cpu, SoxPath(), wav.string(), "-r",
                                        "8000",  "-c", "1", "-t",      "vox",        theirs.string()};
-    // mt6ctl's own start, the Qt libraries it loads for its other verbs: what no conversion
-    // can take off.
+    // mt6ctl's own start (no Qt: its serial link verbs are a module): what no conversion can
+    // take off.
     const std::vector<std::string> start{taskset, "-c", cpu, MT6CTL_PATH, "--version"};
     std::vector<double> oursTimes, soxTimes, startTimes;
     bool ok = true;

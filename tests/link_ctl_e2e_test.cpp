@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "database/records.h"
+#include "fixtures/voice/make_wav.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -129,6 +130,54 @@ TEST_F(CtlUnix, EveryVerbHasHelpAndRefusesAnUnknownOptionTheSameWay) {
     const auto extra = Ctl({"show", "a.dat", "b.dat"}, dir.path);
     EXPECT_EQ(extra.code, 2);
     EXPECT_NE(extra.err.find("b.dat"), std::string::npos) << extra.err;
+}
+
+// The file verbs load no Qt library: the serial link verbs bring it in their module, which the
+// help loads to list them. What the dynamic loader says it loads, for each.
+TEST_F(CtlUnix, OnlyTheSerialLinkVerbsAndTheHelpLoadQt) {
+    mt6::test::WriteBytes(dir / "in.wav", mt6::test::Mono16(mt6::test::TestSignal(8000, 8000), 8000));
+    const struct {
+        std::vector<std::string> args;
+        bool qt;
+    } cases[] = {
+        {{"new", "n.dat"}, false},
+        {{"show", "full.dat"}, false},
+        {{"summary", "full.dat"}, false},
+        {{"export", "full.dat"}, false},
+        {{"wav2vox", "--filter", "in.wav", "out.vox"}, false},
+        {{"--version"}, false},
+        {{"ports"}, true},
+        {{"read-db", "--help"}, true},
+        {{"help"}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{"/usr/bin/env", "LD_DEBUG=files", MT6CTL_PATH};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto r = mt6::test::Run(argv, dir.path);
+        EXPECT_EQ(r.code, 0) << c.args[0] << ": " << r.err;
+        EXPECT_EQ(r.err.find("file=libQt6Core.so") != std::string::npos, c.qt) << c.args[0];
+    }
+}
+
+// Without its module beside it, mt6ctl still runs the file verbs, and a serial link verb says
+// what is missing.
+TEST_F(CtlUnix, AMissingSerialLinkModuleIsNamed) {
+    const fs::path lone = dir / "bin" / "mt6ctl";
+    fs::create_directories(lone.parent_path());
+    fs::copy_file(MT6CTL_PATH, lone);
+    const auto made = mt6::test::Run({lone.string(), "new", "lone.dat"}, dir.path);
+    EXPECT_EQ(made.code, 0) << made.err;
+    EXPECT_TRUE(fs::exists(dir / "lone.dat"));
+    const std::string missing = "the serial link module mt6ctl-link.so is not installed beside mt6ctl\n";
+    const auto read = mt6::test::Run({lone.string(), "read-db", "unit.dat", "--port", "/dev/null"}, dir.path);
+    EXPECT_EQ(read.code, 1);
+    EXPECT_EQ(read.err, "mt6ctl: read-db: " + missing);
+    EXPECT_FALSE(fs::exists(dir / "unit.dat"));
+    const auto help = mt6::test::Run({lone.string(), "help"}, dir.path);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.err, "mt6ctl: " + missing);
+    EXPECT_NE(help.out.find("\n  wav2vox "), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("\n  read-db "), std::string::npos) << help.out;
 }
 
 TEST_F(CtlUnix, OptionValuesAfterAnEqualsSignAndFilesAfterTwoDashes) {

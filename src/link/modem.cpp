@@ -398,9 +398,10 @@ void HayesModem::checkCarrier() {
 
 void HayesModem::watch(int b) {
     tail_ += char(b);
-    if (tail_.size() > 16) tail_.erase(0, tail_.size() - 16);
+    // Every byte of a packet passes here: trimmed now and then, compared only at a line end.
+    if (tail_.size() > 256) tail_.erase(0, tail_.size() - 16);
     static const std::string noCarrier = "\r\nNO CARRIER\r\n";
-    if (tail_.size() >= noCarrier.size() &&
+    if (b == '\n' && tail_.size() >= noCarrier.size() &&
         tail_.compare(tail_.size() - noCarrier.size(), noCarrier.size(), noCarrier) == 0)
         carrierLost_ = true;
 }

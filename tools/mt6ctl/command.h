@@ -16,9 +16,6 @@ struct Command {
     std::string name;     // first word on the command line
     std::string summary;  // one line in "mt6ctl --help"; the verb's own --help says the rest
     CommandFn run;
-    // Draws on some paths (prints to PDF): gets no application object, since the PDF writer
-    // makes the one it draws with.
-    bool needsGui = false;
 };
 
 std::vector<Command>& registry();

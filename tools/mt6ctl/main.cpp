@@ -1,7 +1,8 @@
 // mt6ctl: the programmer's functions for scripts and for checking files without a display.
 
+#include <dlfcn.h>
 #include <unistd.h>
-#include <QCoreApplication>
+
 #include <csignal>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 
 #include "cli.h"
 #include "command.h"
+#include "link_module.h"
+#include "module.h"
 #include "version.h"
 
 namespace mt6ctl {
@@ -132,32 +135,45 @@ static int finish(int rc) {
 
 namespace {
 
-std::unique_ptr<QCoreApplication>& application() {
-    static std::unique_ptr<QCoreApplication> app;
-    return app;
+bool isLinkVerb(const std::string& name) {
+    return std::find(kLinkVerbs.begin(), kLinkVerbs.end(), name) != kLinkVerbs.end();
+}
+
+// The serial link module, loaded once: loading it adds its verbs to the registry. Null with
+// the reason.
+void* linkModule(std::string& why) {
+    static void* handle = nullptr;
+    static std::string reason;
+    if (!handle && reason.empty()) {
+        handle = OpenModule("mt6ctl-link.so", reason);
+        if (!handle && reason.empty())
+            reason = "the serial link module mt6ctl-link.so is not installed beside mt6ctl";
+    }
+    why = reason;
+    return handle;
 }
 
 }  // namespace
-
-// Qt's own diagnostics (XDG_RUNTIME_DIR, fonts, platform plugins) are not mt6ctl's to print.
-static void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg) std::cerr << "mt6ctl: " << message.toStdString() << "\n";
-}
 
 }  // namespace mt6ctl
 
 int main(int argc, char** argv) {
     // A closed pipe ends mt6ctl as it ends every filter, even when the caller ignored SIGPIPE.
     std::signal(SIGPIPE, SIG_DFL);
-    qInstallMessageHandler(mt6ctl::quietQt);
     std::cout.rdbuf(&mt6ctl::stdoutBuffer());
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return mt6ctl::UsageError("", "which command?");
+    const bool help = args[0] == "help" || args[0] == "--help" || args[0] == "-h";
+    // The serial link verbs come with their module; the help lists them too.
+    std::string why;
+    void* const link = help || mt6ctl::isLinkVerb(args[0]) ? mt6ctl::linkModule(why) : nullptr;
+    if (!link && mt6ctl::isLinkVerb(args[0])) return mt6ctl::Fail(args[0] + ": " + why);
     if (args[0] == "help" && args.size() == 2 &&
         std::any_of(mt6ctl::registry().begin(), mt6ctl::registry().end(),
                     [&](const mt6ctl::Command& c) { return c.name == args[1]; }))
         args = {args[1], "--help"};
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+        if (!link) std::cerr << "mt6ctl: " << why << "\n";
         mt6ctl::printHelp(std::cout);
         return mt6ctl::finish(0);
     }
@@ -168,10 +184,13 @@ int main(int argc, char** argv) {
     for (auto& c : mt6ctl::registry()) {
         if (c.name != args[0]) continue;
         const std::vector<std::string> rest(args.begin() + 1, args.end());
-        // A verb that draws gets its GUI application from the PDF writer, where it draws.
-        if (!c.needsGui) mt6ctl::application() = std::make_unique<QCoreApplication>(argc, argv);
+        if (!mt6ctl::isLinkVerb(c.name)) return mt6ctl::finish(c.run(rest));
+        const auto begin = reinterpret_cast<Mt6ctlLinkBeginFn>(::dlsym(link, kLinkBeginSymbol));
+        const auto end = reinterpret_cast<Mt6ctlLinkEndFn>(::dlsym(link, kLinkEndSymbol));
+        if (!begin || !end) return mt6ctl::Fail(c.name + ": " + ::dlerror());
+        begin(argc, argv);
         const int rc = mt6ctl::finish(c.run(rest));
-        mt6ctl::application().reset();
+        end();
         return rc;
     }
     if (args[0].starts_with("-")) return mt6ctl::UsageError("", "unknown option \"" + args[0] + "\"");

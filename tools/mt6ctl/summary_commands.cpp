@@ -17,6 +17,7 @@
 #include "command.h"
 #include "database/data_file.h"
 #include "database/safe_file.h"
+#include "module.h"
 #include "summary/summary_pager.h"
 #include "summary/warnings.h"
 #include "summary_pdf.h"
@@ -51,22 +52,14 @@ const std::map<std::string, SummaryCategory>& categories() {
     return names;
 }
 
-// The PDF writer's module: beside the program in the build tree, in lib/mt6 when installed.
+// The PDF writer's module.
 Mt6ctlSummaryPdfFn LoadPdfWriter(std::string& why) {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path dir = ec ? fs::path(".") : exe.parent_path();
-    why.clear();
-    for (const fs::path& candidate : {dir / "mt6ctl-pdf.so", dir / ".." / "lib" / "mt6" / "mt6ctl-pdf.so"}) {
-        if (!fs::exists(candidate, ec)) continue;
-        if (void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            if (void* fn = ::dlsym(handle, kSummaryPdfSymbol))
-                return reinterpret_cast<Mt6ctlSummaryPdfFn>(fn);
-        }
+    if (void* handle = OpenModule("mt6ctl-pdf.so", why)) {
+        if (void* fn = ::dlsym(handle, kSummaryPdfSymbol)) return reinterpret_cast<Mt6ctlSummaryPdfFn>(fn);
         why = ::dlerror();
         return nullptr;
     }
-    why = "the PDF writer mt6ctl-pdf.so is not installed beside mt6ctl";
+    if (why.empty()) why = "the PDF writer mt6ctl-pdf.so is not installed beside mt6ctl";
     return nullptr;
 }
 
@@ -134,8 +127,7 @@ int cmdSummary(const std::vector<std::string>& args) {
 }
 
 const CtlRegistrar regWarnings({"warnings", "list the configuration warnings, one a line", cmdWarnings});
-const CtlRegistrar regSummary({"summary", "the summary pages as text, or printed to a PDF", cmdSummary,
-                               true});
+const CtlRegistrar regSummary({"summary", "the summary pages as text, or printed to a PDF", cmdSummary});
 
 }  // namespace
 

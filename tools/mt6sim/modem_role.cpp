@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -184,14 +185,18 @@ int RunModem(const std::vector<std::string>& args) {
     auto lastActivity = Clock::now();
     uint8_t buf[8192];
     for (;;) {
-        add(modem.tick(nowMs()), false);
+        const int64_t now = nowMs();
+        add(modem.tick(now), false);
+        // A reply of thousands of bytes goes out in one write, the clock read once for it.
         std::vector<uint8_t> due;
-        while (!out.empty() && out.front().first <= nowMs()) {
+        while (!out.empty() && out.front().first <= now) {
             due.push_back(out.front().second);
             out.pop_front();
         }
         if (!due.empty() && !pty.write(due.data(), due.size())) out.clear();
-        const int n = pty.read(buf, sizeof buf, 10);
+        // Awake again when the next byte is due, not up to a poll later.
+        const int wait = out.empty() ? 10 : int(std::clamp<int64_t>(out.front().first - nowMs(), 0, 10));
+        const int n = pty.read(buf, sizeof buf, wait);
         if (n < 0) {
             // The port was closed: the modem drops DTR, and the call with it.
             out.clear();

@@ -1,5 +1,6 @@
 #include "link/ui/serial_channel.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -90,6 +91,7 @@ bool SerialChannel::open(const std::string& device, int baud, std::string& error
     pos_ = 0;
     device_ = device;
     lost_ = false;
+    noModemLines_ = false;
     return true;
 }
 
@@ -200,9 +202,12 @@ bool SerialChannel::setDtr(bool on) {
 
 int SerialChannel::carrier() const {
     // Asked of the device itself: a pseudo-terminal has no modem lines and says so.
-    if (!port_ || !port_->isOpen()) return -1;
+    if (!port_ || !port_->isOpen() || noModemLines_) return -1;
     int bits = 0;
-    if (::ioctl(int(port_->handle()), TIOCMGET, &bits) != 0) return -1;
+    if (::ioctl(int(port_->handle()), TIOCMGET, &bits) != 0) {
+        noModemLines_ = errno == ENOTTY || errno == EINVAL;
+        return -1;
+    }
     return (bits & TIOCM_CAR) ? 1 : 0;
 }
 

@@ -38,6 +38,9 @@ private:
     std::unique_ptr<QSerialPort> port_;
     std::string device_;
     bool lost_ = false;
+    // The device has no modem lines (a pseudo-terminal): not asked again while it is open,
+    // since the carrier is checked before every byte read.
+    mutable bool noModemLines_ = false;
     QByteArray pending_;
     qsizetype pos_ = 0;
 };

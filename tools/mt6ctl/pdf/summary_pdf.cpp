@@ -2,6 +2,8 @@
 
 #include "../summary_pdf.h"
 
+#include "../quiet_qt.h"
+
 #include <QGuiApplication>
 #include <QPrinter>
 #include <memory>
@@ -30,6 +32,7 @@ extern "C" __attribute__((visibility("default"))) bool mt6ctl_summary_pdf(const 
                                                                           mt6::SummaryCategory category,
                                                                           const char* path,
                                                                           std::string& error) {
+    qInstallMessageHandler(mt6ctl::QuietQt);
     const auto app = PaintingApplication();
     mt6::Database image = db;
     mt6::SummaryPager pager(image.gen.mode != 0);
