@@ -13,7 +13,6 @@
 #include "command.h"
 #include "database/data_file.h"
 #include "database/safe_file.h"
-#include "database/trace.h"
 
 namespace mt6ctl {
 
@@ -68,31 +67,7 @@ std::string Trimmed(const std::string& s) {
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-// The trace on standard error, each line on a line of its own even under a progress bar.
-class StderrTrace : public mt6::TraceSink {
-public:
-    void traceLine(mt6::TraceCategory c, const std::string& line) override {
-        std::cerr << (bar_ ? "\r\033[K" : "") << "mt6." << mt6::TraceCategoryName(c) << ": " << line << "\n";
-    }
-
-private:
-    const bool bar_ = ::isatty(2) != 0;
-};
-
 }  // namespace
-
-CLI::Option* AddTraceOption(CLI::App& app) {
-    return app.add_flag_callback(
-        "--trace",
-        [] {
-            // Never destroyed: a line may come as the program ends.
-            static auto* sink = new StderrTrace;
-            mt6::SetTraceSink(sink, mt6::TraceBit(mt6::TraceCategory::Link) |
-                                        mt6::TraceBit(mt6::TraceCategory::Modem) |
-                                        mt6::TraceBit(mt6::TraceCategory::Cell));
-        },
-        "each packet and AT line on standard error");
-}
 
 std::unique_ptr<CLI::App> MakeApp(const std::string& verb, const std::string& summary) {
     auto app = std::make_unique<CLI::App>(summary, "mt6ctl " + verb);

@@ -23,10 +23,6 @@ std::unique_ptr<CLI::App> MakeApp(const std::string& verb, const std::string& su
 // A positional argument, shown by its name alone.
 CLI::Option* AddArgument(CLI::App& app, const std::string& name, std::string& into, const std::string& help);
 
-// --trace for a verb that talks to a port: once given, each packet sent and received and each
-// AT line go to standard error as they happen ("mt6.link: ...", "mt6.modem: ...", "mt6.cell: ...").
-CLI::Option* AddTraceOption(CLI::App& app);
-
 // Parses `args` (the words after the verb). Empty: go on; else the exit status to return at
 // once (0 after printing the help on standard output, 2 after a usage error on stderr).
 std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args);

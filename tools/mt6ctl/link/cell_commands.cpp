@@ -11,6 +11,7 @@
 #include "command.h"
 #include "database/session.h"
 #include "link/clock.h"
+#include "link/trace_option.h"
 #include "link/ui/serial_channel.h"
 
 namespace mt6ctl {

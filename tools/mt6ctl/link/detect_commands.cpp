@@ -9,6 +9,7 @@
 #include "command.h"
 #include "link/clock.h"
 #include "link/packet_link.h"
+#include "link/trace_option.h"
 #include "link/ui/serial_channel.h"
 #include "link/unit_check.h"
 

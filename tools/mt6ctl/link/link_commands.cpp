@@ -25,6 +25,7 @@
 #include "link/clock.h"
 #include "link/link_session.h"
 #include "link/modem.h"
+#include "link/trace_option.h"
 #include "link/ui/modem_settings.h"
 #include "link/ui/serial_channel.h"
 #include "link/unit_check.h"
