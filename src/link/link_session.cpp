@@ -145,6 +145,16 @@ TransferResult LinkSession::sendVoices() {
     return runWrite(Kind::Voices, MsgType::WriteVoices);
 }
 
+std::optional<PacketLink::BringUp> LinkSession::bringUp(bool isRead, TransferResult& r) {
+    progress_.openProgress();
+    const BringUp up = link_.LinkBringUp(isRead);
+    if (up != BringUp::PortFailed) return up;
+    closeStream();
+    progress_.closeProgress();
+    r.outcome = TransferOutcome::Failed;
+    return std::nullopt;
+}
+
 void LinkSession::startFailed(TransferResult& r) {
     r.failure = kNoStart;
     if (opt_.callTexts) line("Data transfer failed!");
@@ -153,14 +163,9 @@ void LinkSession::startFailed(TransferResult& r) {
 TransferResult LinkSession::runWrite(Kind kind, MsgType start) {
     TransferResult r;
     line("");
-    progress_.openProgress();
-    const BringUp up = link_.LinkBringUp(false);
-    if (up == BringUp::PortFailed) {
-        closeStream();
-        progress_.closeProgress();
-        r.outcome = TransferOutcome::Failed;
-        return r;
-    }
+    const auto brought = bringUp(false, r);
+    if (!brought) return r;
+    const BringUp up = *brought;
     bool ok = false;
     if (up == BringUp::NoLink) {
         if (kind == Kind::Vocabulary) line("Vocab transfer FAILED - no communications.");
@@ -328,13 +333,9 @@ TransferResult LinkSession::receiveDatabase() {
     TransferResult r;
     line("");
     total_ = int(dbasesize / kPacketDataSize + 1);
-    progress_.openProgress();
-    const BringUp up = link_.LinkBringUp(true);
-    if (up == BringUp::PortFailed) {
-        progress_.closeProgress();
-        r.outcome = TransferOutcome::Failed;
-        return r;
-    }
+    const auto brought = bringUp(true, r);
+    if (!brought) return r;
+    const BringUp up = *brought;
     if (up == BringUp::Up) {
         if (opt_.callTexts) activity("Setting up data transfer.");
         const Reply started = link_.exchange({MsgType::ReadDatabase});
@@ -398,13 +399,9 @@ TransferResult LinkSession::receiveVoices(const fs::path& tempDir) {
     };
     line("");
     total_ = opt_.voiceReadPackets;
-    progress_.openProgress();
-    const BringUp up = link_.LinkBringUp(true);
-    if (up == BringUp::PortFailed) {
-        progress_.closeProgress();
-        r.outcome = TransferOutcome::Failed;
-        return r;
-    }
+    const auto brought = bringUp(true, r);
+    if (!brought) return r;
+    const BringUp up = *brought;
     if (up != BringUp::Up) {
         endUnfinished(r, false);
         return r;

@@ -123,6 +123,9 @@ private:
     TransferResult runWrite(Kind kind, MsgType start);
     // A read's request for the next packet, filed on a good reply.
     Reply requestPacket(bool voices);
+    // Opens the progress and brings the link up. A port that will not open ends the transfer
+    // there: Failed, the progress closed, nothing returned.
+    std::optional<BringUp> bringUp(bool isRead, TransferResult& r);
     void startFailed(TransferResult& r);
     void readFailedAt();
     // How a transfer that did not finish ended: port lost, cancelled or failed.
