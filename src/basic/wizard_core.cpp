@@ -7,6 +7,7 @@
 #include "basic/phone_numbers.h"
 #include "database/defaults.h"
 #include "database/encodings.h"
+#include "database/time_count.h"
 #include "editors/directories/dir_dialog_core.h"
 
 namespace mt6 {
@@ -135,7 +136,7 @@ WizardQuestion WizardCore::question() const {
             const uint16_t d = work_.hardware[0].debounce;
             q.question = debounceMinutes() ? "Enter the number of minutes that the input will be debounced."
                                            : "Enter the number of seconds that the input will be debounced.";
-            edit(std::to_string(debounceMinutes() ? d : d / 40), 8);
+            edit(std::to_string(debounceMinutes() ? d : TimeCount{d}.wholeSeconds()), 8);
             break;
         }
         case WizardState::AskOutputCount:
@@ -169,7 +170,7 @@ WizardQuestion WizardCore::question() const {
                 edit(t == 0 ? std::string() : std::to_string(t), 8);
             } else {
                 q.question = "Enter the number of seconds that Output " + n + " will be on";
-                edit(std::to_string(t / 40), 8);
+                edit(std::to_string(TimeCount{t}.wholeSeconds()), 8);
             }
             break;
         }
@@ -425,7 +426,7 @@ WizardCore::Step WizardCore::next(const Reply& a, Prompter& p) {
                                 : "The Modem Timer cannot be greater than 1638 seconds.");
                 return Step::Refused;
             }
-            outputSlot(4).timer = uint16_t(v * 40);
+            outputSlot(4).timer = TimeCount::fromSeconds(v);
             finished_ = true;
             p.ask("COMPLETE",
                   "The Basic Wizard is finished.\nYou will be returned to the main screen where all of the "
@@ -463,10 +464,10 @@ void WizardCore::yes() {
                 HardwareSlot& h = work_.hardware[i];
                 if (minutes) {
                     h.flags &= uint8_t(~kFlagDebounceMinutes);
-                    h.debounce = uint16_t(h.debounce * 40);
+                    h.debounce = TimeCount::fromSeconds(h.debounce);
                 } else {
                     h.flags |= kFlagDebounceMinutes;
-                    h.debounce = uint16_t(h.debounce / 40);
+                    h.debounce = uint16_t(TimeCount{h.debounce}.wholeSeconds());
                 }
             }
             go(WizardState::AskDebounceTime);
@@ -480,10 +481,10 @@ void WizardCore::yes() {
             HardwareSlot& h = outputSlot(n_);
             if (outputMinutes(n_)) {
                 h.flags &= uint8_t(~kFlagTimerMinutes);
-                h.timer = uint16_t(h.timer * 40);
+                h.timer = TimeCount::fromSeconds(h.timer);
             } else {
                 h.flags |= kFlagTimerMinutes;
-                h.timer = uint16_t(h.timer / 40);
+                h.timer = uint16_t(TimeCount{h.timer}.wholeSeconds());
             }
             go(WizardState::AskOutputTime);
             break;
@@ -622,7 +623,7 @@ bool WizardCore::saveTime(const std::string& text, bool minutes, bool debounce, 
         error(p, what + " cannot be more than 1638 sec.");
         return false;
     }
-    stored = uint16_t(v * 40);
+    stored = TimeCount::fromSeconds(v);
     return true;
 }
 

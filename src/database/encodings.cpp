@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "database/directory_codec.h"
+#include "database/time_count.h"
 
 namespace mt6 {
 
@@ -121,11 +122,7 @@ void DTMF2ASCII(char* s) {
 }
 
 std::string ExtractSeconds(uint16_t count) {
-    // Integer milliseconds, so 65535 steps show 1638.375 exactly.
-    const uint32_t ms = count == 0 ? 50u : uint32_t(count) * 25u;
-    std::string frac = std::to_string(ms % 1000);
-    frac.insert(0, 3 - frac.size(), '0');
-    return std::to_string(ms / 1000) + "." + frac;
+    return TimeCount{count == 0 ? uint16_t(2) : count}.secondsText();
 }
 
 std::string ExtractShowSeconds(uint16_t count) {

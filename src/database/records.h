@@ -134,6 +134,24 @@ inline constexpr uint8_t kFlagIntervalMinutes = 0x04;
 
 enum InputType : uint8_t { InputDigital = 0, InputWatchdog = 1, InputInterval = 2, InputTotalizer = 3 };
 
+// What an input slot's kind byte says: the input type in the low four bits, then the analog,
+// corrupt, both-edges and polarity bits. Types above InputTotalizer are left as found.
+struct SlotKind {
+    uint8_t bits = 0;
+    // The low four bits, whatever the analog bit says.
+    constexpr int type() const { return bits & 0x0F; }
+    // The type with the analog bit, so that an analog slot is none of the input types.
+    constexpr int plainType() const { return bits & 0x1F; }
+    // The type with the analog and corrupt bits: what the configuration text names.
+    constexpr int typeField() const { return bits & 0x3F; }
+    // The both-edges and polarity bits, kept when the type changes.
+    constexpr uint8_t edgeBits() const { return uint8_t(bits & 0xC0); }
+    constexpr bool analog() const { return bits & kInputAnalogBit; }
+    // The input type lists' position: 0-3 the types, 4 analog.
+    constexpr int listed() const { return analog() ? 4 : type(); }
+    constexpr bool totalizer() const { return !analog() && type() == InputTotalizer; }
+};
+
 // Point type codes.
 inline constexpr uint8_t kPointUnused = 0x00;
 inline constexpr uint8_t kPointDigital = 0x01;

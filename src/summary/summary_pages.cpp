@@ -5,6 +5,7 @@
 
 #include "database/directory_codec.h"
 #include "database/encodings.h"
+#include "database/time_count.h"
 #include "editors/points/analog_routines.h"
 #include "summary/warnings.h"
 
@@ -83,23 +84,11 @@ int bitCount(unsigned v) {
     return n;
 }
 
-// "1", "1.5", "0.025": count / 40 seconds without trailing zeros.
-std::string plainSeconds(uint16_t count) {
-    const uint32_t ms = uint32_t(count) * 25;
-    std::string out = str(ms / 1000);
-    if (ms % 1000) {
-        std::string frac = str(ms % 1000);
-        frac.insert(0, 3 - frac.size(), '0');
-        while (frac.back() == '0') frac.pop_back();
-        out += "." + frac;
-    }
-    return out;
-}
-
 // "10 seconds." / "1 second." / "5 minutes." for a slot time.
 std::string intervalText(uint16_t count, bool minutes) {
     if (minutes) return str(count) + (count == 1 ? " minute." : " minutes.");
-    return plainSeconds(count) + (count == 40 ? " second." : " seconds.");
+    return TimeCount{count}.shortSecondsText() +
+           (count == TimeCount::kStepsPerSecond ? " second." : " seconds.");
 }
 
 std::string edgeText(uint8_t kind, const char* what) {
@@ -311,7 +300,7 @@ PageBuild BuildHardwarePage(const Database& db, const PageMetrics& m) {
     w.feed();
     for (int i = 0; i < kInputs; ++i) {
         const HardwareSlot& s = db.hardware[i];
-        const int type = s.kind & 0x1F;
+        const int type = SlotKind{s.kind}.plainType();
         const std::string lead = "\t" + str(i + 1) + "\t";
         const std::string debounce = SlotTimeText(s.debounce, s.flags & kFlagDebounceMinutes);
         switch (type) {
@@ -343,7 +332,7 @@ PageBuild BuildHardwarePage(const Database& db, const PageMetrics& m) {
                 // Every resetting input is named, not only one of them.
                 uint8_t resetters = 0;
                 for (int j = 0; j < kInputs; ++j)
-                    if ((db.hardware[j].kind & 0x1F) == InputDigital &&
+                    if (SlotKind{db.hardware[j].kind}.plainType() == InputDigital &&
                         (db.hardware[j].resetMask & (1u << i)))
                         resetters |= uint8_t(1u << j);
                 if (resetters) w.at(470, "Reset by I/P " + NumberList(resetters, 8));

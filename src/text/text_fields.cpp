@@ -9,6 +9,7 @@
 #include "database/directory_codec.h"
 #include "database/encodings.h"
 #include "database/point_types.h"
+#include "database/time_count.h"
 #include "editors/points/analog_routines.h"
 #include "editors/points/calib_dialog.h"
 #include "editors/points/unit_dialog.h"
@@ -129,7 +130,7 @@ const char* const kInputTypes[] = {"DIGITAL", "WATCHDOG", "INTERVAL", "TOTALIZER
 const char* const kOutputTypes[] = {"ON/OFF", "TIMED"};
 
 std::string inputType(uint8_t kind) {
-    const int t = kind & 0x3F;
+    const int t = SlotKind{kind}.typeField();
     if (t == kInputAnalogBit) return "ANALOG";
     return nameOrNumber(t, kInputTypes);
 }
@@ -141,7 +142,7 @@ std::string setInputType(HardwareSlot& s, const std::string& value) {
     } else if (auto m = setNameOrNumber(t, value, kInputTypes, 0x3F); !m.empty()) {
         return "must be one of DIGITAL, WATCHDOG, INTERVAL, TOTALIZER, ANALOG";
     }
-    s.kind = uint8_t((s.kind & 0xC0) | t);
+    s.kind = uint8_t(SlotKind{s.kind}.edgeBits() | t);
     return {};
 }
 
@@ -154,8 +155,8 @@ HardwareSlot& out(ImportContext& c, int i) {
 
 // A time as its dialog shows it: seconds with three decimals, or whole minutes.
 std::string timeValue(uint16_t count, bool minutes) {
-    // ExtractSeconds shows a stored 0 as 0.050; the text keeps the 0 the file holds.
-    return minutes ? str(count) : count == 0 ? "0.000" : ExtractSeconds(count);
+    // Not ExtractSeconds, which shows a stored 0 as 0.050: the text keeps the 0 the file holds.
+    return minutes ? str(count) : TimeCount{count}.secondsText();
 }
 
 // A time in the dialogs' units into a count: seconds x 40, truncated, or minutes. The range
@@ -175,7 +176,7 @@ std::string setTime(Le16& count, uint8_t& flags, uint8_t bit, const std::string&
         return "must be seconds with up to three decimals";
     const long ms = *w * 1000 + *f;
     // Longer than a count holds: the dialog's range check refuses the typed text.
-    count = uint16_t(std::min(ms / 25, 65535L));
+    count = TimeCount::fromMillis(ms);
     return {};
 }
 
@@ -797,7 +798,7 @@ std::string SetHexBytes(uint8_t* data, std::size_t size, const std::string& hex)
 namespace {
 
 std::size_t terminator(const DirectoryRecord& rec) {
-    return strnlen(rec.data, sizeof rec.data);
+    return StoredForm(rec).size();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "database/encodings.h"
 #include "database/point_types.h"
+#include "database/time_count.h"
 
 namespace mt6 {
 
@@ -37,9 +38,9 @@ int64_t readNumber(const std::string& text) {
 }
 
 constexpr int64_t kOne = 100000000;               // 1 in readNumber units
-constexpr int64_t kMinSeconds = kOne / 40;        // 0.025 s
-constexpr int64_t kMaxSeconds = 1638 * kOne;      // 1638 s
-constexpr int64_t kMaxMinutes = 65535 * kOne;
+constexpr int64_t kMinSeconds = kOne / TimeCount::kStepsPerSecond;  // 0.025 s
+constexpr int64_t kMaxSeconds = TimeCount::kMaxWholeSeconds * kOne;  // 1638 s
+constexpr int64_t kMaxMinutes = TimeCount::kMaxMinutes * kOne;
 
 // The words of a time's messages.
 struct TimeWords {
@@ -59,9 +60,9 @@ TimeWords wordsOf(TimeKind k) {
 const char* const kInputTypeNames[] = {"DIGITAL", "WATCHDOG", "INTERVAL", "TOTALIZER", "ANALOG"};
 
 // 0-3 the input types, 4 analog.
-int inputTypeOf(uint8_t kind) { return (kind & kInputAnalogBit) ? 4 : (kind & 0x0F); }
+int inputTypeOf(uint8_t kind) { return SlotKind{kind}.listed(); }
 
-bool isDigitalKind(uint8_t kind) { return (kind & 0x1F) == 0; }
+bool isDigitalKind(uint8_t kind) { return SlotKind{kind}.plainType() == InputDigital; }
 
 // The edge choice of watchdog and totalizer inputs: 0 low to high, 1 high to low, 2 both.
 int edgeOf(uint8_t kind) {
@@ -288,8 +289,8 @@ bool HardwareDialog::storeTime(TimeField& t, TimeKind which, Prompter& p, uint16
     }
     if (v < kMinSeconds) return refuse("The " + what + " cannot be less than .025 sec.");
     if (v > kMaxSeconds) return refuse("The " + what + " cannot be more than 1638 sec.");
-    // Seconds times 40, truncated, computed on the exact decimal value.
-    count = uint16_t(v * 40 / kOne);
+    // Truncated to steps, computed on the exact decimal value.
+    count = TimeCount::fromScaled(v, kOne);
     minutes = false;
     return true;
 }
@@ -509,7 +510,7 @@ bool HardwareEditor::endEdit(bool typeChanged) {
     copies[std::size_t(slot(selected))] = edit;
     if (outputs_) return typeChanged;
     const int i = selected;
-    const bool nowTotalizer = !(edit.kind & kInputAnalogBit) && (edit.kind & 0x0F) == InputTotalizer;
+    const bool nowTotalizer = SlotKind{edit.kind}.totalizer();
     if (nowTotalizer) {
         for (int j = 0; j < kInputs; ++j) {
             if (j == i) continue;
@@ -517,7 +518,7 @@ bool HardwareEditor::endEdit(bool typeChanged) {
             copies[std::size_t(j)].resetMask = extra.resetMask[std::size_t(j)];
         }
     }
-    const bool wasTotalizer = !(before_.kind & kInputAnalogBit) && (before_.kind & 0x0F) == InputTotalizer;
+    const bool wasTotalizer = SlotKind{before_.kind}.totalizer();
     if (typeChanged && wasTotalizer && !nowTotalizer)
         for (int j = 0; j < kInputs; ++j) copies[std::size_t(j)].resetMask &= uint8_t(~(1u << i));
     if (typeChanged) beginEdit();
