@@ -38,9 +38,10 @@ std::vector<uint8_t> UnitModel::feed(const uint8_t* data, size_t n) {
     for (;;) {
         auto sync = std::find(pending_.begin(), pending_.end(), kSync);
         pending_.erase(pending_.begin(), sync);
-        if (pending_.size() < 5) break;
-        size_t len =
-            pending_[2] == uint8_t(MsgType::DataPacket) && IsWrite(phase) ? kDataPacketLength : kShortPacket;
+        if (pending_.size() < kPacketDataAt) break;
+        size_t len = pending_[kPacketTypeAt] == uint8_t(MsgType::DataPacket) && IsWrite(phase)
+                         ? kDataPacketLength
+                         : kShortPacket;
         if (pending_.size() < len) break;
         LinkPacket p;
         std::copy_n(pending_.begin(), len, p.bytes.begin());
@@ -73,7 +74,7 @@ void UnitModel::reply(const LinkPacket& request, LinkPacket answer, bool dataPha
         bytes.back() ^= 0x5A;
     } else if (dataPhase && options.wrongDirectionOnce && !directionBroken_) {
         directionBroken_ = true;
-        bytes[1] = 0;
+        bytes[kPacketDirectionAt] = kFromPc;
     }
     if (options.noise) bytes.insert(bytes.begin(), std::begin(kNoise), std::end(kNoise));
     if (replyHook) replyHook(request, bytes);
@@ -90,8 +91,9 @@ void UnitModel::handle(const LinkPacket& p, std::vector<uint8_t>& out) {
             if (!options.answerVersion || options.secondPassOnly) return;
             uint8_t data[kVersionDataSize];
             std::memset(data, ' ', sizeof data);
-            std::memcpy(data, options.product.data(), std::min<size_t>(7, options.product.size()));
-            std::memcpy(data + 7, options.version.data(), std::min<size_t>(4, options.version.size()));
+            std::memcpy(data, options.product.data(), std::min(kVersionProductSize, options.product.size()));
+            std::memcpy(data + kVersionProductSize, options.version.data(),
+                        std::min(kVersionNumberSize, options.version.size()));
             reply(p, LinkPacket::make(1, uint8_t(MsgType::VersionQuery), 0, data, sizeof data), false, out);
             return;
         }
