@@ -36,7 +36,7 @@ void ClearPoints(Database& db, int port, bool isOutput) {
 }
 
 int RepairInputSlotType(HardwareSlot& slot) {
-    if (slot.kind & kInputAnalogBit) return 4;
+    if (slot.kind & kInputAnalogBit) return kAnalogListed;
     const int type = SlotKind{slot.kind}.type();
     if (type > InputTotalizer) {
         slot = HardwareSlot{};

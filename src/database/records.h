@@ -136,6 +136,8 @@ enum InputType : uint8_t { InputDigital = 0, InputWatchdog = 1, InputInterval = 
 
 // What an input slot's kind byte says: the input type in the low four bits, then the analog,
 // corrupt, both-edges and polarity bits. Types above InputTotalizer are left as found.
+// The input type lists' position of analog, after the four types.
+inline constexpr int kAnalogListed = 4;
 struct SlotKind {
     uint8_t bits = 0;
     // The low four bits, whatever the analog bit says.
@@ -148,7 +150,7 @@ struct SlotKind {
     constexpr uint8_t edgeBits() const { return uint8_t(bits & 0xC0); }
     constexpr bool analog() const { return bits & kInputAnalogBit; }
     // The input type lists' position: 0-3 the types, 4 analog.
-    constexpr int listed() const { return analog() ? 4 : type(); }
+    constexpr int listed() const { return analog() ? kAnalogListed : type(); }
     constexpr bool totalizer() const { return !analog() && type() == InputTotalizer; }
 };
 

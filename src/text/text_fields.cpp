@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 #include "basic/shared_rules.h"
@@ -72,20 +73,20 @@ std::string setCode(char (&field)[8], const std::string& value, const char* what
 }
 
 // One of a list of names, or the stored number of a value no list holds.
-template <std::size_t N>
-std::string nameOrNumber(int v, const char* const (&names)[N]) {
-    return v >= 0 && std::size_t(v) < N && names[v][0] ? names[v] : str(v);
+std::string nameOrNumber(int v, std::span<const char* const> names) {
+    return v >= 0 && std::size_t(v) < names.size() && names[std::size_t(v)][0] ? names[std::size_t(v)]
+                                                                               : str(v);
 }
 
-template <std::size_t N>
-std::string setNameOrNumber(uint8_t& out, const std::string& value, const char* const (&names)[N], long max) {
-    for (std::size_t i = 0; i < N; ++i)
+std::string setNameOrNumber(uint8_t& out, const std::string& value, std::span<const char* const> names,
+                            long max) {
+    for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i][0] && value == names[i]) {
             out = uint8_t(i);
             return {};
         }
     std::string all;
-    for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i][0]) all += std::string(all.empty() ? "" : ", ") + names[i];
     if (auto v = wholeNumber(value); v && *v >= 0 && *v <= max) {
         out = uint8_t(*v);
@@ -126,7 +127,8 @@ int hexDigit(char c) {
 
 // ---- hardware --------------------------------------------------------------------------------
 
-const char* const kInputTypes[] = {"DIGITAL", "WATCHDOG", "INTERVAL", "TOTALIZER"};
+// By the kind byte's type; analog is its own bit.
+constexpr std::span<const char* const> kInputTypes(kInputTypeNames, kAnalogListed);
 const char* const kOutputTypes[] = {"ON/OFF", "TIMED"};
 
 std::string inputType(uint8_t kind) {

@@ -57,8 +57,6 @@ TimeWords wordsOf(TimeKind k) {
     return {"Timer", "timer interval"};
 }
 
-const char* const kInputTypeNames[] = {"DIGITAL", "WATCHDOG", "INTERVAL", "TOTALIZER", "ANALOG"};
-
 // 0-3 the input types, 4 analog.
 int inputTypeOf(uint8_t kind) { return SlotKind{kind}.listed(); }
 
@@ -86,7 +84,7 @@ TextLine inputLine(const std::array<HardwareSlot, kSlots>& copies, int i) {
     const int typeStart = int(line.text.size());
     line.text += names[type];
     line.spans.push_back({typeStart, 10, kListTypeColour});
-    if (type == 4) return line;
+    if (type == kAnalogListed) return line;
 
     line.text += rightAligned(timeText(s.debounce, s.flags & kFlagDebounceMinutes), 8);
     line.text += (s.flags & kFlagDebounceMinutes) ? " min " : " sec ";
@@ -297,14 +295,14 @@ bool HardwareDialog::storeTime(TimeField& t, TimeKind which, Prompter& p, uint16
 
 bool HardwareDialog::changeInputType(HardwareForm& f, int position, Session& s, Prompter& p) {
     const int own = inputTypeOf(edit_.kind);
-    if (position == own || position < 0 || position > 4) return false;
+    if (position == own || position < 0 || position > kAnalogListed) return false;
     if (p.ask("Warning", "Changing input type will delete existing settings - Continue?",
               Buttons::YesNoDefaultNo, Icon::Exclamation) != Answer::Yes) {
         f.inputType = own;
         return false;
     }
     ClearPoints(s.db, index_, false);
-    edit_.kind = position == 4 ? kInputAnalogBit : uint8_t(position);
+    edit_.kind = position == kAnalogListed ? kInputAnalogBit : uint8_t(position);
     if (kind_ == HardwareDialogKind::Digital) {
         const uint8_t resets = extra_.resetMask[std::size_t(index_)];
         for (int t = 0; t < kInputs; ++t)
@@ -501,7 +499,7 @@ HardwareDialogKind HardwareEditor::dialogKind() const {
     case 1: return HardwareDialogKind::Wdog;
     case 2: return HardwareDialogKind::Interval;
     case 3: return HardwareDialogKind::Total;
-    case 4: return HardwareDialogKind::Analog;
+    case kAnalogListed: return HardwareDialogKind::Analog;
     default: return HardwareDialogKind::Digital;
     }
 }
