@@ -22,15 +22,15 @@ std::string CanonicalOf(const std::string& device) {
 
 }  // namespace
 
-std::string ComNameOf(const std::string& device, const std::array<std::string, 8>& comPorts) {
+std::string ComNameOf(const std::string& device, const ComPorts& comPorts) {
     const std::string want = CanonicalOf(device);
     for (size_t i = 0; i < comPorts.size(); ++i)
         if (!comPorts[i].empty() && CanonicalOf(comPorts[i]) == want) return "COM " + std::to_string(i + 1);
     return "";
 }
 
-std::vector<PortCandidate> DetectCandidates(const std::vector<std::string>& found,
-                                            const std::array<std::string, 8>& comPorts, bool onlyExisting) {
+std::vector<PortCandidate> DetectCandidates(const std::vector<std::string>& found, const ComPorts& comPorts,
+                                            bool onlyExisting) {
     std::vector<PortCandidate> out;
     std::vector<std::string> seen;
     auto add = [&](const std::string& device) {

@@ -46,7 +46,7 @@ std::vector<uint8_t> UnitModel::feed(const uint8_t* data, size_t n) {
         LinkPacket p;
         std::copy_n(pending_.begin(), len, p.bytes.begin());
         p.length = len;
-        if (!p.crcOk() || p.direction() != 0) {
+        if (!p.crcOk() || p.direction() != kFromPc) {
             if (onPacket) onPacket({true, p.type(), p.number(), len, false});
             // Not a packet after all: look for the next sync byte.
             pending_.erase(pending_.begin());
@@ -85,7 +85,9 @@ void UnitModel::reply(const LinkPacket& request, LinkPacket answer, bool dataPha
 
 void UnitModel::handle(const LinkPacket& p, std::vector<uint8_t>& out) {
     if (options.silent) return;
-    auto ack = [&](uint16_t number = 0) { return LinkPacket::make(1, uint8_t(MsgType::Ack), number); };
+    auto ack = [&](uint16_t number = 0) {
+        return LinkPacket::make(kFromUnit, uint8_t(MsgType::Ack), number);
+    };
     switch (MsgType(p.type())) {
         case MsgType::VersionQuery: {
             if (!options.answerVersion || options.secondPassOnly) return;
@@ -94,7 +96,8 @@ void UnitModel::handle(const LinkPacket& p, std::vector<uint8_t>& out) {
             std::memcpy(data, options.product.data(), std::min(kVersionProductSize, options.product.size()));
             std::memcpy(data + kVersionProductSize, options.version.data(),
                         std::min(kVersionNumberSize, options.version.size()));
-            reply(p, LinkPacket::make(1, uint8_t(MsgType::VersionQuery), 0, data, sizeof data), false, out);
+            reply(p, LinkPacket::make(kFromUnit, uint8_t(MsgType::VersionQuery), 0, data, sizeof data), false,
+                  out);
             return;
         }
         case MsgType::LinkSetup:
@@ -139,8 +142,10 @@ void UnitModel::handle(const LinkPacket& p, std::vector<uint8_t>& out) {
                 }
                 uint8_t data[kPacketDataSize] = {};
                 std::memcpy(data, store.data() + at, std::min(kPacketDataSize, store.size() - at));
-                reply(p, LinkPacket::make(1, uint8_t(MsgType::DataPacket), p.number(), data, sizeof data),
-                      true, out);
+                reply(
+                    p,
+                    LinkPacket::make(kFromUnit, uint8_t(MsgType::DataPacket), p.number(), data, sizeof data),
+                    true, out);
             }
             return;
         }
