@@ -136,7 +136,7 @@ WizardQuestion WizardCore::question() const {
             const uint16_t d = work_.hardware[0].debounce;
             q.question = debounceMinutes() ? "Enter the number of minutes that the input will be debounced."
                                            : "Enter the number of seconds that the input will be debounced.";
-            edit(std::to_string(debounceMinutes() ? d : TimeCount{d}.wholeSeconds()), 8);
+            edit(ShowBasicTime(d, debounceMinutes()), 8);
             break;
         }
         case WizardState::AskOutputCount:
@@ -170,7 +170,7 @@ WizardQuestion WizardCore::question() const {
                 edit(t == 0 ? std::string() : std::to_string(t), 8);
             } else {
                 q.question = "Enter the number of seconds that Output " + n + " will be on";
-                edit(std::to_string(TimeCount{t}.wholeSeconds()), 8);
+                edit(ShowBasicTime(t, false), 8);
             }
             break;
         }
@@ -218,7 +218,7 @@ WizardQuestion WizardCore::question() const {
             break;
         case WizardState::AskModemTimer:
             q.question = "What Modem Timer value (seconds) would you like for the unit?";
-            edit(std::to_string(outputSlot(4).timer / 40), 8);
+            edit(ShowBasicTime(outputSlot(4).timer, false), 8);
             break;
     }
     return q;
