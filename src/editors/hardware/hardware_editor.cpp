@@ -16,6 +16,8 @@ int bitCount(unsigned v) {
     return n;
 }
 
+constexpr int64_t kOne = 100000000;  // 1 in readNumber units
+
 // A typed number, exactly: its value times 10^8. Read as far as it is a number (sign, digits,
 // one point), so "12abc" is 12 and "abc" is 0; the edit boxes hold at most 8 characters.
 int64_t readNumber(const std::string& text) {
@@ -24,7 +26,7 @@ int64_t readNumber(const std::string& text) {
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
     bool negative = false;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-    int64_t whole = 0, fraction = 0, scale = 100000000;
+    int64_t whole = 0, fraction = 0, scale = kOne;
     while (i < t.size() && t[i] >= '0' && t[i] <= '9') whole = whole * 10 + (t[i++] - '0');
     if (i < t.size() && t[i] == '.') {
         ++i;
@@ -33,11 +35,10 @@ int64_t readNumber(const std::string& text) {
             fraction += (t[i++] - '0') * scale;
         }
     }
-    const int64_t v = whole * 100000000 + fraction;
+    const int64_t v = whole * kOne + fraction;
     return negative ? -v : v;
 }
 
-constexpr int64_t kOne = 100000000;               // 1 in readNumber units
 constexpr int64_t kMinSeconds = kOne / TimeCount::kStepsPerSecond;  // 0.025 s
 constexpr int64_t kMaxSeconds = TimeCount::kMaxWholeSeconds * kOne;  // 1638 s
 constexpr int64_t kMaxMinutes = TimeCount::kMaxMinutes * kOne;
