@@ -65,17 +65,17 @@ std::string str(long v) {
     return std::to_string(v);
 }
 
-bool codeEmpty(const char (&code)[8]) {
+bool codeEmpty(const char (&code)[kCodeSize]) {
     return code[0] == 0;
 }
 
-std::string codeOrNone(const char (&code)[8]) {
+std::string codeOrNone(const char (&code)[kCodeSize]) {
     return codeEmpty(code) ? "(None)" : CodeText(code);
 }
 
 // A name field as stored, up to its first zero byte.
-std::string rawName(const char (&name)[16]) {
-    return std::string(name, strnlen(name, 16));
+std::string rawName(const char (&name)[kNameSize]) {
+    return std::string(name, strnlen(name, kNameSize));
 }
 
 int bitCount(unsigned v) {
@@ -252,11 +252,11 @@ std::string tempAckText(uint8_t minutes) {
     return "Temporary Acknowledge Time: " + (minutes == 0 ? std::string("OFF") : str(minutes) + " min");
 }
 
-std::string nameOrNone(const char (&name)[16]) {
+std::string nameOrNone(const char (&name)[kNameSize]) {
     return NameText(name).empty() ? "(None)" : NameText(name);
 }
 
-std::string nameOrEmpty(const char (&name)[16]) {
+std::string nameOrEmpty(const char (&name)[kNameSize]) {
     // Up to a zero byte, so a name padded with zeros adds no zero bytes to the line.
     return NameText(name).empty() ? "-- empty name --" : rawName(name);
 }
@@ -472,7 +472,7 @@ PageBuild BuildPointsPage(const Database& db, int page, int firstPoint, const Pa
     w.header(10, "Points Summary - Page " + str(page + 1));
 
     int widest = 0;
-    for (const auto& p : db.alm) widest = std::max(widest, int(strnlen(p.name, 16)) * m.charWidth);
+    for (const auto& p : db.alm) widest = std::max(widest, int(strnlen(p.name, kNameSize)) * m.charWidth);
     const int groupX = 195 + widest;
     const int detailX = groupX + 40;
     w.at(65, "Type");
@@ -621,7 +621,7 @@ PageBuild BuildOutputsPage(const Database& db, const PageMetrics& m) {
     w.header(10, "Output Summary");
     static const char* const kFixedNames[] = {"Carrier Detect  ", "Ring            ", "Any Alarm       ",
                                               "New Alarm       ", "Acknowledge     "};
-    auto codeText7 = [](const char(&code)[8]) {
+    auto codeText7 = [](const char(&code)[kCodeSize]) {
         if (codeEmpty(code)) return std::string("  empty");
         std::string s = CodeText(code);
         if (s.size() < 7) s.append(7 - s.size(), ' ');

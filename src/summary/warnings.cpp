@@ -15,7 +15,7 @@ bool empty(const char* code) {
     return code[0] == 0;
 }
 
-bool blankName(const char (&name)[16]) {
+bool blankName(const char (&name)[kNameSize]) {
     return NameText(name).empty();
 }
 

@@ -58,8 +58,8 @@ std::string boolText(bool b) {
     return b ? "true" : "false";
 }
 
-std::string setName(char (&field)[16], const std::string& value) {
-    if (value.size() > 16) return "must be at most 16 characters";
+std::string setName(char (&field)[kNameSize], const std::string& value) {
+    if (value.size() > kNameSize) return "must be at most 16 characters";
     SetName(field, value);
     return {};
 }
