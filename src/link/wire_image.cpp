@@ -52,8 +52,9 @@ void PrepareDatabase(Database& db, bool secondPass, char digit) {
     if (secondPass)
         for (auto& p : db.alm)
             if (p.unitName == 19 || p.unitName == 20) p.unitName = 0;
-    std::memset(db.gen.transferCode, digit, 9);
-    db.gen.transferCode[9] = 0;
+    constexpr std::size_t digits = sizeof db.gen.transferCode - 1;
+    std::memset(db.gen.transferCode, digit, digits);
+    db.gen.transferCode[digits] = 0;
 }
 
 }  // namespace mt6
