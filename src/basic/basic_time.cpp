@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "database/time_count.h"
+
 namespace mt6 {
 
 const BasicTimeTexts kDebounceTexts = {
@@ -40,12 +42,12 @@ long long LeadingNumber(std::string_view text) {
 }
 
 std::string ShowBasicTime(uint16_t count, bool minutes) {
-    return std::to_string(minutes ? count : count / 40);
+    return std::to_string(minutes ? count : TimeCount{count}.wholeSeconds());
 }
 
 uint16_t StoreBasicTime(long long value, bool minutes) {
     if (minutes) return uint16_t(value);
-    return value == 0 ? 2 : uint16_t(value * 40);
+    return value == 0 ? 2 : TimeCount::fromSeconds(value);
 }
 
 namespace {
@@ -61,7 +63,7 @@ void error(Prompter& p, const char* text) {
 
 void SwitchBasicResolution(std::string& text, bool toMinutes, const BasicTimeTexts& t, Prompter& p) {
     const long long v = LeadingNumber(text);
-    if (!toMinutes && v > 1638) {
+    if (!toMinutes && v > TimeCount::kMaxWholeSeconds) {
         text = "1638";
         warn(p, t.toSecondsClamped);
     } else if (toMinutes && v == 0) {
@@ -74,12 +76,12 @@ bool CheckBasicTime(std::string_view text, bool minutes, const BasicTimeTexts& t
     const long long v = LeadingNumber(text);
     if (!minutes) {
         if (v < 0) return error(p, t.belowZeroSec), false;
-        if (v > 1638) return error(p, t.aboveSec), false;
+        if (v > TimeCount::kMaxWholeSeconds) return error(p, t.aboveSec), false;
         return true;
     }
     if (v == 1) warn(p, t.oneMinute);
     if (v < 1) return error(p, t.belowOneMin), false;
-    if (v > 65535) return error(p, t.aboveMin), false;
+    if (v > TimeCount::kMaxMinutes) return error(p, t.aboveMin), false;
     return true;
 }
 

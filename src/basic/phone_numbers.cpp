@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "database/directory_codec.h"
 #include "database/encodings.h"
 #include "editors/directories/dir_dialog_core.h"
 
@@ -9,19 +10,12 @@ namespace mt6 {
 
 std::vector<std::string> ReadBasicNumbers(const DirectoryRecord& rec) {
     std::vector<std::string> out;
-    std::string cur;
-    auto flush = [&] {
-        if (!cur.empty() && int(out.size()) < kBasicNumbers) out.push_back(cur);
-        cur.clear();
-    };
-    for (std::size_t i = 0; i < sizeof rec.data && rec.data[i] != 0; ++i) {
-        const char c = rec.data[i];
-        if (c == '&')
-            flush();
-        else if (c != 'P' && c != 'V')
-            cur += DecodeDtmfChar(c);
+    for (std::string_view entry : DirectoryEntries(rec)) {
+        std::string number;
+        for (char c : entry)
+            if (c != 'P' && c != 'V') number += DecodeDtmfChar(c);
+        if (!number.empty() && int(out.size()) < kBasicNumbers) out.push_back(number);
     }
-    flush();
     return out;
 }
 
@@ -49,7 +43,7 @@ int BasicDirectoryBytes(const std::vector<std::string>& numbers, int skip) {
 }
 
 int BasicDirectoryPercent(const std::vector<std::string>& numbers) {
-    return BasicDirectoryBytes(numbers) * 100 / 256;
+    return DirectoryPercentUsed(std::size_t(BasicDirectoryBytes(numbers)));
 }
 
 bool BasicNumberFits(const std::vector<std::string>& numbers, std::size_t length, int replacing) {

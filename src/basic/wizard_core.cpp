@@ -7,6 +7,7 @@
 #include "basic/phone_numbers.h"
 #include "database/defaults.h"
 #include "database/encodings.h"
+#include "database/time_count.h"
 #include "editors/directories/dir_dialog_core.h"
 
 namespace mt6 {
@@ -97,14 +98,14 @@ int selection(const WizardCore::Reply& a) {
     return a.selection < 0 ? 0 : a.selection;
 }
 
-// Minutes hold the time as it is, seconds in 25 ms ticks.
+// Minutes hold the time as it is, seconds in 25 ms steps.
 void switchScale(HardwareSlot& h, bool toSeconds, uint8_t minutesFlag, Le16 HardwareSlot::*time) {
     if (toSeconds) {
         h.flags &= uint8_t(~minutesFlag);
-        h.*time = uint16_t(h.*time * 40);
+        h.*time = TimeCount::fromSeconds(h.*time);
     } else {
         h.flags |= minutesFlag;
-        h.*time = uint16_t(h.*time / 40);
+        h.*time = uint16_t(TimeCount{h.*time}.wholeSeconds());
     }
 }
 
@@ -224,7 +225,7 @@ const WizardCore::Row& WizardCore::row(WizardState s) {
              q.question = w.debounceMinutes()
                               ? "Enter the number of minutes that the input will be debounced."
                               : "Enter the number of seconds that the input will be debounced.";
-             asEdit(q, std::to_string(w.debounceMinutes() ? d : d / 40), 8);
+             asEdit(q, ShowBasicTime(d, w.debounceMinutes()), 8);
          },
          [](W& w, R a, P p) {
              uint16_t v = 0;
@@ -312,7 +313,7 @@ const WizardCore::Row& WizardCore::row(WizardState s) {
                  asEdit(q, t == 0 ? std::string() : std::to_string(t), 8);
              } else {
                  q.question = "Enter the number of seconds that Output " + n + " will be on";
-                 asEdit(q, std::to_string(t / 40), 8);
+                 asEdit(q, ShowBasicTime(t, false), 8);
              }
          },
          [](W& w, R a, P p) {
@@ -482,7 +483,7 @@ const WizardCore::Row& WizardCore::row(WizardState s) {
         {S::AskModemTimer,
          [](const W& w, Q& q) {
              q.question = "What Modem Timer value (seconds) would you like for the unit?";
-             asEdit(q, std::to_string(w.outputSlot(4).timer / 40), 8);
+             asEdit(q, ShowBasicTime(w.outputSlot(4).timer, false), 8);
          },
          [](W& w, R a, P p) {
              const long long v = numberOf(a.text);
@@ -491,7 +492,7 @@ const WizardCore::Row& WizardCore::row(WizardState s) {
                                  : "The Modem Timer cannot be greater than 1638 seconds.");
                  return Step::Refused;
              }
-             w.outputSlot(4).timer = uint16_t(v * 40);
+             w.outputSlot(4).timer = TimeCount::fromSeconds(v);
              w.finished_ = true;
              p.ask("COMPLETE",
                    "The Basic Wizard is finished.\nYou will be returned to the main screen where all of the "
@@ -629,7 +630,7 @@ bool WizardCore::saveTime(const std::string& text, bool minutes, bool debounce, 
         error(p, what + " cannot be more than 1638 sec.");
         return false;
     }
-    stored = uint16_t(v * 40);
+    stored = TimeCount::fromSeconds(v);
     return true;
 }
 

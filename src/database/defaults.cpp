@@ -35,12 +35,12 @@ std::string BuildCallSequence(const Settings& settings) {
 }
 
 void PadAllTags(Database& db) {
-    auto pad = [](char(&name)[16]) {
-        char work[17];
-        std::memcpy(work, name, 16);
-        work[16] = 0;
+    auto pad = [](char(&name)[kNameSize]) {
+        char work[kNameSize + 1];
+        std::memcpy(work, name, kNameSize);
+        work[kNameSize] = 0;
         PadTag(work);
-        std::memcpy(name, work, 16);
+        std::memcpy(name, work, kNameSize);
     };
     pad(db.gen.siteName);
     for (auto& g : db.group) pad(g.name);

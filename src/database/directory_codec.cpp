@@ -1,5 +1,6 @@
 #include "database/directory_codec.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "database/encodings.h"
@@ -51,6 +52,32 @@ std::vector<DirLine> ReadDirectory(const char* data, std::size_t size) {
         lines.back().back().value.push_back(v);
     }
     return lines;
+}
+
+std::string_view StoredForm(const DirectoryRecord& rec) {
+    return {rec.data, strnlen(rec.data, sizeof rec.data)};
+}
+
+DirectoryEntries::iterator::iterator(std::string_view form, std::size_t at) : form_(form), at_(at) {
+    end_ = at_ > form_.size() ? at_ : std::min(form_.find('&', at_), form_.size());
+}
+
+DirectoryEntries::iterator& DirectoryEntries::iterator::operator++() {
+    *this = iterator(form_, end_ + 1);
+    return *this;
+}
+
+bool DirectoryInUse(const DirectoryRecord& rec) {
+    return rec.data[0] != 0 && rec.data[0] != '&';
+}
+
+bool DirectoryStartsWell(const DirectoryRecord& rec) {
+    const char c = rec.data[0];
+    return c == 0 || c == '&' || c == 'P' || c == 'W' || c == 'X';
+}
+
+int DirectoryPercentUsed(std::size_t bytes) {
+    return int(100 * bytes / sizeof(DirectoryRecord::data));
 }
 
 std::vector<DirLine> ReadDirectory(const DirectoryRecord& rec) {

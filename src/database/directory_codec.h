@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/records.h"
@@ -29,5 +30,41 @@ std::vector<DirLine> ReadDirectory(const char* data, std::size_t size);
 // false (record untouched) when the result would not fit in 256 bytes with its terminator.
 // In a TAP value a command letter or '&' is written with bit 7 set, which the reader clears.
 bool WriteDirectory(DirectoryRecord& rec, const std::vector<DirLine>& lines);
+
+// The stored form up to its zero byte, never past the record.
+std::string_view StoredForm(const DirectoryRecord& rec);
+
+// The stored entries in order: the runs of bytes between '&' separators, empty runs
+// included ("P1V&&" gives "P1V", "", "").
+class DirectoryEntries {
+public:
+    explicit DirectoryEntries(const DirectoryRecord& rec) : form_(StoredForm(rec)) {}
+    class iterator {
+    public:
+        std::string_view operator*() const { return form_.substr(at_, end_ - at_); }
+        iterator& operator++();
+        bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+    private:
+        friend class DirectoryEntries;
+        iterator(std::string_view form, std::size_t at);
+        std::string_view form_;
+        std::size_t at_ = 0;   // start of this entry; past the form at the end
+        std::size_t end_ = 0;  // its '&' or the end of the form
+    };
+    iterator begin() const { return {form_, 0}; }
+    iterator end() const { return {form_, form_.size() + 1}; }
+
+private:
+    std::string_view form_;
+};
+
+// Whether anything is stored: neither the empty form nor one starting with '&'.
+bool DirectoryInUse(const DirectoryRecord& rec);
+// Whether the first byte is one the directory window can start from: the empty form, '&',
+// a Dial, a Wait or an Auto Ack. Other first bytes mean the record is corrupt.
+bool DirectoryStartsWell(const DirectoryRecord& rec);
+// The "% USED" figure of that many stored bytes, rounded down.
+int DirectoryPercentUsed(std::size_t bytes);
 
 }  // namespace mt6

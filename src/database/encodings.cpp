@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "database/directory_codec.h"
+#include "database/time_count.h"
 
 namespace mt6 {
 
@@ -121,11 +122,7 @@ void DTMF2ASCII(char* s) {
 }
 
 std::string ExtractSeconds(uint16_t count) {
-    // Integer milliseconds, so 65535 steps show 1638.375 exactly.
-    const uint32_t ms = count == 0 ? 50u : uint32_t(count) * 25u;
-    std::string frac = std::to_string(ms % 1000);
-    frac.insert(0, 3 - frac.size(), '0');
-    return std::to_string(ms / 1000) + "." + frac;
+    return TimeCount{count == 0 ? uint16_t(2) : count}.secondsText();
 }
 
 std::string ExtractShowSeconds(uint16_t count) {
@@ -134,11 +131,11 @@ std::string ExtractShowSeconds(uint16_t count) {
 
 void PadTag(char* s) {
     bool padding = false;
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < kNameSize; ++i) {
         if (s[i] == 0) padding = true;
         if (padding) s[i] = ' ';
     }
-    s[16] = 0;
+    s[kNameSize] = 0;
 }
 
 bool CheckPhone(std::string& s) {
@@ -176,26 +173,26 @@ bool IsDirectoryUsed(const Database& db, int d) {
     return std::any_of(lines.begin(), lines.end(), [](const DirLine& l) { return !l.empty(); });
 }
 
-std::string NameText(const char (&field)[16]) {
-    std::string s(field, strnlen(field, 16));
+std::string NameText(const char (&field)[kNameSize]) {
+    std::string s(field, strnlen(field, kNameSize));
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }
 
-void SetName(char (&field)[16], std::string_view text) {
-    std::memset(field, ' ', 16);
-    if (!text.empty()) std::memcpy(field, text.data(), std::min<std::size_t>(text.size(), 16));
+void SetName(char (&field)[kNameSize], std::string_view text) {
+    std::memset(field, ' ', kNameSize);
+    if (!text.empty()) std::memcpy(field, text.data(), std::min(text.size(), kNameSize));
 }
 
-std::string CodeText(const char (&field)[8]) {
-    std::string s(field, strnlen(field, 8));
+std::string CodeText(const char (&field)[kCodeSize]) {
+    std::string s(field, strnlen(field, kCodeSize));
     DTMF2ASCII(s);
     return s;
 }
 
-void SetCode(char (&field)[8], std::string_view shown) {
-    std::memset(field, 0, 8);
-    std::string s(shown.substr(0, 7));
+void SetCode(char (&field)[kCodeSize], std::string_view shown) {
+    std::memset(field, 0, kCodeSize);
+    std::string s(shown.substr(0, kCodeSize - 1));
     ASCII2DTMF(s);
     std::memcpy(field, s.data(), s.size());
 }

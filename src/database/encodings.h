@@ -56,13 +56,13 @@ bool IsDirectoryUsed(const Database& db, int d);
 
 // Field helpers shared by the editors, the summary and mt6ctl.
 // A 16-character name field without its trailing blanks.
-std::string NameText(const char (&field)[16]);
+std::string NameText(const char (&field)[kNameSize]);
 // Stores a name (cut to 16) padded with blanks.
-void SetName(char (&field)[16], std::string_view text);
+void SetName(char (&field)[kNameSize], std::string_view text);
 // A code field (stored DTMF form, zero terminated within 8 bytes) as shown digits.
-std::string CodeText(const char (&field)[8]);
+std::string CodeText(const char (&field)[kCodeSize]);
 // Stores shown digits (at most 7) into a code field, zero filled.
-void SetCode(char (&field)[8], std::string_view shown);
+void SetCode(char (&field)[kCodeSize], std::string_view shown);
 
 // Stored text with its control characters made visible, so that a byte of a name or value
 // cannot break a line or a page where it is written out: 0x00-0x1F and 0x7F in caret form

@@ -85,7 +85,7 @@ public:
         }
         fields.push_back({name, shown + "]", json + "]"});
     }
-    void code(const std::string& name, const char (&field)[8]) {
+    void code(const std::string& name, const char (&field)[kCodeSize]) {
         const std::string shown = CodeText(field);
         fields.push_back({name, "\"" + escapeShown(shown) + "\"", jsonString(shown)});
         text(name + ".stored", field, sizeof field);

@@ -7,7 +7,7 @@ namespace mt6 {
 uint8_t SlotPointType(const HardwareSlot& slot, bool isOutput) {
     if (isOutput) return slot.kind == 1 ? kPointTimerOut : kPointOnOffOut;
     if (slot.kind & kInputAnalogBit) return kPointAnalog;
-    switch (slot.kind & 0x0F) {
+    switch (SlotKind{slot.kind}.type()) {
         case InputWatchdog:
             return kPointWatchdog;
         case InputInterval:
@@ -36,8 +36,8 @@ void ClearPoints(Database& db, int port, bool isOutput) {
 }
 
 int RepairInputSlotType(HardwareSlot& slot) {
-    if (slot.kind & kInputAnalogBit) return 4;
-    const int type = slot.kind & 0x0F;
+    if (slot.kind & kInputAnalogBit) return kAnalogListed;
+    const int type = SlotKind{slot.kind}.type();
     if (type > InputTotalizer) {
         slot = HardwareSlot{};
         return InputDigital;

@@ -3,6 +3,7 @@
 // point types.
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 #include "database/records.h"
@@ -12,6 +13,10 @@ namespace mt6 {
 // The point type a port of this slot gives (inputs: digital 0x01, watchdog 0x02, interval
 // 0x21, totalizer 0x20, analog 0x13; outputs: on/off 0x60, timed 0x61).
 uint8_t SlotPointType(const HardwareSlot& slot, bool isOutput);
+
+// The input type names by SlotKind::listed(): the four types, then analog.
+inline constexpr const char* kInputTypeNames[] = {"DIGITAL", "WATCHDOG", "INTERVAL", "TOTALIZER", "ANALOG"};
+static_assert(std::size(kInputTypeNames) == kAnalogListed + 1);
 
 struct PortBinding {
     uint8_t pointType = kPointUnused;

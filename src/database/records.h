@@ -36,15 +36,19 @@ struct Be24 {
 
 static_assert(sizeof(Le16) == 2 && sizeof(LeS16) == 2 && sizeof(Be24) == 3);
 
+// A name field (blank padded) and a code field (DTMF stored form, zero padded).
+inline constexpr std::size_t kNameSize = 16;
+inline constexpr std::size_t kCodeSize = 8;
+
 // A call-out directory: lines of commands in the stored string form, zero terminated.
 struct DirectoryRecord {
     char data[256];
 };
 
 struct GroupRecord {
-    char name[16];
-    char ackCode[8];
-    char interrogateCode[8];
+    char name[kNameSize];
+    char ackCode[kCodeSize];
+    char interrogateCode[kCodeSize];
     uint8_t enabled;         // "This Group"
     uint8_t shortCycles;     // 0 to 9
     uint8_t shortTimer;      // minutes
@@ -60,10 +64,10 @@ struct GroupRecord {
 };
 
 struct GeneralRecord {
-    char siteName[16];
-    char shiftChangeCode[8];  // the Directory Control code in Basic mode
+    char siteName[kNameSize];
+    char shiftChangeCode[kCodeSize];  // the Directory Control code in Basic mode
     uint8_t reserved18[8];
-    char accessCode[8];
+    char accessCode[kCodeSize];
     uint8_t ringsBeforeAnswer;
     uint8_t ringOutput;
     uint8_t mode;  // 0 Advanced, non-zero Basic
@@ -76,7 +80,7 @@ struct GeneralRecord {
     uint8_t reserved3A[2];
     uint8_t tempAckTime;
     uint8_t reserved3D[3];
-    char modemEnableCode[8];
+    char modemEnableCode[kCodeSize];
     uint8_t reserved48[8];
     char callSequence[32];
     uint8_t reserved70[16];
@@ -92,8 +96,8 @@ struct HardwareSlot {
 };
 
 struct PointRecord {
-    char name[16];
-    char code[8];
+    char name[kNameSize];
+    char code[kCodeSize];
     uint8_t latched;
     uint8_t groupMask;
     Le16 lowAlarmCounts;
@@ -120,7 +124,7 @@ struct PointRecord {
     uint8_t specialFunction;
     uint8_t specialGroups;
     uint8_t reserved71;
-    char offCode[8];
+    char offCode[kCodeSize];
 };
 
 // Slot kind bits and flags.
@@ -133,6 +137,26 @@ inline constexpr uint8_t kFlagTimerMinutes = 0x02;
 inline constexpr uint8_t kFlagIntervalMinutes = 0x04;
 
 enum InputType : uint8_t { InputDigital = 0, InputWatchdog = 1, InputInterval = 2, InputTotalizer = 3 };
+
+// What an input slot's kind byte says: the input type in the low four bits, then the analog,
+// corrupt, both-edges and polarity bits. Types above InputTotalizer are left as found.
+// The input type lists' position of analog, after the four types.
+inline constexpr int kAnalogListed = 4;
+struct SlotKind {
+    uint8_t bits = 0;
+    // The low four bits, whatever the analog bit says.
+    constexpr int type() const { return bits & 0x0F; }
+    // The type with the analog bit, so that an analog slot is none of the input types.
+    constexpr int plainType() const { return bits & 0x1F; }
+    // The type with the analog and corrupt bits: what the configuration text names.
+    constexpr int typeField() const { return bits & 0x3F; }
+    // The both-edges and polarity bits, kept when the type changes.
+    constexpr uint8_t edgeBits() const { return uint8_t(bits & 0xC0); }
+    constexpr bool analog() const { return bits & kInputAnalogBit; }
+    // The input type lists' position: 0-3 the types, 4 analog.
+    constexpr int listed() const { return analog() ? kAnalogListed : type(); }
+    constexpr bool totalizer() const { return !analog() && type() == InputTotalizer; }
+};
 
 // Point type codes.
 inline constexpr uint8_t kPointUnused = 0x00;

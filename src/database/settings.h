@@ -10,6 +10,10 @@
 
 namespace mt6 {
 
+// The port boxes' "COM 1" to "COM 8".
+inline constexpr int kComPorts = 8;
+using ComPorts = std::array<std::string, kComPorts>;
+
 struct Settings {
     // [CallSequence] Number1, Number2: the two 11-digit numbers of the built-in call
     // sequence written into every repaired or cleared database.
@@ -18,7 +22,7 @@ struct Settings {
     // [Link] TransferDigit: the digit repeated nine times in the transfer code.
     char transferDigit = '5';
     // [Ports] COM1..COM8: the device each "COM n" of the port boxes opens.
-    std::array<std::string, 8> comPorts = defaultComPorts();
+    ComPorts comPorts = defaultComPorts();
     // [Cellphone] ServiceCode: the module's service programming code. Never shown or logged.
     // Taken as written: the cellphone dialog refuses one that is not 6 digits when it is
     // needed, rather than sending another code in its place.
@@ -44,9 +48,9 @@ struct Settings {
     // instead), for the start-up report and mt6ctl's standard error.
     std::vector<std::string> warnings;
 
-    static std::array<std::string, 8> defaultComPorts() {
-        std::array<std::string, 8> ports;
-        for (int i = 0; i < 8; ++i) {
+    static ComPorts defaultComPorts() {
+        ComPorts ports;
+        for (int i = 0; i < kComPorts; ++i) {
 #ifdef _WIN32
             ports[i] = "COM" + std::to_string(i + 1);
 #else

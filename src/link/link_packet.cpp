@@ -8,21 +8,21 @@
 namespace mt6 {
 
 bool LinkPacket::crcOk() const {
-    if (length < 2 || length > bytes.size()) return false;
-    uint16_t crc = Crc16(bytes.data(), length - 2);
+    if (length < kPacketCrcSize || length > bytes.size()) return false;
+    uint16_t crc = Crc16(bytes.data(), length - kPacketCrcSize);
     return bytes[length - 2] == uint8_t(crc >> 8) && bytes[length - 1] == uint8_t(crc & 0xFF);
 }
 
 LinkPacket LinkPacket::make(uint8_t direction, uint8_t type, uint16_t number, const uint8_t* data, size_t n) {
     LinkPacket p;
     if (n > kPacketDataSize) n = kPacketDataSize;
-    p.bytes[0] = kSync;
-    p.bytes[1] = direction;
-    p.bytes[2] = type;
-    p.bytes[3] = uint8_t(number >> 8);
-    p.bytes[4] = uint8_t(number & 0xFF);
-    if (n) std::memcpy(p.bytes.data() + 5, data, n);
-    size_t len = 5 + n;
+    p.bytes[kPacketSyncAt] = kSync;
+    p.bytes[kPacketDirectionAt] = direction;
+    p.bytes[kPacketTypeAt] = type;
+    p.bytes[kPacketNumberAt] = uint8_t(number >> 8);
+    p.bytes[kPacketNumberAt + 1] = uint8_t(number & 0xFF);
+    if (n) std::memcpy(p.bytes.data() + kPacketDataAt, data, n);
+    size_t len = kPacketDataAt + n;
     uint16_t crc = Crc16(p.bytes.data(), len);
     p.bytes[len] = uint8_t(crc >> 8);
     p.bytes[len + 1] = uint8_t(crc & 0xFF);

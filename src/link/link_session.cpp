@@ -307,7 +307,7 @@ LinkSession::Reply LinkSession::requestPacket(bool voices) {
     if (opt_.callTexts) request.missedStatus = "Packet missed - retrying";
     const Reply got = link_.exchange(request);
     if (got != Reply::Good) return got;
-    const uint8_t* data = link_.rx().bytes.data() + 5;
+    const uint8_t* data = link_.rx().data();
     if (!voices) {
         if (packetNumber_ < 10)
             std::memcpy(data_.data() + size_t(packetNumber_) * kPacketDataSize, data, kPacketDataSize);

@@ -116,21 +116,21 @@ bool PacketLink::CheckRXCRC(size_t n) const {
 
 void PacketLink::MakeTXMessage(MsgType type, uint16_t packetNumber, const uint8_t* data) {
     std::fill_n(rx_.bytes.begin(), 10, uint8_t(0));
-    tx_.bytes[0] = kSync;
-    tx_.bytes[1] = 0;
-    tx_.bytes[2] = uint8_t(type);
-    tx_.bytes[3] = 0;
-    tx_.bytes[4] = 0;
+    tx_.bytes[kPacketSyncAt] = kSync;
+    tx_.bytes[kPacketDirectionAt] = kFromPc;
+    tx_.bytes[kPacketTypeAt] = uint8_t(type);
+    tx_.bytes[kPacketNumberAt] = 0;
+    tx_.bytes[kPacketNumberAt + 1] = 0;
     if (type == MsgType::DataPacket) {
-        tx_.bytes[3] = uint8_t(packetNumber >> 8);
-        tx_.bytes[4] = uint8_t(packetNumber & 0xFF);
+        tx_.bytes[kPacketNumberAt] = uint8_t(packetNumber >> 8);
+        tx_.bytes[kPacketNumberAt + 1] = uint8_t(packetNumber & 0xFF);
         if (data) {
-            std::memcpy(tx_.bytes.data() + 5, data, kPacketDataSize);
-            tx_.length = CalcTXCRC(5 + kPacketDataSize);
+            std::memcpy(tx_.bytes.data() + kPacketDataAt, data, kPacketDataSize);
+            tx_.length = CalcTXCRC(kPacketDataAt + kPacketDataSize);
             return;
         }
     }
-    tx_.length = CalcTXCRC(5);
+    tx_.length = CalcTXCRC(kPacketDataAt);
 }
 
 void PacketLink::TransmitMessage() {
@@ -181,18 +181,19 @@ bool PacketLink::WaitResponse(MsgType expectedType, bool dwell, int receivingPac
         }
         // A complete short packet that says it is not a DataPacket cannot grow into one.
         if (expected == kDataPacketLength && rxLen_ == kShortPacket &&
-            rx_.bytes[2] != uint8_t(MsgType::DataPacket) && CheckRXCRC(kShortPacket))
+            rx_.type() != uint8_t(MsgType::DataPacket) && CheckRXCRC(kShortPacket))
             break;
     }
     rx_.length = rxLen_;
     if (TraceOn(TraceCategory::Link)) TracePacket(rx_, false, clock_.nowMs() - traceStartMs_);
-    const bool framed = rxLen_ >= kShortPacket && rx_.bytes[0] == kSync && rx_.bytes[1] == 1;
+    const bool framed =
+        rxLen_ >= kShortPacket && rx_.bytes[kPacketSyncAt] == kSync && rx_.direction() == kFromUnit;
     if (framed && rxLen_ == expected && CheckRXCRC(expected)) {
-        if (rx_.bytes[2] == uint8_t(expectedType)) return true;
-        if (expected == kShortPacket) lastShort_ = rx_.bytes[2];
+        if (rx_.type() == uint8_t(expectedType)) return true;
+        if (expected == kShortPacket) lastShort_ = rx_.type();
         return false;
     }
-    if (framed && rxLen_ == kShortPacket && CheckRXCRC(kShortPacket)) lastShort_ = rx_.bytes[2];
+    if (framed && rxLen_ == kShortPacket && CheckRXCRC(kShortPacket)) lastShort_ = rx_.type();
     return false;
 }
 
@@ -277,9 +278,10 @@ PacketLink::BringUp PacketLink::LinkBringUp(bool isRead) {
                     std::string text = "Product: ";
                     text += profile_.productPrefix;
                     auto printable = [](uint8_t c) { return c >= 0x20 && c < 0x7F ? char(c) : '?'; };
-                    for (int i = 5; i < 12; ++i) text += printable(rx_.bytes[size_t(i)]);
+                    for (size_t i = 0; i < kVersionProductSize; ++i) text += printable(rx_.data()[i]);
                     text += "  Version: ";
-                    for (int i = 12; i < 16; ++i) text += printable(rx_.bytes[size_t(i)]);
+                    for (size_t i = 0; i < kVersionNumberSize; ++i)
+                        text += printable(rx_.data()[kVersionProductSize + i]);
                     progress_.productLine(text);
                 }
                 return BringUp::Up;

@@ -54,13 +54,13 @@ bool ConfirmVocabularyWrite(Prompter& p) {
 
 std::vector<std::string> PortLabels() {
     std::vector<std::string> v;
-    for (int i = 1; i <= 8; ++i) v.push_back("COM " + std::to_string(i));
+    for (int i = 1; i <= kComPorts; ++i) v.push_back("COM " + std::to_string(i));
     return v;
 }
 
 static int PortIndex(const Session& s) {
     int i = s.cfg.comPort;
-    return i >= 0 && i < 8 ? i : 0;
+    return i >= 0 && i < kComPorts ? i : 0;
 }
 
 std::string SelectedDevice(const Session& s) {
@@ -68,7 +68,7 @@ std::string SelectedDevice(const Session& s) {
 }
 
 void StorePortSelection(Session& s, int index, Prompter& p) {
-    if (index < 0 || index > 7) return;
+    if (index < 0 || index >= kComPorts) return;
     s.cfg.comPort = int8_t(index);
     SaveConfig(s, p);
 }

@@ -22,15 +22,15 @@ std::string CanonicalOf(const std::string& device) {
 
 }  // namespace
 
-std::string ComNameOf(const std::string& device, const std::array<std::string, 8>& comPorts) {
+std::string ComNameOf(const std::string& device, const ComPorts& comPorts) {
     const std::string want = CanonicalOf(device);
     for (size_t i = 0; i < comPorts.size(); ++i)
         if (!comPorts[i].empty() && CanonicalOf(comPorts[i]) == want) return "COM " + std::to_string(i + 1);
     return "";
 }
 
-std::vector<PortCandidate> DetectCandidates(const std::vector<std::string>& found,
-                                            const std::array<std::string, 8>& comPorts, bool onlyExisting) {
+std::vector<PortCandidate> DetectCandidates(const std::vector<std::string>& found, const ComPorts& comPorts,
+                                            bool onlyExisting) {
     std::vector<PortCandidate> out;
     std::vector<std::string> seen;
     auto add = [&](const std::string& device) {
@@ -52,9 +52,11 @@ std::vector<PortCandidate> DetectCandidates(const std::vector<std::string>& foun
 std::string ProductAndVersion(const LinkPacket& reply) {
     auto printable = [](uint8_t c) { return c >= 0x20 && c < 0x7F ? char(c) : '?'; };
     std::string text;
-    for (size_t i = 5; i < 12; ++i) text += printable(reply.bytes[i]);
+    const uint8_t* product = reply.data();
+    const uint8_t* version = product + kVersionProductSize;
+    for (size_t i = 0; i < kVersionProductSize; ++i) text += printable(product[i]);
     text += ' ';
-    for (size_t i = 12; i < 16; ++i) text += printable(reply.bytes[i]);
+    for (size_t i = 0; i < kVersionNumberSize; ++i) text += printable(version[i]);
     return text;
 }
 

@@ -26,11 +26,10 @@ struct PortCandidate {
 // The ports found on the system, then the COM n devices of the settings that exist (or all
 // of them, `onlyExisting` false), each device once by its canonical path. A COM name is given
 // to a found port whose device it names too.
-std::vector<PortCandidate> DetectCandidates(const std::vector<std::string>& found,
-                                            const std::array<std::string, 8>& comPorts,
+std::vector<PortCandidate> DetectCandidates(const std::vector<std::string>& found, const ComPorts& comPorts,
                                             bool onlyExisting = true);
 // The COM name of `device` in the settings, empty when it has none.
-std::string ComNameOf(const std::string& device, const std::array<std::string, 8>& comPorts);
+std::string ComNameOf(const std::string& device, const ComPorts& comPorts);
 
 // The seven product and four version characters of a version reply, as the programming
 // dialog shows them: "MT6CELL 2.50".

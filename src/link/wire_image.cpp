@@ -8,8 +8,17 @@ namespace mt6 {
 
 namespace {
 
-constexpr size_t kPointWords[] = {26, 28, 41, 46, 48, 50, 55, 57, 62};
-constexpr size_t kSlotWords[] = {1, 6};
+// The 16-bit fields sent high byte first; the setpoints travel as they are stored.
+constexpr size_t kPointWords[] = {offsetof(PointRecord, lowAlarmCounts),
+                                  offsetof(PointRecord, highAlarmCounts),
+                                  offsetof(PointRecord, port),
+                                  offsetof(PointRecord, decimalMax),
+                                  offsetof(PointRecord, binaryMin),
+                                  offsetof(PointRecord, lowResetCounts),
+                                  offsetof(PointRecord, highResetCounts),
+                                  offsetof(PointRecord, decimalMin),
+                                  offsetof(PointRecord, binaryMax)};
+constexpr size_t kSlotWords[] = {offsetof(HardwareSlot, debounce), offsetof(HardwareSlot, timer)};
 
 // The swap is its own inverse, so one routine serves both directions.
 void SwapWords(uint8_t* image) {
@@ -43,8 +52,9 @@ void PrepareDatabase(Database& db, bool secondPass, char digit) {
     if (secondPass)
         for (auto& p : db.alm)
             if (p.unitName == 19 || p.unitName == 20) p.unitName = 0;
-    std::memset(db.gen.transferCode, digit, 9);
-    db.gen.transferCode[9] = 0;
+    constexpr std::size_t digits = sizeof db.gen.transferCode - 1;
+    std::memset(db.gen.transferCode, digit, digits);
+    db.gen.transferCode[digits] = 0;
 }
 
 }  // namespace mt6

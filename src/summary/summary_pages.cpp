@@ -5,6 +5,7 @@
 
 #include "database/directory_codec.h"
 #include "database/encodings.h"
+#include "database/time_count.h"
 #include "editors/points/analog_routines.h"
 #include "summary/warnings.h"
 
@@ -64,17 +65,17 @@ std::string str(long v) {
     return std::to_string(v);
 }
 
-bool codeEmpty(const char (&code)[8]) {
+bool codeEmpty(const char (&code)[kCodeSize]) {
     return code[0] == 0;
 }
 
-std::string codeOrNone(const char (&code)[8]) {
+std::string codeOrNone(const char (&code)[kCodeSize]) {
     return codeEmpty(code) ? "(None)" : CodeText(code);
 }
 
 // A name field as stored, up to its first zero byte.
-std::string rawName(const char (&name)[16]) {
-    return std::string(name, strnlen(name, 16));
+std::string rawName(const char (&name)[kNameSize]) {
+    return std::string(name, strnlen(name, kNameSize));
 }
 
 int bitCount(unsigned v) {
@@ -83,23 +84,11 @@ int bitCount(unsigned v) {
     return n;
 }
 
-// "1", "1.5", "0.025": count / 40 seconds without trailing zeros.
-std::string plainSeconds(uint16_t count) {
-    const uint32_t ms = uint32_t(count) * 25;
-    std::string out = str(ms / 1000);
-    if (ms % 1000) {
-        std::string frac = str(ms % 1000);
-        frac.insert(0, 3 - frac.size(), '0');
-        while (frac.back() == '0') frac.pop_back();
-        out += "." + frac;
-    }
-    return out;
-}
-
 // "10 seconds." / "1 second." / "5 minutes." for a slot time.
 std::string intervalText(uint16_t count, bool minutes) {
     if (minutes) return str(count) + (count == 1 ? " minute." : " minutes.");
-    return plainSeconds(count) + (count == 40 ? " second." : " seconds.");
+    return TimeCount{count}.shortSecondsText() +
+           (count == TimeCount::kStepsPerSecond ? " second." : " seconds.");
 }
 
 std::string edgeText(uint8_t kind, const char* what) {
@@ -263,11 +252,11 @@ std::string tempAckText(uint8_t minutes) {
     return "Temporary Acknowledge Time: " + (minutes == 0 ? std::string("OFF") : str(minutes) + " min");
 }
 
-std::string nameOrNone(const char (&name)[16]) {
+std::string nameOrNone(const char (&name)[kNameSize]) {
     return NameText(name).empty() ? "(None)" : NameText(name);
 }
 
-std::string nameOrEmpty(const char (&name)[16]) {
+std::string nameOrEmpty(const char (&name)[kNameSize]) {
     // Up to a zero byte, so a name padded with zeros adds no zero bytes to the line.
     return NameText(name).empty() ? "-- empty name --" : rawName(name);
 }
@@ -311,7 +300,7 @@ PageBuild BuildHardwarePage(const Database& db, const PageMetrics& m) {
     w.feed();
     for (int i = 0; i < kInputs; ++i) {
         const HardwareSlot& s = db.hardware[i];
-        const int type = s.kind & 0x1F;
+        const int type = SlotKind{s.kind}.plainType();
         const std::string lead = "\t" + str(i + 1) + "\t";
         const std::string debounce = SlotTimeText(s.debounce, s.flags & kFlagDebounceMinutes);
         switch (type) {
@@ -343,7 +332,7 @@ PageBuild BuildHardwarePage(const Database& db, const PageMetrics& m) {
                 // Every resetting input is named, not only one of them.
                 uint8_t resetters = 0;
                 for (int j = 0; j < kInputs; ++j)
-                    if ((db.hardware[j].kind & 0x1F) == InputDigital &&
+                    if (SlotKind{db.hardware[j].kind}.plainType() == InputDigital &&
                         (db.hardware[j].resetMask & (1u << i)))
                         resetters |= uint8_t(1u << j);
                 if (resetters) w.at(470, "Reset by I/P " + NumberList(resetters, 8));
@@ -483,7 +472,7 @@ PageBuild BuildPointsPage(const Database& db, int page, int firstPoint, const Pa
     w.header(10, "Points Summary - Page " + str(page + 1));
 
     int widest = 0;
-    for (const auto& p : db.alm) widest = std::max(widest, int(strnlen(p.name, 16)) * m.charWidth);
+    for (const auto& p : db.alm) widest = std::max(widest, int(strnlen(p.name, kNameSize)) * m.charWidth);
     const int groupX = 195 + widest;
     const int detailX = groupX + 40;
     w.at(65, "Type");
@@ -632,7 +621,7 @@ PageBuild BuildOutputsPage(const Database& db, const PageMetrics& m) {
     w.header(10, "Output Summary");
     static const char* const kFixedNames[] = {"Carrier Detect  ", "Ring            ", "Any Alarm       ",
                                               "New Alarm       ", "Acknowledge     "};
-    auto codeText7 = [](const char(&code)[8]) {
+    auto codeText7 = [](const char(&code)[kCodeSize]) {
         if (codeEmpty(code)) return std::string("  empty");
         std::string s = CodeText(code);
         if (s.size() < 7) s.append(7 - s.size(), ' ');

@@ -15,7 +15,7 @@ bool empty(const char* code) {
     return code[0] == 0;
 }
 
-bool blankName(const char (&name)[16]) {
+bool blankName(const char (&name)[kNameSize]) {
     return NameText(name).empty();
 }
 
@@ -24,10 +24,6 @@ std::string groupPrefix(int g) {
 }
 std::string pointPrefix(int p) {
     return "Point " + std::to_string(p + 1);
-}
-
-bool dirInUse(const DirectoryRecord& d) {
-    return d.data[0] != 0 && d.data[0] != '&';
 }
 
 // Output n (1-8) of the hardware block, or nullptr for a number outside it.
@@ -203,7 +199,7 @@ void groupSection(const Database& db, std::vector<std::string>& out) {
         for (int s = 0; s < 4; ++s) {
             const int d = gr.shiftDir[s];
             // A directory number outside A-F names no directory, so nothing is in use there.
-            if (d >= kDirectories || !dirInUse(db.dir[d])) {
+            if (d >= kDirectories || !DirectoryInUse(db.dir[d])) {
                 const char letter = d < kDirectories ? char('A' + d) : '?';
                 out.push_back(prefix + ", Shift " + std::to_string(s + 1) + " uses directory " + letter +
                               " which is empty.");
@@ -299,12 +295,13 @@ void directorySection(const Database& db, std::vector<std::string>& out) {
 
 void totalizerSection(const Database& db, std::vector<std::string>& out) {
     for (int c = 0; c < kInputs; ++c) {
-        if ((db.hardware[c].kind & 0x1F) != InputTotalizer) continue;
+        if (SlotKind{db.hardware[c].kind}.plainType() != InputTotalizer) continue;
         bool codeReset = false;
         for (const auto& p : db.alm) codeReset |= p.isOutput == 0 && p.port == c && !empty(p.code);
         bool hardwareReset = false;
         for (int i = 0; i < kInputs; ++i)
-            hardwareReset |= (db.hardware[i].kind & 0x0F) == 0 && (db.hardware[i].resetMask & (1u << c));
+            hardwareReset |= SlotKind{db.hardware[i].kind}.type() == InputDigital &&
+                             (db.hardware[i].resetMask & (1u << c));
         if (!codeReset && !hardwareReset)
             out.push_back("Input " + std::to_string(c + 1) +
                           " is a totalizer without a hardware or code reset.");

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 #include "basic/shared_rules.h"
 #include "database/directory_codec.h"
 #include "database/encodings.h"
 #include "database/point_types.h"
+#include "database/time_count.h"
 #include "editors/points/analog_routines.h"
 #include "editors/points/calib_dialog.h"
 #include "editors/points/unit_dialog.h"
@@ -56,8 +58,8 @@ std::string boolText(bool b) {
     return b ? "true" : "false";
 }
 
-std::string setName(char (&field)[16], const std::string& value) {
-    if (value.size() > 16) return "must be at most 16 characters";
+std::string setName(char (&field)[kNameSize], const std::string& value) {
+    if (value.size() > kNameSize) return "must be at most 16 characters";
     SetName(field, value);
     return {};
 }
@@ -71,20 +73,20 @@ std::string setCode(char (&field)[8], const std::string& value, const char* what
 }
 
 // One of a list of names, or the stored number of a value no list holds.
-template <std::size_t N>
-std::string nameOrNumber(int v, const char* const (&names)[N]) {
-    return v >= 0 && std::size_t(v) < N && names[v][0] ? names[v] : str(v);
+std::string nameOrNumber(int v, std::span<const char* const> names) {
+    return v >= 0 && std::size_t(v) < names.size() && names[std::size_t(v)][0] ? names[std::size_t(v)]
+                                                                               : str(v);
 }
 
-template <std::size_t N>
-std::string setNameOrNumber(uint8_t& out, const std::string& value, const char* const (&names)[N], long max) {
-    for (std::size_t i = 0; i < N; ++i)
+std::string setNameOrNumber(uint8_t& out, const std::string& value, std::span<const char* const> names,
+                            long max) {
+    for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i][0] && value == names[i]) {
             out = uint8_t(i);
             return {};
         }
     std::string all;
-    for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i][0]) all += std::string(all.empty() ? "" : ", ") + names[i];
     if (auto v = wholeNumber(value); v && *v >= 0 && *v <= max) {
         out = uint8_t(*v);
@@ -125,11 +127,12 @@ int hexDigit(char c) {
 
 // ---- hardware --------------------------------------------------------------------------------
 
-const char* const kInputTypes[] = {"DIGITAL", "WATCHDOG", "INTERVAL", "TOTALIZER"};
+// By the kind byte's type; analog is its own bit.
+constexpr std::span<const char* const> kInputTypes(kInputTypeNames, kAnalogListed);
 const char* const kOutputTypes[] = {"ON/OFF", "TIMED"};
 
 std::string inputType(uint8_t kind) {
-    const int t = kind & 0x3F;
+    const int t = SlotKind{kind}.typeField();
     if (t == kInputAnalogBit) return "ANALOG";
     return nameOrNumber(t, kInputTypes);
 }
@@ -141,7 +144,7 @@ std::string setInputType(HardwareSlot& s, const std::string& value) {
     } else if (auto m = setNameOrNumber(t, value, kInputTypes, 0x3F); !m.empty()) {
         return "must be one of DIGITAL, WATCHDOG, INTERVAL, TOTALIZER, ANALOG";
     }
-    s.kind = uint8_t((s.kind & 0xC0) | t);
+    s.kind = uint8_t(SlotKind{s.kind}.edgeBits() | t);
     return {};
 }
 
@@ -154,8 +157,8 @@ HardwareSlot& out(ImportContext& c, int i) {
 
 // A time as its dialog shows it: seconds with three decimals, or whole minutes.
 std::string timeValue(uint16_t count, bool minutes) {
-    // ExtractSeconds shows a stored 0 as 0.050; the text keeps the 0 the file holds.
-    return minutes ? str(count) : count == 0 ? "0.000" : ExtractSeconds(count);
+    // Not ExtractSeconds, which shows a stored 0 as 0.050: the text keeps the 0 the file holds.
+    return minutes ? str(count) : TimeCount{count}.secondsText();
 }
 
 // A time in the dialogs' units into a count: seconds x 40, truncated, or minutes. The range
@@ -175,7 +178,7 @@ std::string setTime(Le16& count, uint8_t& flags, uint8_t bit, const std::string&
         return "must be seconds with up to three decimals";
     const long ms = *w * 1000 + *f;
     // Longer than a count holds: the dialog's range check refuses the typed text.
-    count = uint16_t(std::min(ms / 25, 65535L));
+    count = TimeCount::fromMillis(ms);
     return {};
 }
 
@@ -797,7 +800,7 @@ std::string SetHexBytes(uint8_t* data, std::size_t size, const std::string& hex)
 namespace {
 
 std::size_t terminator(const DirectoryRecord& rec) {
-    return strnlen(rec.data, sizeof rec.data);
+    return StoredForm(rec).size();
 }
 
 }  // namespace

@@ -31,11 +31,17 @@ std::optional<int> ParseLocation(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+uint16_t HeaderCount(std::span<const uint8_t, kMessageHeaderBytes> header, int location) {
+    return uint16_t(header[HeaderCountAt(location)] << 8 | header[HeaderCountAt(location) + 1]);
+}
+
+}  // namespace
+
 BlockCounts DecodeHeader(std::span<const uint8_t, kMessageHeaderBytes> header) {
     BlockCounts counts{};
-    for (int i = 0; i < kLocations; ++i)
-        counts[size_t(i)] =
-            IsUnusedGroup(i) ? 0 : uint16_t(header[size_t(2 * i)] << 8 | header[size_t(2 * i + 1)]);
+    for (int i = 0; i < kLocations; ++i) counts[size_t(i)] = IsUnusedGroup(i) ? 0 : HeaderCount(header, i);
     return counts;
 }
 
@@ -43,8 +49,8 @@ std::array<uint8_t, kMessageHeaderBytes> EncodeHeader(const BlockCounts& counts)
     std::array<uint8_t, kMessageHeaderBytes> header{};
     for (int i = 0; i < kLocations; ++i) {
         const uint16_t c = IsUnusedGroup(i) ? 0 : counts[size_t(i)];
-        header[size_t(2 * i)] = uint8_t(c >> 8);
-        header[size_t(2 * i + 1)] = uint8_t(c & 0xFF);
+        header[HeaderCountAt(i)] = uint8_t(c >> 8);
+        header[HeaderCountAt(i) + 1] = uint8_t(c & 0xFF);
     }
     return header;
 }

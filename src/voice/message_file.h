@@ -37,7 +37,11 @@ constexpr bool IsUnusedGroup(int location) {
 
 using BlockCounts = std::array<uint16_t, kLocations>;
 
+// The header: one block count per location, two bytes each, high byte first.
 inline constexpr std::size_t kMessageHeaderBytes = 2 * kLocations;
+constexpr std::size_t HeaderCountAt(int location) {
+    return 2 * std::size_t(location);
+}
 // A count is 16 bits: no phrase can be longer.
 inline constexpr uint64_t kMaxPhraseBlocks = 0xFFFF;
 

@@ -32,35 +32,35 @@ const PhraseEntry& VoiceConfig::entry(int location) const {
 
 VoiceConfig EmptyVoiceConfig() {
     VoiceConfig c{};
-    for (int i = 0; i < kLocations; ++i) c.entry(i).bytes[0] = kPhraseEmpty;
+    for (int i = 0; i < kLocations; ++i) c.entry(i).bytes[kEntryStatusAt] = kPhraseEmpty;
     return c;
 }
 
 char EntryStatus(const PhraseEntry& e) {
-    return e.bytes[0] == kPhraseHeld ? kPhraseHeld : kPhraseEmpty;
+    return e.bytes[kEntryStatusAt] == kPhraseHeld ? kPhraseHeld : kPhraseEmpty;
 }
 
 std::string EntryName(const PhraseEntry& e) {
-    std::string name = Bounded(e.bytes + 1, kTextNameBytes);
+    std::string name = Bounded(e.bytes + kEntryTextAt, kTextNameBytes);
     name.resize(kTextNameBytes, ' ');
     return name;
 }
 
 std::string EntryPath(const PhraseEntry& e, bool named) {
-    const std::size_t at = named ? 1 + kTextNameBytes + 1 : 1;
+    const std::size_t at = named ? kNamedPathAt : kEntryTextAt;
     // A name cut short by a NUL leaves no path behind it.
-    if (named && strnlen(e.bytes + 1, at - 1) < at - 1) return {};
+    if (named && strnlen(e.bytes + kEntryTextAt, at - kEntryTextAt) < at - kEntryTextAt) return {};
     return Bounded(e.bytes + at, kPhraseEntryBytes - at);
 }
 
 std::string EntryText(const PhraseEntry& e) {
-    return Bounded(e.bytes + 1, kPhraseEntryBytes - 1);
+    return Bounded(e.bytes + kEntryTextAt, kPhraseEntryBytes - kEntryTextAt);
 }
 
 void SetEntry(PhraseEntry& e, char status, const std::string* name, std::string_view path) {
     std::memset(e.bytes, 0, sizeof e.bytes);
-    e.bytes[0] = status;
-    std::size_t at = 1;
+    e.bytes[kEntryStatusAt] = status;
+    std::size_t at = kEntryTextAt;
     if (name) {
         std::string n = *name;
         n.resize(kTextNameBytes, ' ');

@@ -24,6 +24,9 @@ inline constexpr char kPhraseEmpty = '-';
 struct PhraseEntry {
     char bytes[kPhraseEntryBytes];
 };
+inline constexpr std::size_t kEntryStatusAt = 0;
+inline constexpr std::size_t kEntryTextAt = 1;  // the name with text names, else the path
+inline constexpr std::size_t kNamedPathAt = kEntryTextAt + kTextNameBytes + 1;
 
 struct VoiceConfig {
     PhraseEntry site;
@@ -55,7 +58,7 @@ constexpr bool EntryHasName(int location, bool usingnames) {
     return usingnames && !IsUnusedGroup(location);
 }
 // The longest path an entry keeps, with or without a name before it.
-inline constexpr std::size_t kMaxPhrasePath = kPhraseEntryBytes - 1 - kTextNameBytes - 1 - 1;
+inline constexpr std::size_t kMaxPhrasePath = kPhraseEntryBytes - kNamedPathAt - 1;
 inline constexpr std::size_t kMaxMessagePath = kPhraseEntryBytes - 1;
 
 char EntryStatus(const PhraseEntry& e);

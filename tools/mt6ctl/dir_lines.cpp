@@ -9,9 +9,7 @@ namespace {
 
 const LinesRegistrar directory({"directory", true,
                                 [](const mt6::Database& db, int letter, auto& lines, auto& error) {
-                                    const char first = db.dir[letter].data[0];
-                                    if (first != 0 && first != '&' && first != 'P' && first != 'W' &&
-                                        first != 'X') {
+                                    if (!mt6::DirectoryStartsWell(db.dir[letter])) {
                                         // The window would clear it before showing anything.
                                         error = "The information in this directory is corrupt";
                                         return false;

@@ -9,10 +9,6 @@ namespace mt6 {
 
 namespace {
 
-bool validFirstByte(char c) {
-    return c == 0 || c == '&' || c == 'P' || c == 'W' || c == 'X';
-}
-
 std::size_t lineChars(const DirLine& line) {
     std::size_t n = 0;
     for (const auto& c : line) n += 1 + c.value.size();
@@ -30,7 +26,7 @@ std::string nameOf(char letter) {
 void DirEditor::open(const Session& s, Prompter& p) {
     copy_.load(s.db.dir[directory_]);
     cleared_ = false;
-    if (!validFirstByte(copy_->data[0])) {
+    if (!DirectoryStartsWell(*copy_)) {
         p.error("Error", "The information in this directory is corrupt - the data will be cleared.",
                 Icon::Stop);
         std::memset(copy_->data, 0, sizeof copy_->data);
@@ -72,7 +68,7 @@ int DirEditor::percentUsed() const {
     const int used = linesInUse();
     int n = used < kDirLines ? 1 : 0;
     for (int i = 0; i < used; ++i) n += int(lineChars(table_[std::size_t(i)])) + 1;
-    return 100 * n / 256;
+    return DirectoryPercentUsed(std::size_t(n));
 }
 
 std::vector<TextLine> DirEditor::lines() const {

@@ -18,7 +18,7 @@ std::string str(int n) {
 }
 
 // The shown form of the first 7 stored characters of a code field.
-std::string shownCode(const char (&field)[8]) {
+std::string shownCode(const char (&field)[kCodeSize]) {
     std::string s(field, strnlen(field, 7));
     DTMF2ASCII(s);
     return s;
@@ -67,7 +67,7 @@ GeneralForm GeneralEditor::load(const Session& s) {
 
 CloseResult GeneralEditor::close(GeneralForm& f, CloseKind kind, Session& s, Prompter& p) {
     GeneralRecord& g = *copy_;
-    SetName(g.siteName, f.siteName.substr(0, 16));
+    SetName(g.siteName, f.siteName.substr(0, kNameSize));
     g.tempAckTime = f.tempAck >= 0 && f.tempAck < 5 ? kTempAckMinutes[f.tempAck] : 0;
     g.ringsBeforeAnswer = uint8_t(f.rings >= 0 && f.rings < 9 ? f.rings + 1 : 0);
     g.ringOutput = outputOf(f.ring);

@@ -86,7 +86,7 @@ GroupForm GroupEditor::load(const Session& s) {
 
 void GroupEditor::read(const GroupForm& f) {
     GroupRecord& g = *copy_;
-    SetName(g.name, f.name.substr(0, 16));
+    SetName(g.name, f.name.substr(0, kNameSize));
     StoreCode(g.ackCode, f.ackCode);
     StoreCode(g.interrogateCode, f.interrogateCode);
     g.shortCycles = uint8_t(LeadingNumber(f.shortCycles) & 0xFF);

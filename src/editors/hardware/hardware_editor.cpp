@@ -4,6 +4,7 @@
 
 #include "database/encodings.h"
 #include "database/point_types.h"
+#include "database/time_count.h"
 
 namespace mt6 {
 
@@ -15,6 +16,8 @@ int bitCount(unsigned v) {
     return n;
 }
 
+constexpr int64_t kOne = 100000000;  // 1 in readNumber units
+
 // A typed number, exactly: its value times 10^8. Read as far as it is a number (sign, digits,
 // one point), so "12abc" is 12 and "abc" is 0; the edit boxes hold at most 8 characters.
 int64_t readNumber(const std::string& text) {
@@ -23,7 +26,7 @@ int64_t readNumber(const std::string& text) {
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
     bool negative = false;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-    int64_t whole = 0, fraction = 0, scale = 100000000;
+    int64_t whole = 0, fraction = 0, scale = kOne;
     while (i < t.size() && t[i] >= '0' && t[i] <= '9') whole = whole * 10 + (t[i++] - '0');
     if (i < t.size() && t[i] == '.') {
         ++i;
@@ -32,14 +35,13 @@ int64_t readNumber(const std::string& text) {
             fraction += (t[i++] - '0') * scale;
         }
     }
-    const int64_t v = whole * 100000000 + fraction;
+    const int64_t v = whole * kOne + fraction;
     return negative ? -v : v;
 }
 
-constexpr int64_t kOne = 100000000;               // 1 in readNumber units
-constexpr int64_t kMinSeconds = kOne / 40;        // 0.025 s
-constexpr int64_t kMaxSeconds = 1638 * kOne;      // 1638 s
-constexpr int64_t kMaxMinutes = 65535 * kOne;
+constexpr int64_t kMinSeconds = kOne / TimeCount::kStepsPerSecond;  // 0.025 s
+constexpr int64_t kMaxSeconds = TimeCount::kMaxWholeSeconds * kOne;  // 1638 s
+constexpr int64_t kMaxMinutes = TimeCount::kMaxMinutes * kOne;
 
 // The words of a time's messages.
 struct TimeWords {
@@ -56,12 +58,10 @@ TimeWords wordsOf(TimeKind k) {
     return {"Timer", "timer interval"};
 }
 
-const char* const kInputTypeNames[] = {"DIGITAL", "WATCHDOG", "INTERVAL", "TOTALIZER", "ANALOG"};
-
 // 0-3 the input types, 4 analog.
-int inputTypeOf(uint8_t kind) { return (kind & kInputAnalogBit) ? 4 : (kind & 0x0F); }
+int inputTypeOf(uint8_t kind) { return SlotKind{kind}.listed(); }
 
-bool isDigitalKind(uint8_t kind) { return (kind & 0x1F) == 0; }
+bool isDigitalKind(uint8_t kind) { return SlotKind{kind}.plainType() == InputDigital; }
 
 // The edge choice of watchdog and totalizer inputs: 0 low to high, 1 high to low, 2 both.
 int edgeOf(uint8_t kind) {
@@ -85,7 +85,7 @@ TextLine inputLine(const std::array<HardwareSlot, kSlots>& copies, int i) {
     const int typeStart = int(line.text.size());
     line.text += names[type];
     line.spans.push_back({typeStart, 10, kListTypeColour});
-    if (type == 4) return line;
+    if (type == kAnalogListed) return line;
 
     line.text += rightAligned(timeText(s.debounce, s.flags & kFlagDebounceMinutes), 8);
     line.text += (s.flags & kFlagDebounceMinutes) ? " min " : " sec ";
@@ -288,22 +288,22 @@ bool HardwareDialog::storeTime(TimeField& t, TimeKind which, Prompter& p, uint16
     }
     if (v < kMinSeconds) return refuse("The " + what + " cannot be less than .025 sec.");
     if (v > kMaxSeconds) return refuse("The " + what + " cannot be more than 1638 sec.");
-    // Seconds times 40, truncated, computed on the exact decimal value.
-    count = uint16_t(v * 40 / kOne);
+    // Truncated to steps, computed on the exact decimal value.
+    count = TimeCount::fromScaled(v, kOne);
     minutes = false;
     return true;
 }
 
 bool HardwareDialog::changeInputType(HardwareForm& f, int position, Session& s, Prompter& p) {
     const int own = inputTypeOf(edit_.kind);
-    if (position == own || position < 0 || position > 4) return false;
+    if (position == own || position < 0 || position > kAnalogListed) return false;
     if (p.ask("Warning", "Changing input type will delete existing settings - Continue?",
               Buttons::YesNoDefaultNo, Icon::Exclamation) != Answer::Yes) {
         f.inputType = own;
         return false;
     }
     ClearPoints(s.db, index_, false);
-    edit_.kind = position == 4 ? kInputAnalogBit : uint8_t(position);
+    edit_.kind = position == kAnalogListed ? kInputAnalogBit : uint8_t(position);
     if (kind_ == HardwareDialogKind::Digital) {
         const uint8_t resets = extra_.resetMask[std::size_t(index_)];
         for (int t = 0; t < kInputs; ++t)
@@ -500,7 +500,7 @@ HardwareDialogKind HardwareEditor::dialogKind() const {
     case 1: return HardwareDialogKind::Wdog;
     case 2: return HardwareDialogKind::Interval;
     case 3: return HardwareDialogKind::Total;
-    case 4: return HardwareDialogKind::Analog;
+    case kAnalogListed: return HardwareDialogKind::Analog;
     default: return HardwareDialogKind::Digital;
     }
 }
@@ -509,7 +509,7 @@ bool HardwareEditor::endEdit(bool typeChanged) {
     copies[std::size_t(slot(selected))] = edit;
     if (outputs_) return typeChanged;
     const int i = selected;
-    const bool nowTotalizer = !(edit.kind & kInputAnalogBit) && (edit.kind & 0x0F) == InputTotalizer;
+    const bool nowTotalizer = SlotKind{edit.kind}.totalizer();
     if (nowTotalizer) {
         for (int j = 0; j < kInputs; ++j) {
             if (j == i) continue;
@@ -517,7 +517,7 @@ bool HardwareEditor::endEdit(bool typeChanged) {
             copies[std::size_t(j)].resetMask = extra.resetMask[std::size_t(j)];
         }
     }
-    const bool wasTotalizer = !(before_.kind & kInputAnalogBit) && (before_.kind & 0x0F) == InputTotalizer;
+    const bool wasTotalizer = SlotKind{before_.kind}.totalizer();
     if (typeChanged && wasTotalizer && !nowTotalizer)
         for (int j = 0; j < kInputs; ++j) copies[std::size_t(j)].resetMask &= uint8_t(~(1u << i));
     if (typeChanged) beginEdit();

@@ -9,12 +9,12 @@ namespace mt6 {
 namespace {
 
 // A code field's stored digits, up to its terminator.
-std::string storedCode(const char (&field)[8]) {
+std::string storedCode(const char (&field)[kCodeSize]) {
     return std::string(field, strnlen(field, 8));
 }
 
 bool sameName(const PointRecord& a, const PointRecord& b) {
-    return std::memcmp(a.name, b.name, 16) == 0;
+    return std::memcmp(a.name, b.name, kNameSize) == 0;
 }
 
 bool sameBinding(const PointRecord& a, const PointRecord& b) {

@@ -4,8 +4,8 @@
 
 #include "database/encodings.h"
 #include "database/point_types.h"
-#include "editors/points/analog_routines.h"
 #include "editors/hardware/list_text.h"
+#include "editors/points/analog_routines.h"
 
 namespace mt6 {
 
@@ -161,7 +161,8 @@ void SetAnalogStartingValues(PointRecord& p) {
 void PointsEditor::open(Database& db) {
     for (PointRecord& p : db.alm) p.specialFunction = p.specialGroups = 0;
     for (int i = 0; i < kInputs; ++i)
-        totalizerReset[std::size_t(i)] = (db.hardware[i].kind & 0x0F) == 0 && db.hardware[i].resetMask != 0;
+        totalizerReset[std::size_t(i)] =
+            SlotKind{db.hardware[i].kind}.type() == InputDigital && db.hardware[i].resetMask != 0;
     std::memcpy(copies.data(), db.alm, sizeof db.alm);
     realign(db);
 }

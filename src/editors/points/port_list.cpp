@@ -7,24 +7,15 @@ namespace {
 // The port and its type take this many characters before the markers.
 constexpr std::size_t kPortTextWidth = 16;
 
+// Unknown types show as digital, like the point type a port of them gives.
 const char* inputTypeText(const HardwareSlot& s) {
-    if (s.kind & kInputAnalogBit) return " ANALOG";
-    switch (s.kind & 0x0F) {
-        case InputWatchdog:
-            return " WATCHDOG";
-        case InputInterval:
-            return " INTERVAL";
-        case InputTotalizer:
-            return " TOTALIZER";
-        default:
-            return " DIGITAL";  // unknown types too
-    }
+    return PointTypeName(SlotPointType(s, false));
 }
 
 // Unknown input types count as digital, as the list shows them.
 bool isDigitalSlot(const HardwareSlot& s) {
     if (s.kind & kInputAnalogBit) return false;
-    const int type = s.kind & 0x0F;
+    const int type = SlotKind{s.kind}.type();
     return type == InputDigital || type > InputTotalizer;
 }
 

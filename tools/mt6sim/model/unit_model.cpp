@@ -38,14 +38,15 @@ std::vector<uint8_t> UnitModel::feed(const uint8_t* data, size_t n) {
     for (;;) {
         auto sync = std::find(pending_.begin(), pending_.end(), kSync);
         pending_.erase(pending_.begin(), sync);
-        if (pending_.size() < 5) break;
-        size_t len =
-            pending_[2] == uint8_t(MsgType::DataPacket) && IsWrite(phase) ? kDataPacketLength : kShortPacket;
+        if (pending_.size() < kPacketDataAt) break;
+        size_t len = pending_[kPacketTypeAt] == uint8_t(MsgType::DataPacket) && IsWrite(phase)
+                         ? kDataPacketLength
+                         : kShortPacket;
         if (pending_.size() < len) break;
         LinkPacket p;
         std::copy_n(pending_.begin(), len, p.bytes.begin());
         p.length = len;
-        if (!p.crcOk() || p.direction() != 0) {
+        if (!p.crcOk() || p.direction() != kFromPc) {
             if (onPacket) onPacket({true, p.type(), p.number(), len, false});
             // Not a packet after all: look for the next sync byte.
             pending_.erase(pending_.begin());
@@ -73,7 +74,7 @@ void UnitModel::reply(const LinkPacket& request, LinkPacket answer, bool dataPha
         bytes.back() ^= 0x5A;
     } else if (dataPhase && options.wrongDirectionOnce && !directionBroken_) {
         directionBroken_ = true;
-        bytes[1] = 0;
+        bytes[kPacketDirectionAt] = kFromPc;
     }
     if (options.noise) bytes.insert(bytes.begin(), std::begin(kNoise), std::end(kNoise));
     if (replyHook) replyHook(request, bytes);
@@ -84,15 +85,19 @@ void UnitModel::reply(const LinkPacket& request, LinkPacket answer, bool dataPha
 
 void UnitModel::handle(const LinkPacket& p, std::vector<uint8_t>& out) {
     if (options.silent) return;
-    auto ack = [&](uint16_t number = 0) { return LinkPacket::make(1, uint8_t(MsgType::Ack), number); };
+    auto ack = [&](uint16_t number = 0) {
+        return LinkPacket::make(kFromUnit, uint8_t(MsgType::Ack), number);
+    };
     switch (MsgType(p.type())) {
         case MsgType::VersionQuery: {
             if (!options.answerVersion || options.secondPassOnly) return;
             uint8_t data[kVersionDataSize];
             std::memset(data, ' ', sizeof data);
-            std::memcpy(data, options.product.data(), std::min<size_t>(7, options.product.size()));
-            std::memcpy(data + 7, options.version.data(), std::min<size_t>(4, options.version.size()));
-            reply(p, LinkPacket::make(1, uint8_t(MsgType::VersionQuery), 0, data, sizeof data), false, out);
+            std::memcpy(data, options.product.data(), std::min(kVersionProductSize, options.product.size()));
+            std::memcpy(data + kVersionProductSize, options.version.data(),
+                        std::min(kVersionNumberSize, options.version.size()));
+            reply(p, LinkPacket::make(kFromUnit, uint8_t(MsgType::VersionQuery), 0, data, sizeof data), false,
+                  out);
             return;
         }
         case MsgType::LinkSetup:
@@ -137,8 +142,10 @@ void UnitModel::handle(const LinkPacket& p, std::vector<uint8_t>& out) {
                 }
                 uint8_t data[kPacketDataSize] = {};
                 std::memcpy(data, store.data() + at, std::min(kPacketDataSize, store.size() - at));
-                reply(p, LinkPacket::make(1, uint8_t(MsgType::DataPacket), p.number(), data, sizeof data),
-                      true, out);
+                reply(
+                    p,
+                    LinkPacket::make(kFromUnit, uint8_t(MsgType::DataPacket), p.number(), data, sizeof data),
+                    true, out);
             }
             return;
         }
