@@ -15,6 +15,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "database/safe_file.h"
 #include "voice/adpcm.h"
 #include "voice/low_pass.h"
@@ -122,6 +126,44 @@ void codeSideBySide(const int16_t* input, uint8_t* out, const std::size_t* first
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The step table as bytes for AVX2's sixteen-entry byte lookups: entry i the low byte of step i,
+// entry 64 + i its high byte; eight tables of sixteen, each twice (one per 128-bit half).
+struct StepBytes {
+    alignas(32) uint8_t table[8][32];
+};
+
+constexpr StepBytes MakeStepBytes() {
+    StepBytes b{};
+    for (int i = 0; i < 128; ++i) {
+        const int step = i % 64 < 49 ? kAdpcmSteps[std::size_t(i % 64)] : 0;
+        const uint8_t byte = uint8_t(i < 64 ? step & 0xFF : step >> 8);
+        b.table[i / 16][i % 16] = byte;
+        b.table[i / 16][16 + i % 16] = byte;
+    }
+    return b;
+}
+
+constexpr StepBytes kStepBytes = MakeStepBytes();
+
+// kAdpcmSteps[index] in each 16-bit lane, without leaving the registers: the state's chain
+// then waits a few cycles for its step instead of sixteen loads.
+__attribute__((target("avx2"), always_inline)) inline AdpcmLanes::Vec StepsOf(const AdpcmLanes::Vec& index) {
+    const __m256i i = __m256i(index);
+    // Each lane's low byte looks up entry index, its high byte entry 64 + index.
+    const __m256i b = _mm256_or_si256(i, _mm256_slli_epi16(_mm256_add_epi16(i, _mm256_set1_epi16(64)), 8));
+    __m256i t[8];
+    for (int k = 0; k < 8; ++k)
+        t[k] =
+            _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(kStepBytes.table[k])), b);
+    // Bits 4, 5 and 6 of each byte, moved to its top bit, choose among the tables.
+    const __m256i bit4 = _mm256_slli_epi16(b, 3), bit5 = _mm256_slli_epi16(b, 2),
+                  bit6 = _mm256_slli_epi16(b, 1);
+    const __m256i u0 = _mm256_blendv_epi8(t[0], t[1], bit4), u1 = _mm256_blendv_epi8(t[2], t[3], bit4),
+                  u2 = _mm256_blendv_epi8(t[4], t[5], bit4), u3 = _mm256_blendv_epi8(t[6], t[7], bit4);
+    const __m256i v0 = _mm256_blendv_epi8(u0, u1, bit5), v1 = _mm256_blendv_epi8(u2, u3, bit5);
+    return AdpcmLanes::Vec(_mm256_blendv_epi8(v0, v1, bit6));
+}
+
 // Sixteen parts in the lanes of AdpcmLanes, `len` pairs each, as codeSideBySide codes them.
 __attribute__((target("avx2"))) void codeSixteen(const int16_t* input, uint8_t* out, const std::size_t* first,
                                                  std::size_t len, CoderState* states) {
@@ -141,8 +183,8 @@ __attribute__((target("avx2"))) void codeSixteen(const int16_t* input, uint8_t* 
             earlier[j] = in[j][2 * i];
             later[j] = in[j][2 * i + 1];
         }
-        coder.ADPCMencode(earlier, earlier);
-        coder.ADPCMencode(later, later);
+        coder.encode(earlier, earlier, StepsOf(coder.index));
+        coder.encode(later, later, StepsOf(coder.index));
         codes = earlier | later << 4;
         for (std::size_t j = 0; j < K; ++j) o[j][i] = uint8_t(codes[j]);
     }
