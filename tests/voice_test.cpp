@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -710,6 +711,70 @@ TEST(ConvertWaveFile, ProgressRisesTo100AndACancelWritesNothing) {
         };
         EXPECT_EQ(ConvertWaveFile(source, out, control), kConversionCancelled) << at;
         EXPECT_FALSE(fs::exists(out)) << at;
+    }
+}
+
+// Runs the calling thread on one processor while it lives, as `taskset -c` would.
+class OneProcessor {
+public:
+    OneProcessor() {
+        ok_ = ::sched_getaffinity(0, sizeof saved_, &saved_) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(std::max(0, ::sched_getcpu()), &one);
+        ok_ = ok_ && ::sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneProcessor() {
+        if (ok_) ::sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    cpu_set_t saved_;
+    bool ok_ = false;
+};
+
+TEST(ConvertWaveFile, LongRecordingsGiveTheSameBytesOnOneProcessorAsOnMany) {
+    // Longer than the blocks a single processor codes at a time, with an odd tail.
+    const auto signal = [](std::size_t seconds, uint32_t rate) {
+        return TestSignal(seconds * rate + 3, rate);
+    };
+    std::vector<uint8_t> eightBit;
+    for (int16_t v : signal(70, 11025)) eightBit.push_back(uint8_t((v >> 8) + 128));
+    std::vector<int16_t> stereo;
+    for (int16_t v : signal(66, 16000)) stereo.insert(stereo.end(), {v, int16_t(-v / 3)});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> wav;
+        bool filterIdle;  // at 8000 Hz the filter has nothing to do
+    } cases[] = {
+        {"16-bit at 8000 Hz", Mono16(signal(70, 8000)), true},
+        {"8-bit at 11025 Hz", MakeWav({.rate = 11025, .bits = 8}, eightBit), false},
+        {"16-bit stereo at 16000 Hz", MakeWav({.channels = 2, .rate = 16000}, Bytes16(stereo)), false},
+    };
+    TempDir dir;
+    const fs::path source = dir.path / "in.wav", out = dir.path / "out.vox";
+    for (const Case& c : cases) {
+        WriteBytes(source, c.wav);
+        const auto expected = VoxOf(c.wav);
+        ASSERT_EQ(ConvertWaveFile(source, out), std::nullopt) << c.name;
+        EXPECT_EQ(ReadBytes(out), expected) << c.name;
+        OneProcessor pinned;
+        ASSERT_TRUE(pinned.ok());
+        ASSERT_EQ(ConverterThreads(), 1u);
+        std::vector<int> seen;
+        ConvertControl control;
+        control.progress = [&](int percent) { seen.push_back(percent); };
+        ASSERT_EQ(ConvertWaveFile(source, out, control), std::nullopt) << c.name;
+        EXPECT_EQ(ReadBytes(out), expected) << c.name;
+        EXPECT_GT(seen.size(), 2u) << c.name;
+        EXPECT_EQ(seen.back(), 100) << c.name;
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << c.name;
+        if (c.filterIdle) {
+            control.lowPass = true;
+            ASSERT_EQ(ConvertWaveFile(source, out, control), std::nullopt) << c.name;
+            EXPECT_EQ(ReadBytes(out), expected) << c.name;
+        }
     }
 }
 

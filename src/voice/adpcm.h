@@ -109,10 +109,14 @@ struct AdpcmLanes {
 
     // The codes of one sample a lane.
     [[gnu::always_inline]] inline void ADPCMencode(const Vec& sample, Vec& code) {
-        const Vec zero{}, lowest = zero - 32767, min = zero + kAdpcmMin, max = zero + kAdpcmMax,
-                          top = zero + 48;
         Vec step;
         for (std::size_t j = 0; j < kLanes; ++j) step[j] = kAdpcmSteps[std::size_t(index[j])];
+        encode(sample, code, step);
+    }
+    // The same with the lanes' steps looked up by the caller, who may know a quicker way.
+    [[gnu::always_inline]] inline void encode(const Vec& sample, Vec& code, const Vec& step) {
+        const Vec zero{}, lowest = zero - 32767, min = zero + kAdpcmMin, max = zero + kAdpcmMax,
+                          top = zero + 48;
         // The 16-bit difference as the published coder takes it; -32768 has no magnitude in
         // 16 bits, and -32767 codes the same (every bit set).
         Vec diff = Vec(Unsigned(sample) - Unsigned(predictor));  // wrapping, as unsigned

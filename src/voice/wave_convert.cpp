@@ -15,6 +15,9 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "database/safe_file.h"
 #include "voice/adpcm.h"
@@ -123,6 +126,44 @@ void codeSideBySide(const int16_t* input, uint8_t* out, const std::size_t* first
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The step table as bytes for AVX2's sixteen-entry byte lookups: entry i the low byte of step i,
+// entry 64 + i its high byte; eight tables of sixteen, each twice (one per 128-bit half).
+struct StepBytes {
+    alignas(32) uint8_t table[8][32];
+};
+
+constexpr StepBytes MakeStepBytes() {
+    StepBytes b{};
+    for (int i = 0; i < 128; ++i) {
+        const int step = i % 64 < 49 ? kAdpcmSteps[std::size_t(i % 64)] : 0;
+        const uint8_t byte = uint8_t(i < 64 ? step & 0xFF : step >> 8);
+        b.table[i / 16][i % 16] = byte;
+        b.table[i / 16][16 + i % 16] = byte;
+    }
+    return b;
+}
+
+constexpr StepBytes kStepBytes = MakeStepBytes();
+
+// kAdpcmSteps[index] in each 16-bit lane, without leaving the registers: the state's chain
+// then waits a few cycles for its step instead of sixteen loads.
+__attribute__((target("avx2"), always_inline)) inline AdpcmLanes::Vec StepsOf(const AdpcmLanes::Vec& index) {
+    const __m256i i = __m256i(index);
+    // Each lane's low byte looks up entry index, its high byte entry 64 + index.
+    const __m256i b = _mm256_or_si256(i, _mm256_slli_epi16(_mm256_add_epi16(i, _mm256_set1_epi16(64)), 8));
+    __m256i t[8];
+    for (int k = 0; k < 8; ++k)
+        t[k] =
+            _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(kStepBytes.table[k])), b);
+    // Bits 4, 5 and 6 of each byte, moved to its top bit, choose among the tables.
+    const __m256i bit4 = _mm256_slli_epi16(b, 3), bit5 = _mm256_slli_epi16(b, 2),
+                  bit6 = _mm256_slli_epi16(b, 1);
+    const __m256i u0 = _mm256_blendv_epi8(t[0], t[1], bit4), u1 = _mm256_blendv_epi8(t[2], t[3], bit4),
+                  u2 = _mm256_blendv_epi8(t[4], t[5], bit4), u3 = _mm256_blendv_epi8(t[6], t[7], bit4);
+    const __m256i v0 = _mm256_blendv_epi8(u0, u1, bit5), v1 = _mm256_blendv_epi8(u2, u3, bit5);
+    return AdpcmLanes::Vec(_mm256_blendv_epi8(v0, v1, bit6));
+}
+
 // Sixteen parts in the lanes of AdpcmLanes, `len` pairs each, as codeSideBySide codes them.
 __attribute__((target("avx2"))) void codeSixteen(const int16_t* input, uint8_t* out, const std::size_t* first,
                                                  std::size_t len, CoderState* states) {
@@ -142,8 +183,8 @@ __attribute__((target("avx2"))) void codeSixteen(const int16_t* input, uint8_t* 
             earlier[j] = in[j][2 * i];
             later[j] = in[j][2 * i + 1];
         }
-        coder.ADPCMencode(earlier, earlier);
-        coder.ADPCMencode(later, later);
+        coder.encode(earlier, earlier, StepsOf(coder.index));
+        coder.encode(later, later, StepsOf(coder.index));
         codes = earlier | later << 4;
         for (std::size_t j = 0; j < K; ++j) o[j][i] = uint8_t(codes[j]);
     }
@@ -167,10 +208,11 @@ std::size_t lanesPerThread() {
 
 struct Part {
     std::size_t first = 0, last = 0;
-    CoderState end;  // where the run from the guessed state ended
+    CoderState begin;  // the guessed state, or the true one where it is known
+    CoderState end;    // where the run from `begin` ended
 };
 
-// Codes each of `parts` from the guessed state (0, 0), as many side by side as fit.
+// Codes each of `parts` from its `begin`, as many side by side as fit.
 void codeGuessed(const int16_t* input, uint8_t* out, Part* parts, std::size_t count) {
     for (std::size_t g = 0; g < count;) {
         const std::size_t k =
@@ -180,7 +222,7 @@ void codeGuessed(const int16_t* input, uint8_t* out, Part* parts, std::size_t co
         std::size_t len = SIZE_MAX;
         for (std::size_t j = 0; j < k; ++j) {
             first[j] = parts[g + j].first;
-            states[j] = {};
+            states[j] = parts[g + j].begin;
             len = std::min(len, parts[g + j].last - parts[g + j].first);
         }
         switch (k) {
@@ -234,6 +276,26 @@ unsigned defaultParts(std::size_t pairs) {
     const std::size_t most = std::max<std::size_t>(1, pairs / kMinPairsPerPart);
     const std::size_t threads = std::clamp<std::size_t>(most / lanesPerThread(), 1, ConverterThreads());
     return unsigned(std::min(most, threads * lanesPerThread()));
+}
+
+// Codes `pairs` pairs from the true state `start` on this thread, in as many parts as it has
+// lanes (fewer when short); returns the true end state.
+CoderState codeInParts(const int16_t* input, uint8_t* out, std::size_t pairs, CoderState start,
+                       std::size_t window = 1u << 15) {
+    const std::size_t count = std::clamp<std::size_t>(pairs / kMinPairsPerPart, 1, lanesPerThread());
+    Part part[AdpcmLanes::kLanes];
+    for (std::size_t j = 0; j < count; ++j) {
+        part[j].first = pairs * j / count;
+        part[j].last = pairs * (j + 1) / count;
+    }
+    part[0].begin = start;
+    codeGuessed(input, out, part, count);
+    for (std::size_t j = 1; j < count; ++j) {
+        const CoderState truth = part[j - 1].end;
+        if (truth == CoderState{}) continue;  // guessed right
+        part[j].end = mend(input, out, part[j], truth, window);
+    }
+    return part[count - 1].end;
 }
 
 }  // namespace
@@ -309,8 +371,8 @@ std::vector<uint8_t> EncodeVoxData(std::span<const int16_t> coderInput, unsigned
     }
     // Each thread codes its own run of parts into their own bytes; the first part starts from
     // the true state, which is the guessed one.
-    const unsigned threads =
-        unsigned(std::min<std::size_t>(ConverterThreads(), (parts + lanesPerThread() - 1) / lanesPerThread()));
+    const unsigned threads = unsigned(
+        std::min<std::size_t>(ConverterThreads(), (parts + lanesPerThread() - 1) / lanesPerThread()));
     {
         std::vector<std::thread> running;
         for (unsigned t = 1; t < threads; ++t) {
@@ -487,6 +549,76 @@ bool cancelled(const ConvertControl& control) {
     return control.cancel && control.cancel->load(std::memory_order_relaxed);
 }
 
+// Coder input [n0, n1) without the filter, from the frames it needs, read in one go into
+// `bytes`, or straight into `out` where the samples are the coder's own 16-bit values.
+bool plainCoderInput(WaveInput& in, const WaveFormat& format, std::size_t n0, std::size_t n1,
+                     std::vector<uint8_t>& bytes, int16_t* out) {
+    const std::size_t frames = format.frames();
+    const bool mono16 =
+        format.channels == 1 && format.formatTag == kWaveFormatPcm && format.bytesPerSample() == 2;
+    if (format.sampleRate == 8000 && mono16 && std::endian::native == std::endian::little) {
+        // One frame a sample: read in place and brought to 12 bits there.
+        if (!in.read(format.dataOffset + n0 * 2, (n1 - n0) * 2, reinterpret_cast<uint8_t*>(out)))
+            return false;
+        for (std::size_t k = 0; k < n1 - n0; ++k) out[k] = int16_t(out[k] / 16);
+        return true;
+    }
+    // From the frame at sample n0's position to the one after sample n1 - 1's, which an
+    // interpolation may take.
+    const std::size_t i0 = std::size_t(uint64_t(n0) * format.sampleRate / 8000);
+    const std::size_t i1 = std::min<std::size_t>(frames, uint64_t(n1 - 1) * format.sampleRate / 8000 + 2);
+    bytes.resize((i1 - i0) * format.frameBytes());
+    if (!in.read(format.dataOffset + i0 * format.frameBytes(), bytes.size(), bytes.data())) return false;
+    WaveFormat window = format;
+    window.dataOffset = 0;
+    window.dataSize = bytes.size();
+    forEachCoderInput(WaveSamples(bytes, window), i0, frames, n0, n1, [&out](int v) {
+        *out++ = int16_t(v);
+        return true;
+    });
+    return true;
+}
+
+// Pairs coded a block at a time, the block's parts side by side on this thread, and written as
+// they are coded: the buffers stay a megabyte or so whatever the length. Each part but a block's
+// first is coded again from its true start until the runs meet, so the parts are long.
+constexpr std::size_t kBlockPairs = AdpcmLanes::kLanes * kMinPairsPerPart * 4;
+
+std::optional<std::string> convertInBlocks(WaveInput& in, const WaveFormat& format, std::size_t count,
+                                           const std::filesystem::path& destination,
+                                           const ConvertControl& control) {
+    // An odd last code is never written: its sample need not be read.
+    const std::size_t pairs = count / 2;
+    SafeWriter writer;
+    if (!writer.open(destination)) return std::string(kCannotOpenOutputFile);
+    std::vector<int16_t> input(2 * std::min(pairs, kBlockPairs));
+    std::vector<uint8_t> bytes, vox(std::max(kVoxBlock + kVoxPage, std::min(pairs, kBlockPairs)));
+    CoderState state;
+    int percent = -1;
+    for (std::size_t p0 = 0; p0 < pairs; p0 += kBlockPairs) {
+        const int now = int(uint64_t(p0) * 200 / count);
+        if (now > percent && control.progress) control.progress(now);
+        percent = std::max(percent, now);
+        if (cancelled(control)) return std::string(kConversionCancelled);
+        const std::size_t p1 = std::min(pairs, p0 + kBlockPairs);
+        if (!plainCoderInput(in, format, 2 * p0, 2 * p1, bytes, input.data()))
+            return WaveProblemText(in.problem());
+        state = codeInParts(input.data(), vox.data(), p1 - p0, state);
+        if (!writer.write(vox.data(), p1 - p0)) return std::string(kCannotOpenOutputFile);
+    }
+    if (cancelled(control)) return std::string(kConversionCancelled);
+    if (percent < 100 && control.progress) control.progress(100);
+    // The fills, as AppendVoxFill makes them.
+    const std::size_t silence = (kVoxPage - pairs % kVoxPage) % kVoxPage;
+    const std::size_t pages = (pairs + silence) / kVoxPage;
+    const std::size_t end = kVoxPage * (16 - pages % 16);
+    std::fill_n(vox.data(), silence, kVoxSilence);
+    std::fill_n(vox.data() + silence, end, kVoxEnd);
+    if (!writer.write(vox.data(), silence + end) || !writer.commit())
+        return std::string(kCannotOpenOutputFile);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
@@ -531,10 +663,9 @@ std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
         if (cancelled(control)) return std::string(kConversionCancelled);
         if (!read) return WaveProblemText(in.problem());
         if (control.progress) control.progress(100);
-    } else {
-        // A block of output samples at a time from the frames it needs, read in one go.
+    } else if (ConverterThreads() > 1) {
+        // Resampled whole first, so that the coder can spread over the processors.
         constexpr std::size_t kBlock = 1u << 15;
-        const std::size_t frames = format.frames();
         input.resize(count);
         std::vector<uint8_t> bytes;
         int percent = -1;
@@ -543,26 +674,13 @@ std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
             if (now > percent && control.progress) control.progress(now);
             percent = std::max(percent, now);
             if (cancelled(control)) return std::string(kConversionCancelled);
-            const std::size_t n1 = std::min(count, n0 + kBlock);
-            // From the frame at sample n0's position to the one after sample n1 - 1's, which
-            // an interpolation may take.
-            const std::size_t i0 = std::size_t(uint64_t(n0) * format.sampleRate / 8000);
-            const std::size_t i1 =
-                std::min<std::size_t>(frames, uint64_t(n1 - 1) * format.sampleRate / 8000 + 2);
-            bytes.resize((i1 - i0) * format.frameBytes());
-            if (!in.read(format.dataOffset + i0 * format.frameBytes(), bytes.size(), bytes.data()))
+            if (!plainCoderInput(in, format, n0, std::min(count, n0 + kBlock), bytes, input.data() + n0))
                 return WaveProblemText(in.problem());
-            WaveFormat window = format;
-            window.dataOffset = 0;
-            window.dataSize = bytes.size();
-            int16_t* out = input.data() + n0;
-            forEachCoderInput(WaveSamples(bytes, window), i0, frames, n0, n1, [&out](int v) {
-                *out++ = int16_t(v);
-                return true;
-            });
         }
         if (cancelled(control)) return std::string(kConversionCancelled);
         if (percent < 100 && control.progress) control.progress(100);
+    } else {
+        return convertInBlocks(in, format, count, destination, control);
     }
 
     std::vector<uint8_t> vox = EncodeVoxData(std::span<const int16_t>(input));
