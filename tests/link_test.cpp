@@ -407,6 +407,49 @@ TEST_F(Link, NoLinkInEitherPassStillEndsAWrite) {
     EXPECT_EQ(sink.events.back().first, 'c');
 }
 
+// A cancel or an unplugged port during either bring-up step ends it there: no more attempts,
+// no later step.
+TEST_F(Link, ACancelOrALostPortStopsTheBringUpAtTheStepItCameIn) {
+    struct Case {
+        const char* what;
+        uint8_t at;  // the request during which it happens
+        bool unplug;
+        TransferOutcome outcome;
+    };
+    const Case cases[] = {
+        {"cancel at the version", 0x8A, false, TransferOutcome::Cancelled},
+        {"unplug at the version", 0x8A, true, TransferOutcome::Failed},
+        {"cancel at the link set-up", 0x89, false, TransferOutcome::Cancelled},
+        {"unplug at the link set-up", 0x89, true, TransferOutcome::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeClock clk;
+        FakeUnit u{clk};
+        RecordingSink s;
+        LinkSession l(u, clk, s, prompter, chooser);
+        l.setDevice("/dev/ttyFAKE");
+        u.unit.options.answerVersion = c.at == 0x8A;
+        u.unit.replyHook = [&](const LinkPacket& req, Bytes& reply) {
+            if (req.type() != c.at) return;
+            if (c.unplug)
+                u.unplug();
+            else
+                l.requestCancel();
+            reply.clear();
+        };
+        EXPECT_EQ(l.receiveDatabase().outcome, c.outcome);
+        std::vector<uint8_t> sent;
+        for (auto& w : u.writes) sent.push_back(w[2]);
+        const std::vector<uint8_t> expected =
+            c.at == 0x8A ? std::vector<uint8_t>{0x8A} : std::vector<uint8_t>{0x8A, 0x8A, 0x8A, 0x89};
+        EXPECT_EQ(sent, expected);
+        // Nor is the text of a later step shown.
+        EXPECT_EQ(s.saw('s', "No version available - trying alternate connection."), c.at != 0x8A);
+        EXPECT_FALSE(s.saw('s', "Communications Failure - Starting second pass."));
+    }
+}
+
 TEST_F(Link, AReadWithoutALinkSendsNothingMore) {
     unit.unit.options.silent = true;
     auto r = link->receiveDatabase();

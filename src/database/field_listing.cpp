@@ -17,8 +17,8 @@ std::string hex2(uint8_t b) {
     return buf;
 }
 
-// Printable ASCII as it is, everything else as \xHH.
-std::string escapeShown(std::string_view raw) {
+// Printable ASCII as it is, quotes and backslashes escaped, every other byte as `prefix` HH.
+std::string escaped(std::string_view raw, const char* prefix) {
     std::string out;
     for (char c : raw) {
         const auto b = uint8_t(c);
@@ -27,23 +27,17 @@ std::string escapeShown(std::string_view raw) {
         else if (b >= 0x20 && b < 0x7F)
             out += c;
         else
-            out += "\\x" + hex2(b);
+            out += prefix + hex2(b);
     }
     return out;
 }
 
+std::string escapeShown(std::string_view raw) {
+    return escaped(raw, "\\x");
+}
+
 std::string jsonString(std::string_view raw) {
-    std::string out = "\"";
-    for (char c : raw) {
-        const auto b = uint8_t(c);
-        if (c == '"' || c == '\\')
-            out += std::string("\\") + c;
-        else if (b >= 0x20 && b < 0x7F)
-            out += c;
-        else
-            out += "\\u00" + hex2(b);
-    }
-    return out + "\"";
+    return "\"" + escaped(raw, "\\u00") + "\"";
 }
 
 // A fixed-width text field without its trailing zero bytes (the width says the rest).
@@ -73,10 +67,10 @@ public:
     void num(const std::string& name, long long v) {
         fields.push_back({name, std::to_string(v), std::to_string(v)});
     }
-    void text(const std::string& name, const void* p, std::size_t size) {
-        const auto raw = trimmedRaw(p, size);
+    void quoted(const std::string& name, std::string_view raw) {
         fields.push_back({name, "\"" + escapeShown(raw) + "\"", jsonString(raw)});
     }
+    void text(const std::string& name, const void* p, std::size_t size) { quoted(name, trimmedRaw(p, size)); }
     void bytes(const std::string& name, const uint8_t* p, std::size_t size) {
         std::string shown = "[", json = "[";
         for (std::size_t i = 0; i < size; ++i) {
@@ -86,8 +80,7 @@ public:
         fields.push_back({name, shown + "]", json + "]"});
     }
     void code(const std::string& name, const char (&field)[kCodeSize]) {
-        const std::string shown = CodeText(field);
-        fields.push_back({name, "\"" + escapeShown(shown) + "\"", jsonString(shown)});
+        quoted(name, CodeText(field));
         text(name + ".stored", field, sizeof field);
     }
     void lines(const std::string& name, const char* data, std::size_t size) {

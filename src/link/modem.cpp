@@ -181,6 +181,18 @@ CallReaction LineLost() {
 
 // ---- the modem
 
+namespace {
+
+// A command line to the modem, on fresh input so that only its answer is read.
+void sendCommandLine(Channel& port, const std::string& cmd) {
+    port.purge();
+    const std::string out = cmd + "\r";
+    port.write(reinterpret_cast<const uint8_t*>(out.data()), out.size(), int(out.size()) + 500);
+    if (TraceOn(TraceCategory::Modem)) Trace(TraceCategory::Modem, TraceAtLine(true, cmd));
+}
+
+}  // namespace
+
 HayesModem::HayesModem(std::unique_ptr<Channel> port, Clock& clock) : port_(std::move(port)), clock_(clock) {}
 
 HayesModem::~HayesModem() {
@@ -219,10 +231,7 @@ std::string HayesModem::readLine(int timeoutMs, const std::atomic<bool>* stop) {
 }
 
 bool HayesModem::command(const std::string& cmd, std::string& error) {
-    port_->purge();
-    const std::string out = cmd + "\r";
-    port_->write(reinterpret_cast<const uint8_t*>(out.data()), out.size(), int(out.size()) + 500);
-    if (TraceOn(TraceCategory::Modem)) Trace(TraceCategory::Modem, TraceAtLine(true, cmd));
+    sendCommandLine(*port_, cmd);
     const int64_t deadline = clock_.nowMs() + commandTimeoutMs;
     std::string other;  // an answer that was neither OK nor an error
     for (;;) {
@@ -294,10 +303,7 @@ ResultCode HayesModem::dial(const std::string& dialable, const std::function<voi
     // A bare ATDT takes the line off hook and dials nothing.
     if (dialable.empty()) return ResultCode::Error;
     if (abandon && abandon->load()) return ResultCode::Abandoned;
-    port_->purge();
-    const std::string out = "ATDT" + dialable + "\r";
-    port_->write(reinterpret_cast<const uint8_t*>(out.data()), out.size(), int(out.size()) + 500);
-    if (TraceOn(TraceCategory::Modem)) Trace(TraceCategory::Modem, TraceAtLine(true, "ATDT" + dialable));
+    sendCommandLine(*port_, "ATDT" + dialable);
     const int64_t deadline = clock_.nowMs() + timeoutMs;
     for (;;) {
         const int64_t left = deadline - clock_.nowMs();

@@ -251,6 +251,17 @@ void PacketLink::settle() {
 
 // ---- bring-up
 
+namespace {
+
+// A cancel or a lost port ends the bring-up at whichever step it came; other failures move on.
+std::optional<PacketLink::BringUp> stoppedBringUp(PacketLink::Reply r) {
+    if (r == PacketLink::Reply::Cancelled) return PacketLink::BringUp::Cancelled;
+    if (r == PacketLink::Reply::PortLost) return PacketLink::BringUp::PortLost;
+    return std::nullopt;
+}
+
+}  // namespace
+
 PacketLink::BringUp PacketLink::LinkBringUp(bool isRead) {
     secondPass_ = false;
     versionAnswered_ = false;
@@ -270,29 +281,23 @@ PacketLink::BringUp PacketLink::LinkBringUp(bool isRead) {
         Exchange version{MsgType::VersionQuery, MsgType::VersionQuery};
         version.retryStatus = true;
         version.dwell = true;
-        switch (exchange(version)) {
-            case Reply::Good: {
-                versionAnswered_ = true;
-                if (!isRead) clock_.sleepMs(profile_.goodPauseMs);
-                if (profile_.showProductLine) {
-                    std::string text = "Product: ";
-                    text += profile_.productPrefix;
-                    auto printable = [](uint8_t c) { return c >= 0x20 && c < 0x7F ? char(c) : '?'; };
-                    for (size_t i = 0; i < kVersionProductSize; ++i) text += printable(rx_.data()[i]);
-                    text += "  Version: ";
-                    for (size_t i = 0; i < kVersionNumberSize; ++i)
-                        text += printable(rx_.data()[kVersionProductSize + i]);
-                    progress_.productLine(text);
-                }
-                return BringUp::Up;
+        const Reply versionReply = exchange(version);
+        if (versionReply == Reply::Good) {
+            versionAnswered_ = true;
+            if (!isRead) clock_.sleepMs(profile_.goodPauseMs);
+            if (profile_.showProductLine) {
+                std::string text = "Product: ";
+                text += profile_.productPrefix;
+                auto printable = [](uint8_t c) { return c >= 0x20 && c < 0x7F ? char(c) : '?'; };
+                for (size_t i = 0; i < kVersionProductSize; ++i) text += printable(rx_.data()[i]);
+                text += "  Version: ";
+                for (size_t i = 0; i < kVersionNumberSize; ++i)
+                    text += printable(rx_.data()[kVersionProductSize + i]);
+                progress_.productLine(text);
             }
-            case Reply::Cancelled:
-                return BringUp::Cancelled;
-            case Reply::PortLost:
-                return BringUp::PortLost;
-            default:
-                break;
+            return BringUp::Up;
         }
+        if (auto end = stoppedBringUp(versionReply)) return *end;
         if (isRead && profile_.readNeedsVersion) {
             line(profile_.noLinkText);
             status(profile_.noLinkText);
@@ -306,17 +311,12 @@ PacketLink::BringUp PacketLink::LinkBringUp(bool isRead) {
     for (;;) {
         Exchange setUp{secondPass_ ? MsgType::LinkSetupSecond : MsgType::LinkSetup};
         setUp.retryStatus = true;
-        switch (exchange(setUp)) {
-            case Reply::Good:
-                clock_.sleepMs(profile_.goodPauseMs);
-                return BringUp::Up;
-            case Reply::Cancelled:
-                return BringUp::Cancelled;
-            case Reply::PortLost:
-                return BringUp::PortLost;
-            default:
-                break;
+        const Reply setUpReply = exchange(setUp);
+        if (setUpReply == Reply::Good) {
+            clock_.sleepMs(profile_.goodPauseMs);
+            return BringUp::Up;
         }
+        if (auto end = stoppedBringUp(setUpReply)) return *end;
         if (!secondPass_) {
             secondPass_ = true;
             const char* text = "Communications Failure - Starting second pass.";

@@ -186,14 +186,50 @@ std::string unitText(uint8_t flags, uint8_t bit) {
     return (flags & bit) ? "min" : "sec";
 }
 
-std::string setUnit(uint8_t& flags, uint8_t bit, const std::string& value) {
-    if (value == "min")
-        flags |= bit;
-    else if (value == "sec")
-        flags = uint8_t(flags & ~bit);
+// A bit that one name sets and the other clears; `reason` for any other text.
+std::string setNamedBit(uint8_t& byte, uint8_t bit, const std::string& value, const char* set,
+                        const char* clear, const char* reason) {
+    if (value == set)
+        byte |= bit;
+    else if (value == clear)
+        byte = uint8_t(byte & ~bit);
     else
-        return "must be sec or min";
+        return reason;
     return {};
+}
+
+std::string setUnit(uint8_t& flags, uint8_t bit, const std::string& value) {
+    return setNamedBit(flags, bit, value, "min", "sec", "must be sec or min");
+}
+
+// A slot's sec/min choice and the time read in it; `First` is the block's first slot (0 for
+// the inputs, kInputs for the outputs).
+template <int First, uint8_t Bit>
+Field unitField(const char* key) {
+    return {key,
+            Kind::String,
+            "",
+            true,
+            [](const Database& d, int i) { return unitText(d.hardware[First + i].flags, Bit); },
+            [](ImportContext& c, int i, const std::string& v) {
+                return setUnit(c.db.hardware[First + i].flags, Bit, v);
+            }};
+}
+
+template <int First, Le16 HardwareSlot::*Count, uint8_t Bit>
+Field timeField(const char* key) {
+    return {key,
+            Kind::Number,
+            "s",
+            true,
+            [](const Database& d, int i) {
+                const HardwareSlot& s = d.hardware[First + i];
+                return timeValue(s.*Count, s.flags & Bit);
+            },
+            [](ImportContext& c, int i, const std::string& v) {
+                HardwareSlot& s = c.db.hardware[First + i];
+                return setTime(s.*Count, s.flags, Bit, v);
+            }};
 }
 
 const std::vector<Field>& inputFields() {
@@ -203,31 +239,15 @@ const std::vector<Field>& inputFields() {
          [](ImportContext& c, int i, const std::string& v) { return setInputType(in(c, i), v); }, nullptr,
          "Input type must be DIGITAL, WATCHDOG, INTERVAL, TOTALIZER or ANALOG"},
         // The unit before the time, so that the time is read in it.
-        {"debounceUnit", Kind::String, "", true,
-         [](const Database& d, int i) { return unitText(d.hardware[i].flags, kFlagDebounceMinutes); },
-         [](ImportContext& c, int i, const std::string& v) {
-             return setUnit(in(c, i).flags, kFlagDebounceMinutes, v);
-         }},
-        {"debounce", Kind::Number, "s", true,
-         [](const Database& d, int i) {
-             return timeValue(d.hardware[i].debounce, d.hardware[i].flags & kFlagDebounceMinutes);
-         },
-         [](ImportContext& c, int i, const std::string& v) {
-             return setTime(in(c, i).debounce, in(c, i).flags, kFlagDebounceMinutes, v);
-         }},
+        unitField<0, kFlagDebounceMinutes>("debounceUnit"),
+        timeField<0, &HardwareSlot::debounce, kFlagDebounceMinutes>("debounce"),
         {"polarity", Kind::String, "", true,
          [](const Database& d, int i) -> std::string {
              return (d.hardware[i].kind & kInputPolarityBit) ? "Normally Low" : "Normally High";
          },
-         [](ImportContext& c, int i, const std::string& v) -> std::string {
-             uint8_t& k = in(c, i).kind;
-             if (v == "Normally Low")
-                 k |= kInputPolarityBit;
-             else if (v == "Normally High")
-                 k = uint8_t(k & ~kInputPolarityBit);
-             else
-                 return "must be Normally High or Normally Low";
-             return {};
+         [](ImportContext& c, int i, const std::string& v) {
+             return setNamedBit(in(c, i).kind, kInputPolarityBit, v, "Normally Low", "Normally High",
+                                "must be Normally High or Normally Low");
          }},
         {"bothEdges", Kind::Bool, "", true,
          [](const Database& d, int i) { return boolText(d.hardware[i].kind & kInputBothEdgesBit); },
@@ -238,23 +258,9 @@ const std::vector<Field>& inputFields() {
              k = uint8_t(b ? (k | kInputBothEdgesBit) : (k & ~kInputBothEdgesBit));
              return {};
          }},
-        {"watchdogUnit", Kind::String, "", true,
-         [](const Database& d, int i) { return unitText(d.hardware[i].flags, kFlagTimerMinutes); },
-         [](ImportContext& c, int i, const std::string& v) {
-             return setUnit(in(c, i).flags, kFlagTimerMinutes, v);
-         }},
-        {"watchdog", Kind::Number, "s", true,
-         [](const Database& d, int i) {
-             return timeValue(d.hardware[i].timer, d.hardware[i].flags & kFlagTimerMinutes);
-         },
-         [](ImportContext& c, int i, const std::string& v) {
-             return setTime(in(c, i).timer, in(c, i).flags, kFlagTimerMinutes, v);
-         }},
-        {"intervalScale", Kind::String, "", true,
-         [](const Database& d, int i) { return unitText(d.hardware[i].flags, kFlagIntervalMinutes); },
-         [](ImportContext& c, int i, const std::string& v) {
-             return setUnit(in(c, i).flags, kFlagIntervalMinutes, v);
-         }},
+        unitField<0, kFlagTimerMinutes>("watchdogUnit"),
+        timeField<0, &HardwareSlot::timer, kFlagTimerMinutes>("watchdog"),
+        unitField<0, kFlagIntervalMinutes>("intervalScale"),
         // The totalizers (by input number) that this digital input resets.
         {"resetsTotalizers", Kind::String, "", true,
          [](const Database& d, int i) { return bitList(d.hardware[i].resetMask); },
@@ -281,19 +287,8 @@ const std::vector<Field>& outputFields() {
              return setNameOrNumber(out(c, i).kind, v, kOutputTypes, 255);
          },
          nullptr, "Output type must be ON/OFF or TIMED"},
-        {"timeUnit", Kind::String, "", true,
-         [](const Database& d, int i) { return unitText(d.hardware[kInputs + i].flags, kFlagTimerMinutes); },
-         [](ImportContext& c, int i, const std::string& v) {
-             return setUnit(out(c, i).flags, kFlagTimerMinutes, v);
-         }},
-        {"time", Kind::Number, "s", true,
-         [](const Database& d, int i) {
-             const HardwareSlot& s = d.hardware[kInputs + i];
-             return timeValue(s.timer, s.flags & kFlagTimerMinutes);
-         },
-         [](ImportContext& c, int i, const std::string& v) {
-             return setTime(out(c, i).timer, out(c, i).flags, kFlagTimerMinutes, v);
-         }},
+        unitField<kInputs, kFlagTimerMinutes>("timeUnit"),
+        timeField<kInputs, &HardwareSlot::timer, kFlagTimerMinutes>("time"),
         {"debounceSteps", Kind::Int, "", false,
          [](const Database& d, int i) { return str(d.hardware[kInputs + i].debounce); },
          [](ImportContext& c, int i, const std::string& v) {

@@ -307,6 +307,14 @@ private:
         return Refusal{path, *prompter.refusal};
     }
 
+    // An editor that would not close refuses the field its focus names, or the whole record.
+    Refusal focusRefusal(const std::string& path, const std::string& focus,
+                         const std::map<std::string, std::string>& keys) const {
+        auto it = keys.find(focus);
+        return Refusal{it == keys.end() ? path : path + "." + it->second,
+                       prompter.refusal.value_or("refused")};
+    }
+
     std::optional<Refusal> slot(Record r, int i) {
         const bool outputs = r == Record::Output;
         const std::string path = recordPath(r, i);
@@ -430,9 +438,7 @@ private:
             {GroupEditor::kNewAlarm, "newAlarmOutput"},
             {GroupEditor::kAck, "ackOutput"},
             {GroupEditor::kLocalAck, "localAckInput"}};
-        auto it = keys.find(res.focus);
-        return Refusal{it == keys.end() ? path : path + "." + it->second,
-                       prompter.refusal.value_or("refused")};
+        return focusRefusal(path, res.focus, keys);
     }
 
     std::optional<Refusal> general() {
@@ -451,9 +457,7 @@ private:
             {GeneralEditor::kModemCd, "modemCdOutput"},
             {GeneralEditor::kRing, "ringOutput"},
             {GeneralEditor::kRings, "ringsBeforeAnswer"}};
-        auto it = keys.find(res.focus);
-        return Refusal{it == keys.end() ? "general" : "general." + it->second,
-                       prompter.refusal.value_or("refused")};
+        return focusRefusal("general", res.focus, keys);
     }
 
     std::optional<Refusal> directory(int d) {

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace mt6 {
 
@@ -18,6 +19,12 @@ static QWidget* ownerFor(QWidget* fallback) {
     if (QWidget* active = QApplication::activeWindow()) return active;
     return fallback;
 }
+
+// Each answer and the box button that gives it, read both ways; a box closed otherwise is Cancel.
+static constexpr std::pair<Answer, QMessageBox::StandardButton> kAnswerButtons[] = {
+    {Answer::Ok, QMessageBox::Ok},       {Answer::Yes, QMessageBox::Yes},       {Answer::No, QMessageBox::No},
+    {Answer::Retry, QMessageBox::Retry}, {Answer::Cancel, QMessageBox::Cancel},
+};
 
 Answer QtPrompter::ask(std::string_view title, std::string_view text, Buttons buttons, Icon icon) {
     QMessageBox box(ownerFor(parent_));
@@ -41,35 +48,18 @@ Answer QtPrompter::ask(std::string_view title, std::string_view text, Buttons bu
         break;
     case Buttons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     }
-    switch (DefaultAnswer(buttons)) {
-        case Answer::Ok:
-            box.setDefaultButton(QMessageBox::Ok);
-            break;
-        case Answer::Yes:
-            box.setDefaultButton(QMessageBox::Yes);
-            break;
-        case Answer::No:
-            box.setDefaultButton(QMessageBox::No);
-            break;
-        case Answer::Retry:
-            box.setDefaultButton(QMessageBox::Retry);
-            break;
-        case Answer::Cancel:
-            box.setDefaultButton(QMessageBox::Cancel);
-            break;
-    }
+    const Answer byDefault = DefaultAnswer(buttons);
+    for (const auto& [answer, button] : kAnswerButtons)
+        if (answer == byDefault) box.setDefaultButton(button);
     if (buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo) {
         // Without a Cancel button Escape would answer No; a hidden one makes closing back out.
         box.addButton(QMessageBox::Cancel)->hide();
         box.setEscapeButton(QMessageBox::Cancel);
     }
-    switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Retry: return Answer::Retry;
-    default: return Answer::Cancel;
-    }
+    const int pressed = box.exec();
+    for (const auto& [answer, button] : kAnswerButtons)
+        if (button == pressed) return answer;
+    return Answer::Cancel;
 }
 
 Answer QtPrompter::warningDialog(std::string_view subject) {
@@ -124,22 +114,22 @@ static void setUp(QFileDialog& dlg, const FileDialogSpec& spec) {
     if (!spec.promptOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
 }
 
-std::optional<std::string> QtFileChooser::openFile(const FileDialogSpec& spec) {
-    QFileDialog dlg(parent_);
+static std::optional<std::string> choose(QWidget* parent, const FileDialogSpec& spec,
+                                         QFileDialog::AcceptMode accept, QFileDialog::FileMode mode) {
+    QFileDialog dlg(parent);
     setUp(dlg, spec);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(accept);
+    dlg.setFileMode(mode);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return dlg.selectedFiles().first().toStdString();
 }
 
+std::optional<std::string> QtFileChooser::openFile(const FileDialogSpec& spec) {
+    return choose(parent_, spec, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+}
+
 std::optional<std::string> QtFileChooser::saveFile(const FileDialogSpec& spec) {
-    QFileDialog dlg(parent_);
-    setUp(dlg, spec);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-    return dlg.selectedFiles().first().toStdString();
+    return choose(parent_, spec, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
 }  // namespace mt6
