@@ -102,7 +102,8 @@ TEST(DirectoryEntries, SplitsTheStoredFormAtEachSeparator) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> got;
-        for (std::string_view e : DirectoryEntries(stored(c.form))) got.emplace_back(e);
+        const DirectoryRecord rec = stored(c.form);
+        for (std::string_view e : DirectoryEntries(rec)) got.emplace_back(e);
         EXPECT_EQ(got, c.entries) << c.form;
     }
     // A record without a zero byte ends with the record.

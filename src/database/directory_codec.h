@@ -39,6 +39,8 @@ std::string_view StoredForm(const DirectoryRecord& rec);
 class DirectoryEntries {
 public:
     explicit DirectoryEntries(const DirectoryRecord& rec) : form_(StoredForm(rec)) {}
+    // It reads the record in place: a temporary one would be gone before the loop starts.
+    explicit DirectoryEntries(const DirectoryRecord&&) = delete;
     class iterator {
     public:
         std::string_view operator*() const { return form_.substr(at_, end_ - at_); }
