@@ -238,23 +238,25 @@ CloseResult PointDialogCore::closeOutput(PointForm& f, CloseKind kind, Session& 
         f.code.clear();
         f.offCode.clear();
     };
-    if (!f.code.empty() && claim) {
-        refuse(claim);
-        emptyBoth();
-        return CloseResult::Stay(kCode);
-    }
-    if (CheckDTMF(f.code, true)) {
-        refuse("Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only.");
-        return CloseResult::Refuse(kCode);
-    }
-    if (!f.offCode.empty() && claim) {
-        refuse(claim);
-        emptyBoth();
-        return CloseResult::Stay(kOffCode);
-    }
-    if (CheckDTMF(f.offCode, true)) {
-        refuse("Invalid digit found in the DTMF OFF code, use 0-9, *, #, A, B, C and D only.");
-        return CloseResult::Refuse(kOffCode);
+    // The ON code is checked in full before the OFF code.
+    const struct {
+        const std::string& code;
+        const char* field;
+        const char* invalid;
+    } codes[] = {
+        {f.code, kCode, "Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only."},
+        {f.offCode, kOffCode, "Invalid digit found in the DTMF OFF code, use 0-9, *, #, A, B, C and D only."},
+    };
+    for (const auto& c : codes) {
+        if (!c.code.empty() && claim) {
+            refuse(claim);
+            emptyBoth();
+            return CloseResult::Stay(c.field);
+        }
+        if (CheckDTMF(c.code, true)) {
+            refuse(c.invalid);
+            return CloseResult::Refuse(c.field);
+        }
     }
     return CloseResult::Close();
 }
