@@ -27,14 +27,30 @@ constexpr const char* kTypeHelp =
     "list: the type is chosen on Enter or on leaving the list.";
 constexpr const char* kPolarityHelp = "The level of the input at rest: Normally High or Normally Low.";
 
-TimeField& timeOf(HardwareForm& f, TimeKind which) { return which == TimeKind::Debounce ? f.debounce : f.timer; }
+// A captioned list on a row of its own.
+QComboBox* listRow(QBoxLayout* layout, const char* caption, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(caption, parent);
+    auto* list = new QComboBox(parent);
+    label->setBuddy(list);
+    row->addWidget(label);
+    row->addWidget(list, 1);
+    layout->addLayout(row);
+    return list;
+}
 
-const char* prefixOf(TimeKind which) { return which == TimeKind::Debounce ? "debounce" : "timer"; }
+TimeField& timeOf(HardwareForm& f, TimeKind which) {
+    return which == TimeKind::Debounce ? f.debounce : f.timer;
+}
+
+const char* prefixOf(TimeKind which) {
+    return which == TimeKind::Debounce ? "debounce" : "timer";
+}
 
 }  // namespace
 
-HardwareDialogBase::HardwareDialogBase(HardwareDialogKind kind, int index, HardwareSlot& edit, ExtraUse& extra,
-                                       Session& s, const Seams& seams, QWidget* parent)
+HardwareDialogBase::HardwareDialogBase(HardwareDialogKind kind, int index, HardwareSlot& edit,
+                                       ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent)
     : FormDialog<HardwareForm>(seams, parent), session_(s), core_(kind, index, edit, extra, s.db) {
     form = core_.load();
     setWindowTitle(QString::fromLatin1(form.caption.c_str()));
@@ -64,7 +80,8 @@ QGroupBox* HardwareDialogBase::timeGroup(const QString& title, TimeKind which) {
 
     text(prefix, edit, [which](HardwareForm& f) -> std::string& { return timeOf(f, which).text; });
     radios(prefix + "Unit", {sec, min}, [which](HardwareForm& f) -> int& { return timeOf(f, which).unit; });
-    label(prefix + "Steps", steps, [which](HardwareForm& f) -> std::string& { return timeOf(f, which).steps; });
+    label(prefix + "Steps", steps,
+          [which](HardwareForm& f) -> std::string& { return timeOf(f, which).steps; });
     for (auto* b : {sec, min}) {
         const bool minutes = b == min;
         connect(b, &QRadioButton::toggled, this, [this, which, minutes](bool on) {
@@ -92,18 +109,28 @@ QGroupBox* HardwareDialogBase::choiceGroup(const QString& title, const char* fie
     return box;
 }
 
+QGroupBox* HardwareDialogBase::debounceGroup() {
+    QGroupBox* g = timeGroup("Debounce", TimeKind::Debounce);
+    help({{"debounce", kDebounceHelp}, {"debounceUnit", kUnitHelp}});
+    return g;
+}
+
+QGroupBox* HardwareDialogBase::polarityGroup() {
+    QGroupBox* g =
+        choiceGroup("Input", "polarity", {"Normally High", "Normally Low"}, {"normallyHigh", "normallyLow"},
+                    [](HardwareForm& f) -> int& { return f.polarity; });
+    help({{"polarity", kPolarityHelp}});
+    return g;
+}
+
 void HardwareDialogBase::addTypeList(QBoxLayout* layout) {
-    auto* row = new QHBoxLayout;
-    auto* caption = new QLabel("Change Input Type", this);
-    auto* list = new QComboBox(this);
+    auto* list = listRow(layout, "Change Input Type", this);
     for (const char* t : {"DIGITAL", "WATCHDOG", "INTERVAL", "TOTALIZER", "ANALOG"}) list->addItem(t);
-    caption->setBuddy(list);
-    row->addWidget(caption);
-    row->addWidget(list, 1);
-    layout->addLayout(row);
     choice("changeType", list, &HardwareForm::inputType);
+    help({{"changeType", kTypeHelp}});
     onChoice(list, [this](int position) {
-        const bool changed = act([&](HardwareForm& f) { return core_.changeInputType(f, position, session_, prompter()); });
+        const bool changed =
+            act([&](HardwareForm& f) { return core_.changeInputType(f, position, session_, prompter()); });
         if (changed) finish(QDialog::Accepted);
     });
 }
@@ -114,7 +141,8 @@ QPushButton* HardwareDialogBase::changeOutputButton(const QString& label) {
     b->setAutoDefault(false);
     enabled(b, &HardwareForm::changeEnabled);
     connect(b, &QPushButton::clicked, this, [this] {
-        const bool changed = act([&](HardwareForm& f) { return core_.changeOutputType(f, session_, prompter()); });
+        const bool changed =
+            act([&](HardwareForm& f) { return core_.changeOutputType(f, session_, prompter()); });
         if (changed) finish(QDialog::Accepted);
     });
     return b;
@@ -130,75 +158,55 @@ void HardwareDialogBase::finishLayout(QBoxLayout* layout) {
 template <>
 void DigitalDialog::layOut() {
     auto* v = new QVBoxLayout(this);
-    v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
-    v->addWidget(choiceGroup("Input", "polarity", {"Normally High", "Normally Low"}, {"normallyHigh", "normallyLow"},
-                             [](HardwareForm& f) -> int& { return f.polarity; }));
+    v->addWidget(debounceGroup());
+    v->addWidget(polarityGroup());
     addTypeList(v);
-    help({{"debounce", kDebounceHelp},
-          {"debounceUnit", kUnitHelp},
-          {"polarity", kPolarityHelp},
-          {"changeType", kTypeHelp}});
     finishLayout(v);
 }
 
 template <>
 void WdogDialog::layOut() {
     auto* v = new QVBoxLayout(this);
-    v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
+    v->addWidget(debounceGroup());
     v->addWidget(timeGroup("Watchdog Timer", TimeKind::Watchdog));
     v->addWidget(choiceGroup("Watchdog Reset", "edge", {"Low to High", "High to Low", "Both"},
-                             {"lowToHigh", "highToLow", "both"}, [](HardwareForm& f) -> int& { return f.edge; }));
+                             {"lowToHigh", "highToLow", "both"},
+                             [](HardwareForm& f) -> int& { return f.edge; }));
     addTypeList(v);
-    help({{"debounce", kDebounceHelp},
-          {"debounceUnit", kUnitHelp},
-          {"timer",
+    help({{"timer",
            "The time the input may go without a change before it alarms: 0.025 to 1638 seconds in 25 ms "
            "steps, or 1 to 65535 minutes."},
           {"timerUnit", kUnitHelp},
-          {"edge", "Which changes of the input restart the watchdog timer."},
-          {"changeType", kTypeHelp}});
+          {"edge", "Which changes of the input restart the watchdog timer."}});
     finishLayout(v);
 }
 
 template <>
 void IntervalDialog::layOut() {
     auto* v = new QVBoxLayout(this);
-    v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
-    v->addWidget(choiceGroup("Input", "polarity", {"Normally High", "Normally Low"}, {"normallyHigh", "normallyLow"},
-                             [](HardwareForm& f) -> int& { return f.polarity; }));
+    v->addWidget(debounceGroup());
+    v->addWidget(polarityGroup());
     v->addWidget(choiceGroup("Time Scale", "scale", {"sec", "min"}, {"scaleSec", "scaleMin"},
                              [](HardwareForm& f) -> int& { return f.scale; }));
     addTypeList(v);
-    help({{"debounce", kDebounceHelp},
-          {"debounceUnit", kUnitHelp},
-          {"polarity", kPolarityHelp},
-          {"scale", "The resolution of the interval timer: seconds or minutes."},
-          {"changeType", kTypeHelp}});
+    help({{"scale", "The resolution of the interval timer: seconds or minutes."}});
     finishLayout(v);
 }
 
 template <>
 void TotalDialog::layOut() {
     auto* v = new QVBoxLayout(this);
-    v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
+    v->addWidget(debounceGroup());
     v->addWidget(choiceGroup("Count Changes", "edge", {"Low to High", "High to Low", "Both"},
-                             {"lowToHigh", "highToLow", "both"}, [](HardwareForm& f) -> int& { return f.edge; }));
-    auto* row = new QHBoxLayout;
-    auto* caption = new QLabel("Reset Input", this);
-    auto* list = new QComboBox(this);
-    caption->setBuddy(list);
-    row->addWidget(caption);
-    row->addWidget(list, 1);
-    v->addLayout(row);
+                             {"lowToHigh", "highToLow", "both"},
+                             [](HardwareForm& f) -> int& { return f.edge; }));
+    auto* list = listRow(v, "Reset Input", this);
     choice("resetInput", list, &HardwareForm::resetChoice, &HardwareForm::resetItems);
     addTypeList(v);
-    help({{"debounce", kDebounceHelp},
-          {"debounceUnit", kUnitHelp},
-          {"edge", "Which changes of the input the totalizer counts."},
+    help({{"edge", "Which changes of the input the totalizer counts."},
           {"resetInput",
            "The digital input that resets this totalizer's count, or NONE. Only digital inputs "
-           "are listed."},
-          {"changeType", kTypeHelp}});
+           "are listed."}});
     finishLayout(v);
 }
 
@@ -206,7 +214,6 @@ template <>
 void AnalogDialog::layOut() {
     auto* v = new QVBoxLayout(this);
     addTypeList(v);
-    help({{"changeType", kTypeHelp}});
     finishLayout(v);
 }
 
@@ -258,13 +265,20 @@ std::unique_ptr<HardwareDialogBase> MakeHardwareDialog(HardwareDialogKind kind, 
                                                        ExtraUse& extra, Session& s, const Seams& seams,
                                                        QWidget* parent) {
     switch (kind) {
-    case HardwareDialogKind::Digital: return std::make_unique<DigitalDialog>(index, edit, extra, s, seams, parent);
-    case HardwareDialogKind::Wdog: return std::make_unique<WdogDialog>(index, edit, extra, s, seams, parent);
-    case HardwareDialogKind::Interval: return std::make_unique<IntervalDialog>(index, edit, extra, s, seams, parent);
-    case HardwareDialogKind::Total: return std::make_unique<TotalDialog>(index, edit, extra, s, seams, parent);
-    case HardwareDialogKind::Analog: return std::make_unique<AnalogDialog>(index, edit, extra, s, seams, parent);
-    case HardwareDialogKind::OnOff: return std::make_unique<OnOffDialog>(index, edit, extra, s, seams, parent);
-    case HardwareDialogKind::Timed: break;
+        case HardwareDialogKind::Digital:
+            return std::make_unique<DigitalDialog>(index, edit, extra, s, seams, parent);
+        case HardwareDialogKind::Wdog:
+            return std::make_unique<WdogDialog>(index, edit, extra, s, seams, parent);
+        case HardwareDialogKind::Interval:
+            return std::make_unique<IntervalDialog>(index, edit, extra, s, seams, parent);
+        case HardwareDialogKind::Total:
+            return std::make_unique<TotalDialog>(index, edit, extra, s, seams, parent);
+        case HardwareDialogKind::Analog:
+            return std::make_unique<AnalogDialog>(index, edit, extra, s, seams, parent);
+        case HardwareDialogKind::OnOff:
+            return std::make_unique<OnOffDialog>(index, edit, extra, s, seams, parent);
+        case HardwareDialogKind::Timed:
+            break;
     }
     return std::make_unique<TimedDialog>(index, edit, extra, s, seams, parent);
 }
