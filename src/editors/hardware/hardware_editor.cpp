@@ -34,7 +34,7 @@ int64_t readNumber(const std::string& text) {
     return negative ? -v : v;
 }
 
-constexpr int64_t kMinSeconds = kOne / TimeCount::kStepsPerSecond;   // 0.025 s
+constexpr int64_t kMinSeconds = kOne / TimeCount::kStepsPerSecond;  // 0.025 s
 constexpr int64_t kMaxSeconds = TimeCount::kMaxWholeSeconds * kOne;  // 1638 s
 constexpr int64_t kMaxMinutes = TimeCount::kMaxMinutes * kOne;
 
@@ -46,24 +46,17 @@ struct TimeWords {
 
 TimeWords wordsOf(TimeKind k) {
     switch (k) {
-        case TimeKind::Debounce:
-            return {"Debounce timer", "debounce interval"};
-        case TimeKind::Watchdog:
-            return {"Watchdog timer", "watchdog interval"};
-        case TimeKind::Output:
-            break;
+    case TimeKind::Debounce: return {"Debounce timer", "debounce interval"};
+    case TimeKind::Watchdog: return {"Watchdog timer", "watchdog interval"};
+    case TimeKind::Output: break;
     }
     return {"Timer", "timer interval"};
 }
 
 // 0-3 the input types, 4 analog.
-int inputTypeOf(uint8_t kind) {
-    return SlotKind{kind}.listed();
-}
+int inputTypeOf(uint8_t kind) { return SlotKind{kind}.listed(); }
 
-bool isDigitalKind(uint8_t kind) {
-    return SlotKind{kind}.plainType() == InputDigital;
-}
+bool isDigitalKind(uint8_t kind) { return SlotKind{kind}.plainType() == InputDigital; }
 
 // The edge choice of watchdog and totalizer inputs: 0 low to high, 1 high to low, 2 both.
 int edgeOf(uint8_t kind) {
@@ -94,35 +87,33 @@ TextLine inputLine(const std::array<HardwareSlot, kSlots>& copies, int i) {
     const bool low = s.kind & kInputPolarityBit;
     const bool both = s.kind & kInputBothEdgesBit;
     switch (type) {
-        case InputDigital:
-            line.text += low ? "Normally Low Input" : "Normally High Input";
-            if (s.resetMask) {
-                line.text += std::popcount(s.resetMask) == 1 ? ", Resets totalizer " : ", Resets totalizers ";
-                line.text += NumberList(s.resetMask, kInputs);
-            }
-            break;
-        case InputWatchdog:
-            line.text += both ? "Restart: Both changes, "
-                              : (low ? "Restart: Low to High changes, " : "Restart: High to Low changes, ");
-            line.text += "Watchdog timer: " + timeText(s.timer, s.flags & kFlagTimerMinutes);
-            line.text += (s.flags & kFlagTimerMinutes) ? " min " : " sec ";
-            break;
-        case InputInterval:
-            line.text += low ? "Normally Low Input, " : "Normally High Input, ";
-            line.text += std::string("Timer resolution: ") +
-                         ((s.flags & kFlagIntervalMinutes) ? "minutes" : "seconds");
-            break;
-        case InputTotalizer:
-            line.text += both ? "Count: Both changes"
-                              : (low ? "Count: Low to High changes" : "Count: High to Low changes");
-            for (int j = 0; j < kInputs; ++j) {
-                const HardwareSlot& other = copies[std::size_t(j)];
-                if (isDigitalKind(other.kind) && (other.resetMask & (1u << i)))
-                    line.text += ", Reset by I/P " + std::to_string(j + 1);
-            }
-            break;
-        default:
-            break;
+    case InputDigital:
+        line.text += low ? "Normally Low Input" : "Normally High Input";
+        if (s.resetMask) {
+            line.text += std::popcount(s.resetMask) == 1 ? ", Resets totalizer " : ", Resets totalizers ";
+            line.text += NumberList(s.resetMask, kInputs);
+        }
+        break;
+    case InputWatchdog:
+        line.text += both ? "Restart: Both changes, "
+                          : (low ? "Restart: Low to High changes, " : "Restart: High to Low changes, ");
+        line.text += "Watchdog timer: " + timeText(s.timer, s.flags & kFlagTimerMinutes);
+        line.text += (s.flags & kFlagTimerMinutes) ? " min " : " sec ";
+        break;
+    case InputInterval:
+        line.text += low ? "Normally Low Input, " : "Normally High Input, ";
+        line.text += std::string("Timer resolution: ") + ((s.flags & kFlagIntervalMinutes) ? "minutes" : "seconds");
+        break;
+    case InputTotalizer:
+        line.text += both ? "Count: Both changes" : (low ? "Count: Low to High changes" : "Count: High to Low changes");
+        for (int j = 0; j < kInputs; ++j) {
+            const HardwareSlot& other = copies[std::size_t(j)];
+            if (isDigitalKind(other.kind) && (other.resetMask & (1u << i)))
+                line.text += ", Reset by I/P " + std::to_string(j + 1);
+        }
+        break;
+    default:
+        break;
     }
     return line;
 }
@@ -145,12 +136,9 @@ TextLine outputLine(const Database& db, const std::array<HardwareSlot, kSlots>& 
     auto groupNote = [&](const char* what, uint8_t mask) {
         if (mask) notes.push_back(what + GroupsText(mask));
     };
-    groupNote("Ack Output: ", GroupsWhere(
-                                  db, [](const GroupRecord& g) { return g.ackOutput; }, n));
-    groupNote("New Alarm Output: ", GroupsWhere(
-                                        db, [](const GroupRecord& g) { return g.newAlarmOutput; }, n));
-    groupNote("Alarm Output: ", GroupsWhere(
-                                    db, [](const GroupRecord& g) { return g.alarmOutput; }, n));
+    groupNote("Ack Output: ", GroupsWhere(db, [](const GroupRecord& g) { return g.ackOutput; }, n));
+    groupNote("New Alarm Output: ", GroupsWhere(db, [](const GroupRecord& g) { return g.newAlarmOutput; }, n));
+    groupNote("Alarm Output: ", GroupsWhere(db, [](const GroupRecord& g) { return g.alarmOutput; }, n));
     if (db.gen.ringOutput == n) notes.push_back("Ring Output ");
     if (db.gen.modemCdOutput == n) notes.push_back("Carrier Detect Output ");
     if (notes.empty()) return line;
@@ -158,8 +146,7 @@ TextLine outputLine(const Database& db, const std::array<HardwareSlot, kSlots>& 
     if (line.text.size() < 42) line.text.resize(42, ' ');
     const int noteStart = int(line.text.size());
     for (const auto& note : notes) {
-        if (!line.text.empty() && line.text.back() != ' ' && int(line.text.size()) > noteStart)
-            line.text += ' ';
+        if (!line.text.empty() && line.text.back() != ' ' && int(line.text.size()) > noteStart) line.text += ' ';
         line.text += note;
     }
     line.colourFrom(noteStart, kListNoteColour);
@@ -171,8 +158,8 @@ TextLine outputLine(const Database& db, const std::array<HardwareSlot, kSlots>& 
 // ---- dialogs -------------------------------------------------------------------------------
 
 std::string HardwareCaption(HardwareDialogKind kind, int index) {
-    static const char* const suffix[] = {" - DIGITAL", " - WATCHDOG", " - INTERVAL", " - TOTALIZER",
-                                         " - ANALOG",  " - ON/OFF",   " - TIMED"};
+    static const char* const suffix[] = {" - DIGITAL",  " - WATCHDOG", " - INTERVAL", " - TOTALIZER",
+                                         " - ANALOG",   " - ON/OFF",   " - TIMED"};
     const bool output = kind == HardwareDialogKind::OnOff || kind == HardwareDialogKind::Timed;
     return std::string(output ? "OUTPUT  " : "INPUT  ") + std::to_string(index + 1) + suffix[int(kind)];
 }
@@ -205,8 +192,7 @@ HardwareForm HardwareDialog::load() const {
             if (!isDigitalKind(extra_.kind[std::size_t(j)])) continue;
             f.resetItems.push_back("I/P " + std::to_string(j + 1));
             f.resetInputs.push_back(j);
-            if (extra_.resetMask[std::size_t(j)] & (1u << index_))
-                f.resetChoice = int(f.resetItems.size()) - 1;
+            if (extra_.resetMask[std::size_t(j)] & (1u << index_)) f.resetChoice = int(f.resetItems.size()) - 1;
         }
     }
 
@@ -253,8 +239,7 @@ void HardwareDialog::switchUnit(HardwareForm& f, TimeKind which, bool minutes, P
         t.text = std::to_string(whole);
         if (whole == 0) {
             t.text = "2";
-            p.ask("Warning",
-                  std::string(w.timer) + " value cannot be less than 1 minute, it has been set to 2 minutes.",
+            p.ask("Warning", std::string(w.timer) + " value cannot be less than 1 minute, it has been set to 2 minutes.",
                   Buttons::Ok, Icon::Exclamation);
         }
         return;
@@ -262,8 +247,7 @@ void HardwareDialog::switchUnit(HardwareForm& f, TimeKind which, bool minutes, P
     t.steps = "25 msec steps";
     if (v > kMaxSeconds) {
         t.text = "1638";
-        p.ask("Warning",
-              std::string(w.timer) + " is out of range, it has been set to maximum for seconds: 1638.",
+        p.ask("Warning", std::string(w.timer) + " is out of range, it has been set to maximum for seconds: 1638.",
               Buttons::Ok, Icon::Exclamation);
     } else if (v >= kMinSeconds) {
         if (t.text.find('.') == std::string::npos) t.text += ".000";
@@ -274,8 +258,7 @@ void HardwareDialog::switchUnit(HardwareForm& f, TimeKind which, bool minutes, P
     }
 }
 
-bool HardwareDialog::storeTime(TimeField& t, TimeKind which, Prompter& p, uint16_t& count,
-                               bool& minutes) const {
+bool HardwareDialog::storeTime(TimeField& t, TimeKind which, Prompter& p, uint16_t& count, bool& minutes) const {
     const std::string what = wordsOf(which).interval;
     const int64_t v = readNumber(t.text);
     auto refuse = [&](const std::string& text) {
@@ -284,12 +267,11 @@ bool HardwareDialog::storeTime(TimeField& t, TimeKind which, Prompter& p, uint16
     };
     if (t.unit == 1) {
         if (v == kOne) {
-            p.ask(
-                "Warning",
-                "Setting the " + what +
-                    " to 1 minute with 1 minute resolution will result in a time between zero and 1 minute.  "
-                    "Use the Seconds setting for short times.",
-                Buttons::Ok, Icon::Exclamation);
+            p.ask("Warning",
+                  "Setting the " + what +
+                      " to 1 minute with 1 minute resolution will result in a time between zero and 1 minute.  "
+                      "Use the Seconds setting for short times.",
+                  Buttons::Ok, Icon::Exclamation);
         } else if (v < kOne) {
             return refuse("The " + what + " cannot be less than 1 min.");
         } else if (v > kMaxMinutes) {
@@ -333,13 +315,11 @@ bool HardwareDialog::changeInputType(HardwareForm& f, int position, Session& s, 
         }
         if (std::popcount(groups) == 1)
             p.ask("Warning",
-                  GroupsText(groups) +
-                      " is using this input for local Acknowledge - this function will be deleted.",
+                  GroupsText(groups) + " is using this input for local Acknowledge - this function will be deleted.",
                   Buttons::Ok, Icon::Exclamation);
         else if (groups)
             p.ask("Warning",
-                  GroupsText(groups) +
-                      " are using this input for local Acknowledge - this function will be deleted.",
+                  GroupsText(groups) + " are using this input for local Acknowledge - this function will be deleted.",
                   Buttons::Ok, Icon::Exclamation);
         extra_.resetMask[std::size_t(index_)] = 0;
     }
@@ -382,8 +362,7 @@ CloseResult HardwareDialog::close(HardwareForm& f, CloseKind kind, Prompter& p) 
         uint16_t count = 0;
         if (!storeTime(f.debounce, TimeKind::Debounce, p, count, minutes)) return false;
         out.debounce = count;
-        out.flags =
-            uint8_t(minutes ? (out.flags | kFlagDebounceMinutes) : (out.flags & ~kFlagDebounceMinutes));
+        out.flags = uint8_t(minutes ? (out.flags | kFlagDebounceMinutes) : (out.flags & ~kFlagDebounceMinutes));
         return true;
     };
     auto storeTimer = [&](TimeKind which) {
@@ -395,8 +374,7 @@ CloseResult HardwareDialog::close(HardwareForm& f, CloseKind kind, Prompter& p) 
         return true;
     };
     auto setPolarity = [&] {
-        out.kind =
-            uint8_t(f.polarity == 1 ? (out.kind | kInputPolarityBit) : (out.kind & ~kInputPolarityBit));
+        out.kind = uint8_t(f.polarity == 1 ? (out.kind | kInputPolarityBit) : (out.kind & ~kInputPolarityBit));
     };
     auto setEdge = [&] {
         if (f.edge == 2) {
@@ -408,44 +386,42 @@ CloseResult HardwareDialog::close(HardwareForm& f, CloseKind kind, Prompter& p) 
     };
 
     switch (kind_) {
-        case HardwareDialogKind::Digital:
-            if (!storeDebounce()) return CloseResult::Refuse(kDebounce);
-            setPolarity();
-            break;
-        case HardwareDialogKind::Wdog:
-            if (!storeDebounce()) return CloseResult::Refuse(kDebounce);
-            if (!storeTimer(TimeKind::Watchdog)) return CloseResult::Refuse(kTimer);
-            setEdge();
-            break;
-        case HardwareDialogKind::Interval:
-            if (!storeDebounce()) return CloseResult::Refuse(kDebounce);
-            setPolarity();
-            out.flags = uint8_t(f.scale == 1 ? (out.flags | kFlagIntervalMinutes)
-                                             : (out.flags & ~kFlagIntervalMinutes));
-            break;
-        case HardwareDialogKind::Total: {
-            // The reset choice is taken before the debounce is checked.
-            const uint8_t bit = uint8_t(1u << index_);
-            for (int j = 0; j < kInputs; ++j)
-                if (isDigitalKind(extra_.kind[std::size_t(j)]))
-                    extra_.resetMask[std::size_t(j)] &= uint8_t(~bit);
-            const int chosen = f.resetChoice >= 0 && f.resetChoice < int(f.resetInputs.size())
-                                   ? f.resetInputs[std::size_t(f.resetChoice)]
-                                   : -1;
-            if (chosen >= 0) extra_.resetMask[std::size_t(chosen)] |= bit;
-            if (!storeDebounce()) {
-                extra_ = extraAtStart_;  // a refused OK stores nothing
-                return CloseResult::Refuse(kDebounce);
-            }
-            setEdge();
-            break;
+    case HardwareDialogKind::Digital:
+        if (!storeDebounce()) return CloseResult::Refuse(kDebounce);
+        setPolarity();
+        break;
+    case HardwareDialogKind::Wdog:
+        if (!storeDebounce()) return CloseResult::Refuse(kDebounce);
+        if (!storeTimer(TimeKind::Watchdog)) return CloseResult::Refuse(kTimer);
+        setEdge();
+        break;
+    case HardwareDialogKind::Interval:
+        if (!storeDebounce()) return CloseResult::Refuse(kDebounce);
+        setPolarity();
+        out.flags = uint8_t(f.scale == 1 ? (out.flags | kFlagIntervalMinutes) : (out.flags & ~kFlagIntervalMinutes));
+        break;
+    case HardwareDialogKind::Total: {
+        // The reset choice is taken before the debounce is checked.
+        const uint8_t bit = uint8_t(1u << index_);
+        for (int j = 0; j < kInputs; ++j)
+            if (isDigitalKind(extra_.kind[std::size_t(j)])) extra_.resetMask[std::size_t(j)] &= uint8_t(~bit);
+        const int chosen = f.resetChoice >= 0 && f.resetChoice < int(f.resetInputs.size())
+                               ? f.resetInputs[std::size_t(f.resetChoice)]
+                               : -1;
+        if (chosen >= 0) extra_.resetMask[std::size_t(chosen)] |= bit;
+        if (!storeDebounce()) {
+            extra_ = extraAtStart_;  // a refused OK stores nothing
+            return CloseResult::Refuse(kDebounce);
         }
-        case HardwareDialogKind::Analog:
-        case HardwareDialogKind::OnOff:
-            break;
-        case HardwareDialogKind::Timed:
-            if (!storeTimer(TimeKind::Output)) return CloseResult::Refuse(kTimer);
-            break;
+        setEdge();
+        break;
+    }
+    case HardwareDialogKind::Analog:
+    case HardwareDialogKind::OnOff:
+        break;
+    case HardwareDialogKind::Timed:
+        if (!storeTimer(TimeKind::Output)) return CloseResult::Refuse(kTimer);
+        break;
     }
     edit_ = out;
     return CloseResult::Close();
@@ -494,8 +470,7 @@ std::vector<TextLine> HardwareEditor::lines(const Database& db) const {
     heading.colourFrom(0, kListHeadingColour);
     out.push_back(heading);
     out.push_back(TextLine::heading(""));
-    for (int i = 0; i < kInputs; ++i)
-        out.push_back(outputs_ ? outputLine(db, copies, i) : inputLine(copies, i));
+    for (int i = 0; i < kInputs; ++i) out.push_back(outputs_ ? outputLine(db, copies, i) : inputLine(copies, i));
     return out;
 }
 
@@ -517,16 +492,11 @@ void HardwareEditor::beginEdit() {
 HardwareDialogKind HardwareEditor::dialogKind() const {
     if (outputs_) return (edit.kind & 1) ? HardwareDialogKind::Timed : HardwareDialogKind::OnOff;
     switch (inputTypeOf(edit.kind)) {
-        case 1:
-            return HardwareDialogKind::Wdog;
-        case 2:
-            return HardwareDialogKind::Interval;
-        case 3:
-            return HardwareDialogKind::Total;
-        case kAnalogListed:
-            return HardwareDialogKind::Analog;
-        default:
-            return HardwareDialogKind::Digital;
+    case 1: return HardwareDialogKind::Wdog;
+    case 2: return HardwareDialogKind::Interval;
+    case 3: return HardwareDialogKind::Total;
+    case kAnalogListed: return HardwareDialogKind::Analog;
+    default: return HardwareDialogKind::Digital;
     }
 }
 
