@@ -1,6 +1,7 @@
 #include "editors/points/point_dialogs.h"
 
 #include <cstring>
+#include <optional>
 
 #include "database/encodings.h"
 
@@ -238,26 +239,26 @@ CloseResult PointDialogCore::closeOutput(PointForm& f, CloseKind kind, Session& 
         f.code.clear();
         f.offCode.clear();
     };
-    // The ON code is checked in full before the OFF code.
-    const struct {
-        const std::string& code;
-        const char* field;
-        const char* invalid;
-    } codes[] = {
-        {f.code, kCode, "Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only."},
-        {f.offCode, kOffCode, "Invalid digit found in the DTMF OFF code, use 0-9, *, #, A, B, C and D only."},
-    };
-    for (const auto& c : codes) {
-        if (!c.code.empty() && claim) {
+    // Each code is checked in full, the ON code first.
+    auto check = [&](const std::string& code, const char* field,
+                     const char* invalid) -> std::optional<CloseResult> {
+        if (!code.empty() && claim) {
             refuse(claim);
             emptyBoth();
-            return CloseResult::Stay(c.field);
+            return CloseResult::Stay(field);
         }
-        if (CheckDTMF(c.code, true)) {
-            refuse(c.invalid);
-            return CloseResult::Refuse(c.field);
+        if (CheckDTMF(code, true)) {
+            refuse(invalid);
+            return CloseResult::Refuse(field);
         }
-    }
+        return std::nullopt;
+    };
+    if (auto r = check(f.code, kCode,
+                       "Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only."))
+        return *r;
+    if (auto r = check(f.offCode, kOffCode,
+                       "Invalid digit found in the DTMF OFF code, use 0-9, *, #, A, B, C and D only."))
+        return *r;
     return CloseResult::Close();
 }
 
