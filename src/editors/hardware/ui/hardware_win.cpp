@@ -8,6 +8,7 @@
 #include "database/command_ids.h"
 #include "editors/hardware/ui/hardware_dialogs.h"
 #include "widgets/ui/line_list.h"
+#include "widgets/ui/run_dialog.h"
 #include "widgets/ui/text_list_widget.h"
 
 namespace mt6 {
@@ -66,10 +67,7 @@ void HardwareWin::EditLine() {
         editor_.beforeDialog(session().db);
         auto dlg = MakeHardwareDialog(editor_.dialogKind(), editor_.selected, editor_.edit, editor_.extra,
                                       session(), host().seams(), this);
-        if (runDialog)
-            runDialog(*dlg);
-        else
-            dlg->exec();
+        RunDialog(*dlg, runDialog);
         editor_.afterDialog(session().db);
         const bool again = editor_.endEdit(dlg->typeChanged());
         refresh();

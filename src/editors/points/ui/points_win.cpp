@@ -8,6 +8,7 @@
 
 #include "database/command_ids.h"
 #include "widgets/ui/line_list.h"
+#include "widgets/ui/run_dialog.h"
 #include "widgets/ui/text_list_widget.h"
 
 namespace mt6 {
@@ -85,10 +86,7 @@ void PointsWin::EditLine() {
             // Until the analog point dialog is plugged in, an analog point opens nothing.
             if (plugins_.analog) plugins_.analog(edit, session(), host().seams(), this);
         } else if (auto dlg = MakePointDialog(kind, edit, session(), host().seams(), this, plugins_)) {
-            if (runDialog)
-                runDialog(*dlg);
-            else
-                dlg->exec();
+            RunDialog(*dlg, runDialog);
         }
         const bool again = editor_.endRound();
         list_->setEnabled(true);
