@@ -271,21 +271,19 @@ void ModemDialog::CmDial() {
         },
         [this, opened](const TransferResult&) {
             setBusy(false);
-            if (!opened->openError.empty()) {
-                status("Error opening line.");
-                box("Error opening line", "Error\n" + opened->openError);
+            // A line that failed to open or to initialise ends the call before it is dialled.
+            auto failed = [this](const char* statusText, const char* title, const std::string& why) {
+                status(statusText);
+                box(title, "Error\n" + why);
                 serial_->setEnabled(true);
                 emit callSettled();
-                return;
-            }
-            if (!opened->initError.empty()) {
-                status("");
-                box("Error initializing", "Error\n" + opened->initError);
-                serial_->setEnabled(true);
-                emit callSettled();
-                return;
-            }
-            dialNumber();
+            };
+            if (!opened->openError.empty())
+                failed("Error opening line.", "Error opening line", opened->openError);
+            else if (!opened->initError.empty())
+                failed("", "Error initializing", opened->initError);
+            else
+                dialNumber();
         });
 }
 
