@@ -124,9 +124,7 @@ AlarmsDialog::AlarmsDialog(Session& s, const Seams& seams, QWidget* parent)
     note->setObjectName("751");  // blanked when the dialog opens
     v->addWidget(note);
 
-    addOkCancel(v);
-    push();
-    setFixedSize(sizeHint());
+    finishLayout(v);
 }
 
 // ---- SimoutDialog --------------------------------------------------------------------------
@@ -242,9 +240,7 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
     }
     v->addLayout(grid);
     v->addSpacing(6);
-    addOkCancel(v);
-    push();
-    setFixedSize(sizeHint());
+    finishLayout(v);
 }
 
 // ---- SimGenDialog --------------------------------------------------------------------------
@@ -303,9 +299,7 @@ SimGenDialog::SimGenDialog(Session& s, const Seams& seams, QWidget* parent)
            "mode)." +
                codes}});
     v->addLayout(grid);
-    addOkCancel(v);
-    push();
-    setFixedSize(sizeHint());
+    finishLayout(v);
 }
 
 }  // namespace mt6

@@ -47,6 +47,12 @@ protected:
     CloseResult close(CloseKind kind) override {
         return core_.close(this->form, kind, session_, this->prompter());
     }
+    // OK and Cancel under the layout, the form shown, and the size fixed to it.
+    void finishLayout(QBoxLayout* layout) {
+        this->addOkCancel(layout);
+        this->push();
+        this->setFixedSize(this->sizeHint());
+    }
 
     Session& session_;
     Core core_;

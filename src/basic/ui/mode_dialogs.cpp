@@ -9,6 +9,7 @@
 
 #include "database/ui/qt_prompter.h"
 #include "widgets/ui/editor_dialog.h"
+#include "widgets/ui/run_dialog.h"
 
 namespace mt6 {
 
@@ -169,10 +170,7 @@ SimpleWarningDialog::SimpleWarningDialog(SimpleWarning& core, const Seams& seams
     });
     connect(what, &QPushButton::clicked, this, [this] {
         SimpleRulesDialog rules(this);
-        if (runDialog_)
-            runDialog_(rules);
-        else
-            rules.exec();
+        RunDialog(rules, runDialog_);
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

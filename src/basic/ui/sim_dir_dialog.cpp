@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "editors/directories/ui/dir_win.h"
+#include "widgets/ui/run_dialog.h"
 
 namespace mt6 {
 
@@ -246,10 +247,7 @@ void SimDirDialog::showSide(int d) {
 bool SimDirDialog::phone(std::string& text) {
     PhoneNumberDialog dlg(host_.session(), host_.seams(), text, this,
                           [this](std::size_t length) { return core_.numberFits(length); });
-    if (runDialog)
-        runDialog(dlg);
-    else
-        dlg.exec();
+    RunDialog(dlg, runDialog);
     if (!dlg.core().accepted()) return false;
     text = dlg.core().number();
     return true;

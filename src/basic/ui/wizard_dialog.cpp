@@ -10,6 +10,7 @@
 
 #include "basic/ui/mode_dialogs.h"
 #include "widgets/ui/editor_dialog.h"
+#include "widgets/ui/run_dialog.h"
 
 namespace mt6 {
 
@@ -175,10 +176,7 @@ void WizardDialog::closeEvent(QCloseEvent* e) {
 WizardHook BasicWizard(EditorHost& host, std::function<void(QDialog&)> runDialog) {
     return [&host, runDialog](Session& s, bool skipPhoneNumbers) {
         WizardDialog dlg(s, host.seams(), skipPhoneNumbers, host.dialogParent());
-        if (runDialog)
-            runDialog(dlg);
-        else
-            dlg.exec();
+        RunDialog(dlg, runDialog);
     };
 }
 

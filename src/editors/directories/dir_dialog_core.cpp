@@ -1,6 +1,7 @@
 #include "editors/directories/dir_dialog_core.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "database/encodings.h"
 
@@ -249,42 +250,42 @@ CloseResult DirDialogCore::checks(DirDialogForm& f, Prompter& p) const {
             return CloseResult::Refuse(field);
         }
     }
-    for (int r = 0; r < kDirRows; ++r) {
-        if (!is(f.names[std::size_t(r)], 'Q')) continue;
-        const std::string& v = f.values[std::size_t(r)];
-        const std::string field = valueField(r);
-        if (v == "0000" &&
-            wantsChange(p, "The DTMF command still has default values - Do you want to change it?"))
-            return CloseResult::Refuse(field);
-        if (v.empty() && wantsChange(p, "The DTMF command has no digits - Do you want to change it?"))
-            return CloseResult::Refuse(field);
-        if (v == "!") {
-            error(p, "DTMF command cannot be a single '!' delay.");
-            return CloseResult::Refuse(field);
+    // The rows of one command in turn: a value left at its default or empty may be changed, then
+    // `wrong` says what makes it invalid (nullptr: nothing).
+    auto eachRow = [&](char command, const char* unset, const char* askUnset, const char* askEmpty,
+                       const char* (*wrong)(const std::string&)) -> std::optional<CloseResult> {
+        for (int r = 0; r < kDirRows; ++r) {
+            if (!is(f.names[std::size_t(r)], command)) continue;
+            const std::string& v = f.values[std::size_t(r)];
+            const std::string field = valueField(r);
+            if ((v == unset && wantsChange(p, askUnset)) || (v.empty() && wantsChange(p, askEmpty)))
+                return CloseResult::Refuse(field);
+            if (const char* why = wrong(v)) {
+                error(p, why);
+                return CloseResult::Refuse(field);
+            }
         }
-        if (CheckDTMF(v)) {
-            error(p, "Invalid DTMF digit found, Use 0-9, #, *, A, B, C, or D.");
-            return CloseResult::Refuse(field);
-        }
-    }
-    for (int r = 0; r < kDirRows; ++r) {
-        if (!is(f.names[std::size_t(r)], 'W')) continue;
-        const std::string& v = f.values[std::size_t(r)];
-        const std::string field = valueField(r);
-        if (v == "000" &&
-            wantsChange(p, "The WAIT command still has default values - Do you want to change it?"))
-            return CloseResult::Refuse(field);
-        if (v.empty() && wantsChange(p, "The WAIT command has no time - Do you want to change it?"))
-            return CloseResult::Refuse(field);
-        if (CheckNumber(v)) {
-            error(p, "Invalid digit found in the WAIT command, use 0-9 only.");
-            return CloseResult::Refuse(field);
-        }
-        if (!v.empty() && (v.size() > 3 || std::stoi(v) >= 255)) {
-            error(p, "The WAIT interval is too long, it must be less than 255.");
-            return CloseResult::Refuse(field);
-        }
-    }
+        return std::nullopt;
+    };
+    if (auto r = eachRow('Q', "0000", "The DTMF command still has default values - Do you want to change it?",
+                         "The DTMF command has no digits - Do you want to change it?",
+                         [](const std::string& v) -> const char* {
+                             if (v == "!") return "DTMF command cannot be a single '!' delay.";
+                             if (CheckDTMF(v))
+                                 return "Invalid DTMF digit found, Use 0-9, #, *, A, B, C, or D.";
+                             return nullptr;
+                         }))
+        return *r;
+    if (auto r = eachRow('W', "000", "The WAIT command still has default values - Do you want to change it?",
+                         "The WAIT command has no time - Do you want to change it?",
+                         [](const std::string& v) -> const char* {
+                             if (CheckNumber(v))
+                                 return "Invalid digit found in the WAIT command, use 0-9 only.";
+                             if (!v.empty() && (v.size() > 3 || std::stoi(v) >= 255))
+                                 return "The WAIT interval is too long, it must be less than 255.";
+                             return nullptr;
+                         }))
+        return *r;
     return CloseResult::Close();
 }
 

@@ -1,5 +1,6 @@
 #include "editors/hardware/hardware_editor.h"
 
+#include <bit>
 #include <cstring>
 
 #include "database/encodings.h"
@@ -9,12 +10,6 @@
 namespace mt6 {
 
 namespace {
-
-int bitCount(unsigned v) {
-    int n = 0;
-    for (; v; v &= v - 1) ++n;
-    return n;
-}
 
 constexpr int64_t kOne = 100000000;  // 1 in readNumber units
 
@@ -95,7 +90,7 @@ TextLine inputLine(const std::array<HardwareSlot, kSlots>& copies, int i) {
     case InputDigital:
         line.text += low ? "Normally Low Input" : "Normally High Input";
         if (s.resetMask) {
-            line.text += bitCount(s.resetMask) == 1 ? ", Resets totalizer " : ", Resets totalizers ";
+            line.text += std::popcount(s.resetMask) == 1 ? ", Resets totalizer " : ", Resets totalizers ";
             line.text += NumberList(s.resetMask, kInputs);
         }
         break;
@@ -318,7 +313,7 @@ bool HardwareDialog::changeInputType(HardwareForm& f, int position, Session& s, 
             s.db.group[g].localAckInput = 0;
             groups |= uint8_t(1u << g);
         }
-        if (bitCount(groups) == 1)
+        if (std::popcount(groups) == 1)
             p.ask("Warning",
                   GroupsText(groups) + " is using this input for local Acknowledge - this function will be deleted.",
                   Buttons::Ok, Icon::Exclamation);

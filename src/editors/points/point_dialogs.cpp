@@ -1,6 +1,7 @@
 #include "editors/points/point_dialogs.h"
 
 #include <cstring>
+#include <optional>
 
 #include "database/encodings.h"
 
@@ -238,24 +239,26 @@ CloseResult PointDialogCore::closeOutput(PointForm& f, CloseKind kind, Session& 
         f.code.clear();
         f.offCode.clear();
     };
-    if (!f.code.empty() && claim) {
-        refuse(claim);
-        emptyBoth();
-        return CloseResult::Stay(kCode);
-    }
-    if (CheckDTMF(f.code, true)) {
-        refuse("Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only.");
-        return CloseResult::Refuse(kCode);
-    }
-    if (!f.offCode.empty() && claim) {
-        refuse(claim);
-        emptyBoth();
-        return CloseResult::Stay(kOffCode);
-    }
-    if (CheckDTMF(f.offCode, true)) {
-        refuse("Invalid digit found in the DTMF OFF code, use 0-9, *, #, A, B, C and D only.");
-        return CloseResult::Refuse(kOffCode);
-    }
+    // Each code is checked in full, the ON code first.
+    auto check = [&](const std::string& code, const char* field,
+                     const char* invalid) -> std::optional<CloseResult> {
+        if (!code.empty() && claim) {
+            refuse(claim);
+            emptyBoth();
+            return CloseResult::Stay(field);
+        }
+        if (CheckDTMF(code, true)) {
+            refuse(invalid);
+            return CloseResult::Refuse(field);
+        }
+        return std::nullopt;
+    };
+    if (auto r = check(f.code, kCode,
+                       "Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only."))
+        return *r;
+    if (auto r = check(f.offCode, kOffCode,
+                       "Invalid digit found in the DTMF OFF code, use 0-9, *, #, A, B, C and D only."))
+        return *r;
     return CloseResult::Close();
 }
 

@@ -1,5 +1,6 @@
 #include "editors/points/points_editor.h"
 
+#include <bit>
 #include <cstring>
 
 #include "database/encodings.h"
@@ -10,12 +11,6 @@
 namespace mt6 {
 
 namespace {
-
-int bitCount(unsigned v) {
-    int n = 0;
-    for (; v; v &= v - 1) ++n;
-    return n;
-}
 
 const HardwareSlot& slotOf(const Database& db, const PointRecord& p) {
     return db.hardware[p.isOutput ? kInputs + p.port : p.port];
@@ -37,7 +32,7 @@ bool usesTimer(const PointRecord& p) {
 
 // ", Ack: " and the groups of an acknowledge-input point; up to eight groups.
 std::string ackText(uint8_t groups) {
-    if (bitCount(groups) == 6) return "All Groups ";
+    if (std::popcount(groups) == 6) return "All Groups ";
     std::vector<int> numbers;
     for (int g = 0; g < kGroups; ++g)
         if (groups & (1u << g)) numbers.push_back(g + 1);

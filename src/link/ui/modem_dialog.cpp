@@ -15,6 +15,7 @@
 #include "database/ui/qt_prompter.h"
 #include "link/pgm_commands.h"
 #include "link/ui/serial_channel.h"
+#include "link/ui/transfer_wiring.h"
 #include "link/ui/unit_diff_window.h"
 #include "link/unit_check.h"
 
@@ -191,18 +192,11 @@ ModemDialog::ModemDialog(Session& s, WindowRegistry& registry, QWidget* parent, 
     product_->setWhatsThis("The product and version the unit reported.");
     exit_->setWhatsThis("Hangs up any call and closes the dialog.");
 
-    connect(unit_.readVoices, &QPushButton::clicked, this, &ModemDialog::CmReceiveVoice);
-    connect(unit_.writeVoices, &QPushButton::clicked, this, &ModemDialog::CmSendVoice);
-    connect(unit_.readData, &QPushButton::clicked, this, &ModemDialog::CmReceiveData);
-    connect(unit_.writeData, &QPushButton::clicked, this, &ModemDialog::CmSendData);
-    connect(vocab_, &QPushButton::clicked, this, &ModemDialog::CmWriteVocab);
+    ConnectTransfers(this, unit_, vocab_, panel_->runner(), line_, product_);
     connect(dial_, &QPushButton::clicked, this, &ModemDialog::CmDial);
     connect(disconnect_, &QPushButton::clicked, this, &ModemDialog::CmDisconnect);
     connect(serial_, &QPushButton::clicked, this, &ModemDialog::CmSerialPort);
     connect(exit_, &QPushButton::clicked, this, &ModemDialog::CmWinExit);
-
-    connect(&panel_->runner(), &LinkRunner::dialogLineChanged, line_, &QLabel::setText);
-    connect(&panel_->runner(), &LinkRunner::productLineChanged, product_, &QLabel::setText);
 
     move(CallEvent::DialEnded);  // no call yet: the transfers wait for one
     disconnect_->setEnabled(false);
@@ -277,21 +271,19 @@ void ModemDialog::CmDial() {
         },
         [this, opened](const TransferResult&) {
             setBusy(false);
-            if (!opened->openError.empty()) {
-                status("Error opening line.");
-                box("Error opening line", "Error\n" + opened->openError);
+            // A line that failed to open or to initialise ends the call before it is dialled.
+            auto failed = [this](const char* statusText, const char* title, const std::string& why) {
+                status(statusText);
+                box(title, "Error\n" + why);
                 serial_->setEnabled(true);
                 emit callSettled();
-                return;
-            }
-            if (!opened->initError.empty()) {
-                status("");
-                box("Error initializing", "Error\n" + opened->initError);
-                serial_->setEnabled(true);
-                emit callSettled();
-                return;
-            }
-            dialNumber();
+            };
+            if (!opened->openError.empty())
+                failed("Error opening line.", "Error opening line", opened->openError);
+            else if (!opened->initError.empty())
+                failed("", "Error initializing", opened->initError);
+            else
+                dialNumber();
         });
 }
 

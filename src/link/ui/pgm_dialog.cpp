@@ -18,6 +18,7 @@
 #include "link/ui/com_dialog.h"
 #include "link/ui/port_box.h"
 #include "link/ui/port_settings_dialog.h"
+#include "link/ui/transfer_wiring.h"
 #include "link/ui/unit_diff_window.h"
 #include "link/unit_check.h"
 
@@ -113,20 +114,13 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     ok_->setWhatsThis("Closes the dialog.");
     cancel_->setWhatsThis("Closes the dialog. Escape does the same.");
 
-    connect(unit_.readVoices, &QPushButton::clicked, this, &PgmDialog::CmReceiveVoice);
-    connect(unit_.writeVoices, &QPushButton::clicked, this, &PgmDialog::CmSendVoice);
-    connect(unit_.readData, &QPushButton::clicked, this, &PgmDialog::CmReceiveData);
-    connect(unit_.writeData, &QPushButton::clicked, this, &PgmDialog::CmSendData);
+    ConnectTransfers(this, unit_, vocab_, panel_->runner(), line_, product_);
     connect(modem_, &QPushButton::clicked, this, &PgmDialog::CmModem);
-    connect(vocab_, &QPushButton::clicked, this, &PgmDialog::CmWriteVocab);
     connect(ok_, &QPushButton::clicked, this, &PgmDialog::CmWinExit);
     connect(cancel_, &QPushButton::clicked, this, &PgmDialog::CmWinCancel);
     connect(port_, &QComboBox::activated, this, &PgmDialog::CmComPort);
     connect(portSettings_, &QPushButton::clicked, this, &PgmDialog::CmPortSettings);
     reloadPorts();
-
-    connect(&panel_->runner(), &LinkRunner::dialogLineChanged, line_, &QLabel::setText);
-    connect(&panel_->runner(), &LinkRunner::productLineChanged, product_, &QLabel::setText);
 
     beepTimer_.setInterval(1000);
     connect(&beepTimer_, &QTimer::timeout, this, [this] { beep_(); });

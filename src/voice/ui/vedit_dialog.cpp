@@ -24,6 +24,7 @@
 #include "database/ui/qt_prompter.h"
 #include "link/pgm_commands.h"
 #include "link/ui/port_box.h"
+#include "widgets/ui/centred_row.h"
 
 namespace mt6 {
 
@@ -208,18 +209,13 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
     cg->addWidget(loadConfig_);
     cg->addWidget(saveConfig_);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(exit_);
-    bottom->addStretch();
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     layout->addLayout(top);
     layout->addWidget(messageLine_);
     layout->addWidget(messages);
     layout->addWidget(configs);
-    layout->addLayout(bottom);
+    layout->addLayout(CentredRow(exit_));
 
     tabs_->setWhatsThis("Chooses the phrases shown: the site ID, the six groups or the thirty points.");
     useNames_->setWhatsThis(

@@ -13,6 +13,7 @@
 
 #include "database/settings.h"
 #include "database/ui/qt_prompter.h"
+#include "widgets/ui/centred_row.h"
 
 namespace mt6 {
 
@@ -96,13 +97,9 @@ WaveDialog::WaveDialog(Session& session, QWidget* parent, FileChooser* chooser, 
     grid->addWidget(convertButton_, 3, 0);
     grid->addWidget(statusLine_, 3, 1);
     grid->addWidget(progress_, 4, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(exitButton_);
-    bottom->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(bottom);
+    layout->addLayout(CentredRow(exitButton_));
 
     connect(sourceButton_, &QPushButton::clicked, this, &WaveDialog::CmSelectSource);
     connect(destinationButton_, &QPushButton::clicked, this, &WaveDialog::CmSelectDestination);

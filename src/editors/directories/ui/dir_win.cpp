@@ -9,6 +9,7 @@
 
 #include "database/command_ids.h"
 #include "editors/directories/ui/dir_dialog.h"
+#include "widgets/ui/run_dialog.h"
 #include "widgets/ui/text_list_widget.h"
 
 namespace mt6 {
@@ -108,10 +109,7 @@ void DirWin::runEditor(const std::function<void(const DirEditor::RunDialog&)>& s
     list_->setEnabled(false);
     step([this](mt6::EditLine& e) {
         DirDialog dlg(e, editor_.directory(), editor_.selected(), session(), host().seams(), this);
-        if (runDialog)
-            runDialog(dlg);
-        else
-            dlg.exec();
+        RunDialog(dlg, runDialog);
     });
     list_->setEnabled(true);
     editing_ = false;

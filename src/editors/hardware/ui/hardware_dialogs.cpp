@@ -27,6 +27,18 @@ constexpr const char* kTypeHelp =
     "list: the type is chosen on Enter or on leaving the list.";
 constexpr const char* kPolarityHelp = "The level of the input at rest: Normally High or Normally Low.";
 
+// A captioned list on a row of its own.
+QComboBox* listRow(QBoxLayout* layout, const char* caption, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(caption, parent);
+    auto* list = new QComboBox(parent);
+    label->setBuddy(list);
+    row->addWidget(label);
+    row->addWidget(list, 1);
+    layout->addLayout(row);
+    return list;
+}
+
 TimeField& timeOf(HardwareForm& f, TimeKind which) { return which == TimeKind::Debounce ? f.debounce : f.timer; }
 
 const char* prefixOf(TimeKind which) { return which == TimeKind::Debounce ? "debounce" : "timer"; }
@@ -92,16 +104,25 @@ QGroupBox* HardwareDialogBase::choiceGroup(const QString& title, const char* fie
     return box;
 }
 
+QGroupBox* HardwareDialogBase::debounceGroup() {
+    QGroupBox* g = timeGroup("Debounce", TimeKind::Debounce);
+    help({{"debounce", kDebounceHelp}, {"debounceUnit", kUnitHelp}});
+    return g;
+}
+
+QGroupBox* HardwareDialogBase::polarityGroup() {
+    QGroupBox* g =
+        choiceGroup("Input", "polarity", {"Normally High", "Normally Low"}, {"normallyHigh", "normallyLow"},
+                    [](HardwareForm& f) -> int& { return f.polarity; });
+    help({{"polarity", kPolarityHelp}});
+    return g;
+}
+
 void HardwareDialogBase::addTypeList(QBoxLayout* layout) {
-    auto* row = new QHBoxLayout;
-    auto* caption = new QLabel("Change Input Type", this);
-    auto* list = new QComboBox(this);
+    auto* list = listRow(layout, "Change Input Type", this);
     for (const char* t : {"DIGITAL", "WATCHDOG", "INTERVAL", "TOTALIZER", "ANALOG"}) list->addItem(t);
-    caption->setBuddy(list);
-    row->addWidget(caption);
-    row->addWidget(list, 1);
-    layout->addLayout(row);
     choice("changeType", list, &HardwareForm::inputType);
+    help({{"changeType", kTypeHelp}});
     onChoice(list, [this](int position) {
         const bool changed = act([&](HardwareForm& f) { return core_.changeInputType(f, position, session_, prompter()); });
         if (changed) finish(QDialog::Accepted);
@@ -130,75 +151,53 @@ void HardwareDialogBase::finishLayout(QBoxLayout* layout) {
 template <>
 void DigitalDialog::layOut() {
     auto* v = new QVBoxLayout(this);
-    v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
-    v->addWidget(choiceGroup("Input", "polarity", {"Normally High", "Normally Low"}, {"normallyHigh", "normallyLow"},
-                             [](HardwareForm& f) -> int& { return f.polarity; }));
+    v->addWidget(debounceGroup());
+    v->addWidget(polarityGroup());
     addTypeList(v);
-    help({{"debounce", kDebounceHelp},
-          {"debounceUnit", kUnitHelp},
-          {"polarity", kPolarityHelp},
-          {"changeType", kTypeHelp}});
     finishLayout(v);
 }
 
 template <>
 void WdogDialog::layOut() {
     auto* v = new QVBoxLayout(this);
-    v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
+    v->addWidget(debounceGroup());
     v->addWidget(timeGroup("Watchdog Timer", TimeKind::Watchdog));
     v->addWidget(choiceGroup("Watchdog Reset", "edge", {"Low to High", "High to Low", "Both"},
                              {"lowToHigh", "highToLow", "both"}, [](HardwareForm& f) -> int& { return f.edge; }));
     addTypeList(v);
-    help({{"debounce", kDebounceHelp},
-          {"debounceUnit", kUnitHelp},
-          {"timer",
+    help({{"timer",
            "The time the input may go without a change before it alarms: 0.025 to 1638 seconds in 25 ms "
            "steps, or 1 to 65535 minutes."},
           {"timerUnit", kUnitHelp},
-          {"edge", "Which changes of the input restart the watchdog timer."},
-          {"changeType", kTypeHelp}});
+          {"edge", "Which changes of the input restart the watchdog timer."}});
     finishLayout(v);
 }
 
 template <>
 void IntervalDialog::layOut() {
     auto* v = new QVBoxLayout(this);
-    v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
-    v->addWidget(choiceGroup("Input", "polarity", {"Normally High", "Normally Low"}, {"normallyHigh", "normallyLow"},
-                             [](HardwareForm& f) -> int& { return f.polarity; }));
+    v->addWidget(debounceGroup());
+    v->addWidget(polarityGroup());
     v->addWidget(choiceGroup("Time Scale", "scale", {"sec", "min"}, {"scaleSec", "scaleMin"},
                              [](HardwareForm& f) -> int& { return f.scale; }));
     addTypeList(v);
-    help({{"debounce", kDebounceHelp},
-          {"debounceUnit", kUnitHelp},
-          {"polarity", kPolarityHelp},
-          {"scale", "The resolution of the interval timer: seconds or minutes."},
-          {"changeType", kTypeHelp}});
+    help({{"scale", "The resolution of the interval timer: seconds or minutes."}});
     finishLayout(v);
 }
 
 template <>
 void TotalDialog::layOut() {
     auto* v = new QVBoxLayout(this);
-    v->addWidget(timeGroup("Debounce", TimeKind::Debounce));
+    v->addWidget(debounceGroup());
     v->addWidget(choiceGroup("Count Changes", "edge", {"Low to High", "High to Low", "Both"},
                              {"lowToHigh", "highToLow", "both"}, [](HardwareForm& f) -> int& { return f.edge; }));
-    auto* row = new QHBoxLayout;
-    auto* caption = new QLabel("Reset Input", this);
-    auto* list = new QComboBox(this);
-    caption->setBuddy(list);
-    row->addWidget(caption);
-    row->addWidget(list, 1);
-    v->addLayout(row);
+    auto* list = listRow(v, "Reset Input", this);
     choice("resetInput", list, &HardwareForm::resetChoice, &HardwareForm::resetItems);
     addTypeList(v);
-    help({{"debounce", kDebounceHelp},
-          {"debounceUnit", kUnitHelp},
-          {"edge", "Which changes of the input the totalizer counts."},
+    help({{"edge", "Which changes of the input the totalizer counts."},
           {"resetInput",
            "The digital input that resets this totalizer's count, or NONE. Only digital inputs "
-           "are listed."},
-          {"changeType", kTypeHelp}});
+           "are listed."}});
     finishLayout(v);
 }
 
@@ -206,7 +205,6 @@ template <>
 void AnalogDialog::layOut() {
     auto* v = new QVBoxLayout(this);
     addTypeList(v);
-    help({{"changeType", kTypeHelp}});
     finishLayout(v);
 }
 

@@ -27,6 +27,9 @@ protected:
     // Radio buttons in a titled group, bound to one choice of the form.
     QGroupBox* choiceGroup(const QString& title, const char* field, std::initializer_list<const char*> names,
                            std::initializer_list<const char*> ids, Access<int> value);
+    // "Debounce" and "Input" (Normally High or Low), with their help.
+    QGroupBox* debounceGroup();
+    QGroupBox* polarityGroup();
     // "Change Input Type" with its five types.
     void addTypeList(class QBoxLayout* layout);
     // "Change to Timed Output" / "Change to On/Off".
@@ -42,7 +45,8 @@ protected:
 template <HardwareDialogKind K>
 class SlotDialog : public HardwareDialogBase {
 public:
-    SlotDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent)
+    SlotDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s, const Seams& seams,
+               QWidget* parent)
         : HardwareDialogBase(K, index, edit, extra, s, seams, parent) {
         layOut();
     }

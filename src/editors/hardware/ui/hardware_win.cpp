@@ -3,12 +3,12 @@
 #include <QAction>
 #include <QDialog>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QMenuBar>
-#include <QScreen>
 
 #include "database/command_ids.h"
 #include "editors/hardware/ui/hardware_dialogs.h"
+#include "widgets/ui/line_list.h"
+#include "widgets/ui/run_dialog.h"
 #include "widgets/ui/text_list_widget.h"
 
 namespace mt6 {
@@ -22,12 +22,9 @@ HardwareWin::HardwareWin(EditorHost& host, bool outputs)
     addCommand("&Cancel", [this] { CmWinCancel(); });
     QAction* edit = addCommand("&Edit Line", [this] { EditLine(); });
 
-    list_ = new TextListWidget(this);
-    list_->setObjectName("list");
-    setCentralWidget(list_);
+    list_ = MakeLineList(*this, HardwareEditor::kFirstRow, editor_.selected, [this] { EditLine(); });
 
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect avail = AvailableArea(*this);
     const bool narrow = avail.width() < 800;
     list_->setFont(TextListWidget::listFont(this, narrow ? 8 : 10));
     // The line height is that of "SIZETEST" in the chosen font; the window is 14 lines high.
@@ -41,13 +38,6 @@ HardwareWin::HardwareWin(EditorHost& host, bool outputs)
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setClickBand(2, 23);
-    auto* popupEdit = new QAction("Edit Line", this);
-    connect(popupEdit, &QAction::triggered, this, [this] { EditLine(); });
-    list_->setContextActions({popupEdit});
-    connect(list_, &TextListWidget::activated, this, [this](int) { EditLine(); });
-    connect(list_, &TextListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= HardwareEditor::kFirstRow) editor_.selected = row - HardwareEditor::kFirstRow;
-    });
     (void)edit;
 }
 
@@ -59,7 +49,9 @@ void HardwareWin::openWindow() {
     list_->setFocus();
 }
 
-void HardwareWin::refresh() { list_->setLines(editor_.lines(session().db)); }
+void HardwareWin::refresh() {
+    list_->setLines(editor_.lines(session().db));
+}
 
 void HardwareWin::sessionChanged(SessionEvent e) {
     // The notes of the outputs follow the groups and the general record.
@@ -75,10 +67,7 @@ void HardwareWin::EditLine() {
         editor_.beforeDialog(session().db);
         auto dlg = MakeHardwareDialog(editor_.dialogKind(), editor_.selected, editor_.edit, editor_.extra,
                                       session(), host().seams(), this);
-        if (runDialog)
-            runDialog(*dlg);
-        else
-            dlg->exec();
+        RunDialog(*dlg, runDialog);
         editor_.afterDialog(session().db);
         const bool again = editor_.endEdit(dlg->typeChanged());
         refresh();

@@ -1,6 +1,5 @@
 #include "editors/points/ui/points_win.h"
 
-#include <QAction>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -8,6 +7,8 @@
 #include <QScreen>
 
 #include "database/command_ids.h"
+#include "widgets/ui/line_list.h"
+#include "widgets/ui/run_dialog.h"
 #include "widgets/ui/text_list_widget.h"
 
 namespace mt6 {
@@ -21,12 +22,9 @@ PointsWin::PointsWin(EditorHost& host, PointPlugins plugins)
     addCommand("&Cancel", [this] { CmWinCancel(); });
     addCommand("&Edit Line", [this] { EditLine(); });
 
-    list_ = new TextListWidget(this);
-    list_->setObjectName("list");
-    setCentralWidget(list_);
+    list_ = MakeLineList(*this, PointsEditor::kFirstRow, editor_.selected, [this] { EditLine(); });
 
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect avail = AvailableArea(*this);
     const bool narrow = avail.width() < 810;
     list_->setFont(TextListWidget::listFont(this, narrow ? 8 : 10));
     // 31 times the height of "SIZETEST" and two pixels; never less than the list's own rows.
@@ -37,13 +35,6 @@ PointsWin::PointsWin(EditorHost& host, PointPlugins plugins)
     move(avail.x() + (avail.width() - width) / 2, avail.y() + (narrow ? 0 : 20));
 
     list_->setClickBand(2, 33);
-    auto* popupEdit = new QAction("Edit Line", this);
-    connect(popupEdit, &QAction::triggered, this, [this] { EditLine(); });
-    list_->setContextActions({popupEdit});
-    connect(list_, &TextListWidget::activated, this, [this](int) { EditLine(); });
-    connect(list_, &TextListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= PointsEditor::kFirstRow) editor_.selected = row - PointsEditor::kFirstRow;
-    });
 }
 
 void PointsWin::openWindow() {
@@ -95,10 +86,7 @@ void PointsWin::EditLine() {
             // Until the analog point dialog is plugged in, an analog point opens nothing.
             if (plugins_.analog) plugins_.analog(edit, session(), host().seams(), this);
         } else if (auto dlg = MakePointDialog(kind, edit, session(), host().seams(), this, plugins_)) {
-            if (runDialog)
-                runDialog(*dlg);
-            else
-                dlg->exec();
+            RunDialog(*dlg, runDialog);
         }
         const bool again = editor_.endRound();
         list_->setEnabled(true);

@@ -7,13 +7,6 @@
 
 namespace mt6 {
 
-void RunDialog(QDialog& d, const DialogRunner& run) {
-    if (run)
-        run(d);
-    else
-        d.exec();
-}
-
 void FitToCaption(QDialog& d) {
     d.setMinimumWidth(d.fontMetrics().horizontalAdvance(d.windowTitle()) + 160);
     d.adjustSize();

@@ -8,15 +8,13 @@
 
 #include "editors/points/unit_dialog.h"
 #include "widgets/ui/editor_dialog.h"
+#include "widgets/ui/run_dialog.h"
 
 class QGridLayout;
 class QLabel;
 
 namespace mt6 {
 
-// Runs a dialog to its end; the default is exec(). Tests answer the dialog through it.
-using DialogRunner = std::function<void(QDialog&)>;
-void RunDialog(QDialog& d, const DialogRunner& run);
 // Fixes a dialog's size to its layout, wide enough for its caption.
 void FitToCaption(QDialog& d);
 // A row of a form grid: the caption, the buddy of `control`, beside it.
