@@ -7,7 +7,7 @@ set -euo pipefail
 
 # What building and running the program needs (./run.sh passes --run and stops there).
 packages=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache pkg-config mold
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev
   libqt6svg6 qt6-qpa-plugins libgl-dev libx11-dev fonts-liberation libyaml-cpp-dev libcli11-dev
 )

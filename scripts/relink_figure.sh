@@ -5,8 +5,9 @@
 # Usage: scripts/relink_figure.sh [BUILD_DIR] [--all]
 set -euo pipefail
 build=${1:-build}
-src=$(cd "$(dirname "$0")/.." && pwd)
 cd "$build"
+# The tree the build folder was configured from, which need not be this script's.
+src=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' CMakeCache.txt)
 mapfile -t programs < <(ninja -t targets all |
   awk -F': ' '$2 ~ /^CXX_(EXECUTABLE|MODULE_LIBRARY|SHARED_LIBRARY)_LINKER/ {print $1}')
 for p in "${programs[@]}"; do

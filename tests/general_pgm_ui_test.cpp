@@ -22,8 +22,8 @@ using namespace mt6;
 
 namespace {
 
-struct Fixture : ::testing::Test {
-    Fixture() {
+struct OpenerFixture : ::testing::Test {
+    OpenerFixture() {
         ClearDatabase(host.session(), false);
         host.session().db.gen.securityLevel = 2;  // Level 3 with no access code: what the question is about
         asking.setWindowTitle("PROGRAMMING");
@@ -37,7 +37,7 @@ struct Fixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Fixture, TheOpenerRunsTheGeneralEditorModallyAboveTheAskingDialog) {
+TEST_F(OpenerFixture, TheOpenerRunsTheGeneralEditorModallyAboveTheAskingDialog) {
     const auto openGeneral = GeneralOpener(host);
     GeneralDialog* seen = nullptr;
     QWidget* parent = nullptr;
@@ -61,7 +61,7 @@ TEST_F(Fixture, TheOpenerRunsTheGeneralEditorModallyAboveTheAskingDialog) {
     EXPECT_TRUE(host.session().DatabaseChanged);
 }
 
-TEST_F(Fixture, CancellingTheEditorReturnsWithNothingStored) {
+TEST_F(OpenerFixture, CancellingTheEditorReturnsWithNothingStored) {
     const auto openGeneral = GeneralOpener(host);
     bool shown = false;
     QTimer::singleShot(0, [&] {

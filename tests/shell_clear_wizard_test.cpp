@@ -10,7 +10,7 @@
 using namespace mt6;
 using mt6::test::ScriptedPrompter;
 
-TEST(ClearData, OffersTheWizardInBasicModeOnly) {
+TEST(ClearDataWizard, OffersTheWizardInBasicModeOnly) {
     const char* clear = "All data will be erased - Continue?";
     const char* offer = "Do you want to use the Basic Wizard for configuration?";
     struct Case {
