@@ -53,45 +53,41 @@ int RepairOutputSlotType(HardwareSlot& slot) {
     return slot.kind & 1;
 }
 
-const char* PointTypeName(uint8_t pointType) {
-    switch (pointType) {
-        case kPointDigital:
-            return " DIGITAL";
-        case kPointWatchdog:
-            return " WATCHDOG";
-        case kPointAnalog:
-            return " ANALOG";
-        case kPointTotalizer:
-            return " TOTALIZER";
-        case kPointInterval:
-            return " INTERVAL";
-        case kPointOnOffOut:
-            return " ON/OFF OUT";
-        case kPointTimerOut:
-            return " TIMER OUT";
-        default:
-            return " UNUSED";
-    }
+namespace {
+
+// Each point type with its name in the points list and on the summary pages.
+struct PointTypeNames {
+    uint8_t type;
+    const char* list;
+    const char* summary;
+};
+constexpr PointTypeNames kPointTypes[] = {
+    {kPointUnused, " UNUSED", "Unused"},           {kPointDigital, " DIGITAL", "Digital"},
+    {kPointWatchdog, " WATCHDOG", "Watchdog"},     {kPointAnalog, " ANALOG", "Analog"},
+    {kPointTotalizer, " TOTALIZER", "Totalizer"},  {kPointInterval, " INTERVAL", "Interval"},
+    {kPointOnOffOut, " ON/OFF OUT", "On/Off Out"}, {kPointTimerOut, " TIMER OUT", "Timer Out"},
+};
+
+const PointTypeNames* findPointType(uint8_t t) {
+    for (const PointTypeNames& n : kPointTypes)
+        if (n.type == t) return &n;
+    return nullptr;
 }
 
-static bool knownPointType(uint8_t t) {
-    switch (t) {
-        case kPointUnused:
-        case kPointDigital:
-        case kPointWatchdog:
-        case kPointAnalog:
-        case kPointTotalizer:
-        case kPointInterval:
-        case kPointOnOffOut:
-        case kPointTimerOut:
-            return true;
-        default:
-            return false;
-    }
+}  // namespace
+
+const char* PointTypeName(uint8_t pointType) {
+    const PointTypeNames* n = findPointType(pointType);
+    return (n ? n : &kPointTypes[0])->list;
+}
+
+const char* PointTypeSummaryName(uint8_t pointType) {
+    const PointTypeNames* n = findPointType(pointType);
+    return (n ? n : &kPointTypes[0])->summary;
 }
 
 uint8_t RepairPointType(PointRecord& p) {
-    if (!knownPointType(p.pointType)) p.pointType = kPointUnused;
+    if (!findPointType(p.pointType)) p.pointType = kPointUnused;
     if (p.pointType == kPointUnused || p.port > 7) MakeUnusedPoint(p);
     return p.pointType;
 }

@@ -40,6 +40,8 @@ int RepairOutputSlotType(HardwareSlot& slot);
 uint8_t RepairPointType(PointRecord& p);
 // The shown name of a point type (" DIGITAL" ...), " UNUSED" outside the table.
 const char* PointTypeName(uint8_t pointType);
+// Its name on the summary pages ("Digital" ...), "Unused" outside the table.
+const char* PointTypeSummaryName(uint8_t pointType);
 // The unused point: type 0, port 0, input, disabled, no group, no codes, 16 blanks.
 void MakeUnusedPoint(PointRecord& p);
 

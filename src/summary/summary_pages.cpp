@@ -5,6 +5,7 @@
 
 #include "database/directory_codec.h"
 #include "database/encodings.h"
+#include "database/point_types.h"
 #include "database/time_count.h"
 #include "editors/points/analog_routines.h"
 #include "summary/warnings.h"
@@ -113,27 +114,6 @@ std::string debounceOf(const HardwareSlot* s) {
 }
 std::string timerOf(const HardwareSlot* s) {
     return s ? SlotTimeText(s->timer, s->flags & kFlagTimerMinutes) : "";
-}
-
-const char* pointTypeText(uint8_t type) {
-    switch (type) {
-        case kPointDigital:
-            return "Digital";
-        case kPointWatchdog:
-            return "Watchdog";
-        case kPointTotalizer:
-            return "Totalizer";
-        case kPointInterval:
-            return "Interval";
-        case kPointAnalog:
-            return "Analog";
-        case kPointOnOffOut:
-            return "On/Off Out";
-        case kPointTimerOut:
-            return "Timer Out";
-        default:
-            return "Unused";
-    }
 }
 
 // The detail lines of a point.
@@ -493,7 +473,7 @@ PageBuild BuildPointsPage(const Database& db, int page, int firstPoint, const Pa
         const int group = highestGroup(p.groupMask);
         w.at(10, str(i + 1));
         w.at(30, p.disabled ? "Off" : "On");
-        w.at(65, pointTypeText(p.pointType));
+        w.at(65, PointTypeSummaryName(p.pointType));
         if (group || p.specialFunction) w.at(140, (p.isOutput ? "O/P " : "I/P ") + str(p.port + 1));
         w.at(185, rawName(p.name));
         if (used && group) w.at(groupX, str(group));
