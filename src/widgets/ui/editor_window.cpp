@@ -81,6 +81,11 @@ QAction* EditorWindow::addCommand(const QString& text, std::function<void()> run
     return a;
 }
 
+void EditorWindow::addExitAndCancel() {
+    addCommand("E&xit and Save", [this] { CmWinExit(); });
+    addCommand("&Cancel", [this] { CmWinCancel(); });
+}
+
 QAction* EditorWindow::command(const QString& text) const {
     for (QAction* a : menuBar()->actions())
         if (a->text() == text) return a;

@@ -37,6 +37,10 @@ public:
     // A menu bar command by its text ("E&xit and Save"), nullptr for none.
     QAction* command(const QString& text) const;
 
+    // "E&xit and Save" stores the window's copies, "&Cancel" drops them after asking.
+    void CmWinExit() { requestClose(CloseKind::Ok); }
+    void CmWinCancel() { requestClose(CloseKind::Cancel); }
+
 protected:
     // The core's close; a window that stays open keeps everything as it was.
     virtual CloseResult close(CloseKind kind) = 0;
@@ -44,6 +48,8 @@ protected:
 
     // A command of the window's own menu bar.
     QAction* addCommand(const QString& text, std::function<void()> run);
+    // "E&xit and Save" and "&Cancel", the first two commands of every list window's menu bar.
+    void addExitAndCancel();
     // "E&xit and Save", "&Cancel": close through the core.
     void requestClose(CloseKind kind);
 

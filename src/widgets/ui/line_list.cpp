@@ -29,4 +29,8 @@ QRect AvailableArea(const QWidget& w) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+void LineListWindow::sessionChanged(SessionEvent e) {
+    if (e == SessionEvent::DataChanged && !editing_) refresh();
+}
+
 }  // namespace mt6

@@ -5,6 +5,9 @@
 #include <QRect>
 #include <functional>
 
+#include "widgets/ui/editor_window.h"
+
+class QDialog;
 class QMainWindow;
 class QWidget;
 
@@ -20,5 +23,24 @@ TextListWidget* MakeLineList(QMainWindow& window, int firstRow, int& selected,
 
 // The room on `w`'s screen (the primary one when it has none yet); 1024 x 768 without a screen.
 QRect AvailableArea(const QWidget& w);
+
+// A window of lines that Edit Line opens dialogs from (the inputs, outputs and points): the
+// lines are drawn again on a change of the data, unless one of its dialogs is open.
+class LineListWindow : public EditorWindow {
+public:
+    using EditorWindow::EditorWindow;
+
+    TextListWidget* list() const { return list_; }
+    // Runs while one of its dialogs is open (tests answer it); the default runs it modally.
+    std::function<void(QDialog&)> runDialog;
+
+protected:
+    virtual void refresh() = 0;
+    // The other editors stay open beside the window; what they change shows at once.
+    void sessionChanged(SessionEvent e) override;
+
+    TextListWidget* list_ = nullptr;
+    bool editing_ = false;
+};
 
 }  // namespace mt6

@@ -19,8 +19,7 @@ DirWin::DirWin(EditorHost& host, int directory)
     setObjectName(QStringLiteral("DirWin%1").arg(QChar('A' + directory)));
     setWindowTitle(QString::fromStdString(editor_.title()));
 
-    addCommand("E&xit and Save", [this] { CmWinExit(); });
-    addCommand("&Cancel", [this] { CmWinCancel(); });
+    addExitAndCancel();
     addCommand("&Edit Line", [this] { EditLine(); });
     addCommand("&Insert Line", [this] { InsertLine(); });
     addCommand("&Delete Line", [this] { DeleteLine(); });

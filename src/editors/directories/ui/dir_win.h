@@ -26,8 +26,6 @@ public:
     // modally; true when it was left by "E&xit and Save" (UniversalFlag 1, else 0).
     static bool runModal(EditorHost& host, int directory);
 
-    void CmWinExit() { requestClose(CloseKind::Ok); }
-    void CmWinCancel() { requestClose(CloseKind::Cancel); }
     void EditLine();
     void InsertLine();
     void DeleteLine();

@@ -14,12 +14,11 @@
 namespace mt6 {
 
 HardwareWin::HardwareWin(EditorHost& host, bool outputs)
-    : EditorWindow(host, WindowKind::Hardware), editor_(outputs) {
+    : LineListWindow(host, WindowKind::Hardware), editor_(outputs) {
     setObjectName(outputs ? "OutputsWin" : "InputsWin");
     setWindowTitle(QString::fromStdString(editor_.title()));
 
-    addCommand("E&xit and Save", [this] { CmWinExit(); });
-    addCommand("&Cancel", [this] { CmWinCancel(); });
+    addExitAndCancel();
     QAction* edit = addCommand("&Edit Line", [this] { EditLine(); });
 
     list_ = MakeLineList(*this, HardwareEditor::kFirstRow, editor_.selected, [this] { EditLine(); });
@@ -51,11 +50,6 @@ void HardwareWin::openWindow() {
 
 void HardwareWin::refresh() {
     list_->setLines(editor_.lines(session().db));
-}
-
-void HardwareWin::sessionChanged(SessionEvent e) {
-    // The notes of the outputs follow the groups and the general record.
-    if (e == SessionEvent::DataChanged && !editing_) refresh();
 }
 
 void HardwareWin::EditLine() {

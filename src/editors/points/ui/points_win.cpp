@@ -14,12 +14,11 @@
 namespace mt6 {
 
 PointsWin::PointsWin(EditorHost& host, PointPlugins plugins)
-    : EditorWindow(host, WindowKind::Points), plugins_(std::move(plugins)) {
+    : LineListWindow(host, WindowKind::Points), plugins_(std::move(plugins)) {
     setObjectName("PointsWin");
     setWindowTitle(PointsEditor::kTitle);
 
-    addCommand("E&xit and Save", [this] { CmWinExit(); });
-    addCommand("&Cancel", [this] { CmWinCancel(); });
+    addExitAndCancel();
     addCommand("&Edit Line", [this] { EditLine(); });
 
     list_ = MakeLineList(*this, PointsEditor::kFirstRow, editor_.selected, [this] { EditLine(); });
@@ -67,11 +66,6 @@ CloseResult PointsWin::close(CloseKind kind) {
     // question put the database's special-function bytes into them).
     if (!r.close) refresh();
     return r;
-}
-
-void PointsWin::sessionChanged(SessionEvent e) {
-    // The general settings stay open to edit beside this window.
-    if (e == SessionEvent::DataChanged && !editing_) refresh();
 }
 
 void PointsWin::EditLine() {

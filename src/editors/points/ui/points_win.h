@@ -4,13 +4,13 @@
 
 #include "editors/points/points_editor.h"
 #include "editors/points/ui/point_dialogs.h"
-#include "widgets/ui/editor_window.h"
+#include "widgets/ui/line_list.h"
 
 namespace mt6 {
 
 class TextListWidget;
 
-class PointsWin : public EditorWindow {
+class PointsWin : public LineListWindow {
     Q_OBJECT
 public:
     explicit PointsWin(EditorHost& host, PointPlugins plugins = {});
@@ -18,28 +18,20 @@ public:
     // Registers, shows, then zeroes the special-function bytes and loads the copies.
     void openWindow();
 
-    void CmWinExit() { requestClose(CloseKind::Ok); }
-    void CmWinCancel() { requestClose(CloseKind::Cancel); }
     void EditLine();
 
     PointsEditor& editor() { return editor_; }
-    TextListWidget* list() const { return list_; }
-    // Runs while a point dialog is open (tests answer it); the default runs it modally.
-    std::function<void(QDialog&)> runDialog;
 
 protected:
     CloseResult close(CloseKind kind) override;
-    void sessionChanged(SessionEvent e) override;
 
 private:
     // The copies realigned, then the lines drawn from them.
-    void refresh();
+    void refresh() override;
     void fitLines();
 
     PointsEditor editor_;
     PointPlugins plugins_;
-    TextListWidget* list_ = nullptr;
-    bool editing_ = false;
 };
 
 // Points on the main window; the plug-ins reach the window's dialogs.
