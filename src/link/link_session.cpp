@@ -292,6 +292,12 @@ void LinkSession::endPortLost() {
 
 // ---- reads
 
+void LinkSession::readOutcome(const std::string& text, const std::string& statusText) {
+    activity(text);
+    line(text);
+    status(statusText);
+}
+
 void LinkSession::endRead(int waitMs) {
     link_.clock().sleepMs(waitMs);
     closeStream();
@@ -359,9 +365,7 @@ TransferResult LinkSession::receiveDatabase() {
                 // Both packets are in: a cancel that came meanwhile no longer matters.
                 r.database = DatabaseFromWire(data_.data());
                 r.outcome = TransferOutcome::Done;
-                activity("Configuration data read from the Mt6");
-                line("Configuration data read from the Mt6");
-                status("Success");
+                readOutcome("Configuration data read from the Mt6", "Success");
                 link_.sendOnly(MsgType::EndLink);
                 endRead(1000);
                 return r;
@@ -450,23 +454,17 @@ TransferResult LinkSession::receiveVoices(const fs::path& tempDir) {
     }
     r.outcome = TransferOutcome::Failed;
     if (diskFull || !append(size_t(chunk_) * kPacketDataSize)) {
-        activity("Voice transfer failure");
-        line("Voice transfer failure");
-        status("Cannot write voice.tmp.");
+        readOutcome("Voice transfer failure", "Cannot write voice.tmp.");
         endRead(1000);
         return r;
     }
     if (voiceBytes_ < kPacketDataSize) {
-        activity("Voice transfer failure");
-        line("Voice transfer failure");
-        status("Not enough voice data to be valid.");
+        readOutcome("Voice transfer failure", "Not enough voice data to be valid.");
         link_.sendOnly(MsgType::EndLink);
         endRead(2000);
         return r;
     }
-    activity(opt_.voicesRead);
-    line(opt_.voicesRead);
-    status("Success");
+    readOutcome(opt_.voicesRead, "Success");
     link_.sendOnly(MsgType::EndLink);
     link_.clock().sleepMs(1000);
     activity("Select a file for storage");

@@ -131,6 +131,8 @@ private:
     // How a transfer that did not finish ended: port lost, cancelled or failed.
     void endUnfinished(TransferResult& r, bool write, int readWaitMs = 1000);
     void endWrite();
+    // How a read ended: `text` as the activity and the dialog's line, `statusText` below them.
+    void readOutcome(const std::string& text, const std::string& statusText);
     void endRead(int waitMs);
     void endPortLost();
     void closeStream();

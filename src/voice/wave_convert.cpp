@@ -549,6 +549,13 @@ bool cancelled(const ConvertControl& control) {
     return control.cancel && control.cancel->load(std::memory_order_relaxed);
 }
 
+// Says `now` percent when it is more than was said (`percent`), then whether to stop.
+bool progressed(const ConvertControl& control, int now, int& percent) {
+    if (now > percent && control.progress) control.progress(now);
+    percent = std::max(percent, now);
+    return cancelled(control);
+}
+
 // Coder input [n0, n1) without the filter, from the frames it needs, read in one go into
 // `bytes`, or straight into `out` where the samples are the coder's own 16-bit values.
 bool plainCoderInput(WaveInput& in, const WaveFormat& format, std::size_t n0, std::size_t n1,
@@ -596,10 +603,8 @@ std::optional<std::string> convertInBlocks(WaveInput& in, const WaveFormat& form
     CoderState state;
     int percent = -1;
     for (std::size_t p0 = 0; p0 < pairs; p0 += kBlockPairs) {
-        const int now = int(uint64_t(p0) * 200 / count);
-        if (now > percent && control.progress) control.progress(now);
-        percent = std::max(percent, now);
-        if (cancelled(control)) return std::string(kConversionCancelled);
+        if (progressed(control, int(uint64_t(p0) * 200 / count), percent))
+            return std::string(kConversionCancelled);
         const std::size_t p1 = std::min(pairs, p0 + kBlockPairs);
         if (!plainCoderInput(in, format, 2 * p0, 2 * p1, bytes, input.data()))
             return WaveProblemText(in.problem());
@@ -655,10 +660,7 @@ std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
             },
             input,
             [&](std::size_t done) {
-                const int now = count ? int(uint64_t(done) * 100 / count) : 0;
-                if (now > percent && control.progress) control.progress(now);
-                percent = std::max(percent, now);
-                return cancelled(control);
+                return progressed(control, count ? int(uint64_t(done) * 100 / count) : 0, percent);
             });
         if (cancelled(control)) return std::string(kConversionCancelled);
         if (!read) return WaveProblemText(in.problem());
@@ -670,10 +672,8 @@ std::optional<std::string> ConvertWaveFile(const std::filesystem::path& source,
         std::vector<uint8_t> bytes;
         int percent = -1;
         for (std::size_t n0 = 0; n0 < count; n0 += kBlock) {
-            const int now = int(uint64_t(n0) * 100 / count);
-            if (now > percent && control.progress) control.progress(now);
-            percent = std::max(percent, now);
-            if (cancelled(control)) return std::string(kConversionCancelled);
+            if (progressed(control, int(uint64_t(n0) * 100 / count), percent))
+                return std::string(kConversionCancelled);
             if (!plainCoderInput(in, format, n0, std::min(count, n0 + kBlock), bytes, input.data() + n0))
                 return WaveProblemText(in.problem());
         }
