@@ -1,5 +1,7 @@
 #include "basic/basic_mode.h"
 
+#include <optional>
+
 #include "database/defaults.h"
 #include "database/encodings.h"
 
@@ -82,23 +84,26 @@ void toBasic(Session& s, Prompter& p, Problems& problems, const ModeDialogs& dia
 
     // Nothing changes before the last question is answered, so that backing out of any of
     // them leaves mode and database as they were.
+    // A Yes or No "Query"; Cancel (the close box) backs out of the change.
+    const auto query = [&p](const char* text) -> std::optional<bool> {
+        const Answer k = p.ask("Query", text, Buttons::YesNo, Icon::Question);
+        if (k == Answer::Cancel) return std::nullopt;
+        return k == Answer::Yes;
+    };
     bool keep = false;
     if (IsDirectoryUsed(s.db, 0) || IsDirectoryUsed(s.db, 1)) {
-        const Answer k =
-            p.ask("Query", "The Directories are not empty.\nDo you want to leave the Directories unchanged?",
-                  Buttons::YesNo, Icon::Question);
-        if (k == Answer::Cancel) return;
-        keep = k == Answer::Yes;
+        const auto k =
+            query("The Directories are not empty.\nDo you want to leave the Directories unchanged?");
+        if (!k) return;
+        keep = *k;
     }
     bool runWizard = false;
     if (dialogs.wizard) {
-        const Answer w =
-            p.ask("Query",
-                  "Do you want to use the Basic Wizard for configuration?\nPressing No will result in a "
-                  "default database that you can edit.",
-                  Buttons::YesNo, Icon::Question);
-        if (w == Answer::Cancel) return;
-        runWizard = w == Answer::Yes;
+        const auto w = query(
+            "Do you want to use the Basic Wizard for configuration?\nPressing No will result in a default "
+            "database that you can edit.");
+        if (!w) return;
+        runWizard = *w;
     }
     ConvertToBasic(s, keep);
     if (runWizard) dialogs.wizard(s, keep);
