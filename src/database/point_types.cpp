@@ -74,16 +74,20 @@ const PointTypeNames* findPointType(uint8_t t) {
     return nullptr;
 }
 
+// A type outside the table is named as unused.
+const PointTypeNames& namesOf(uint8_t t) {
+    const PointTypeNames* n = findPointType(t);
+    return n ? *n : kPointTypes[0];
+}
+
 }  // namespace
 
 const char* PointTypeName(uint8_t pointType) {
-    const PointTypeNames* n = findPointType(pointType);
-    return (n ? n : &kPointTypes[0])->list;
+    return namesOf(pointType).list;
 }
 
 const char* PointTypeSummaryName(uint8_t pointType) {
-    const PointTypeNames* n = findPointType(pointType);
-    return (n ? n : &kPointTypes[0])->summary;
+    return namesOf(pointType).summary;
 }
 
 uint8_t RepairPointType(PointRecord& p) {
