@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBlock>
 #include <thread>
 
@@ -125,4 +126,16 @@ TEST_F(LinkLog, KeepsOnlyTheRecentLines) {
     quint64 seq = 0;
     EXPECT_EQ(ProgramTrace::instance().linesSince(seq).size(), ProgramTrace::kKeptLines);
     EXPECT_TRUE(ProgramTrace::instance().linesSince(seq).isEmpty());
+}
+
+TEST_F(LinkLog, EscapeClosesTheWindow) {
+    LinkLogWindow* log = openLog();
+    ASSERT_NE(log, nullptr);
+    log->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(log));
+    QTest::keyClick(log->text(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<LinkLogWindow*>(w), nullptr) << "the Link Log is still there";
+    EXPECT_FALSE(TraceOn(TraceCategory::Link));
 }

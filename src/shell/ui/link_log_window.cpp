@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QShortcut>
 #include <memory>
 
 #include "database/command_ids.h"
@@ -24,6 +25,8 @@ LinkLogWindow::LinkLogWindow(QWidget* parent) : QMainWindow(parent), text_(new Q
     font.setStyleHint(QFont::TypeWriter);
     text_->setFont(font);
     setCentralWidget(text_);
+    // Escape closes it, as it closes every other window of the program.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     resize(640, 400);
     ProgramTrace& trace = ProgramTrace::instance();
     // Queued even from this thread: the lines come while the core holds its trace lock.
