@@ -25,7 +25,7 @@ LinkLogWindow::LinkLogWindow(QWidget* parent) : QMainWindow(parent), text_(new Q
     font.setStyleHint(QFont::TypeWriter);
     text_->setFont(font);
     setCentralWidget(text_);
-    // Escape closes it, as it closes every other window of the program.
+    // Escape closes it, as it closes a dialog: the log holds nothing to lose.
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     resize(640, 400);
     ProgramTrace& trace = ProgramTrace::instance();
