@@ -30,4 +30,5 @@ fi
 export BUILD_DIR=$build
 "$here/scripts/build.sh"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# More tests than processors: the real-time runs against the simulators mostly wait.
+ctest --output-on-failure -j "$(($(nproc) + 4))" "$@"
