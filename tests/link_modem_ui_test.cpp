@@ -264,12 +264,21 @@ TEST_F(ModemDialogTest, FailedCallsShowTheirTextsAndLeaveTheDialogUsable) {
 }
 
 TEST_F(ModemDialogTest, APortThatWillNotOpenSaysErrorOpeningLine) {
-    open();
-    // The modem's port is created with the dialog; make its opens fail now.
-    line.load()->failOpen = true;
-    dial({{"Error opening line", "Error\nno such device /dev/ttyMODEM.", Buttons::Ok, Icon::Exclamation}});
-    EXPECT_EQ(status(), "Error opening line.");
-    EXPECT_TRUE(button("724")->isEnabled());
+    // A port that refuses without a reason must not go on to dial either.
+    for (const bool silently : {false, true}) {
+        open();
+        // The modem's port is created with the dialog; make its opens fail now.
+        line.load()->failOpen = true;
+        line.load()->failOpenSilently = silently;
+        dial({{"Error opening line",
+               silently ? "Error\nThe port /dev/ttyMODEM could not be opened."
+                        : "Error\nno such device /dev/ttyMODEM.",
+               Buttons::Ok, Icon::Exclamation}});
+        EXPECT_EQ(status(), "Error opening line.") << silently;
+        EXPECT_EQ(dlg->call(), ModemDialog::Call::None) << silently;
+        EXPECT_TRUE(button("724")->isEnabled()) << silently;
+        dlg.reset();
+    }
 }
 
 TEST_F(ModemDialogTest, AConnectionLostDuringATransferReplacesTheDialog) {

@@ -23,7 +23,7 @@ public:
 
     bool open(const std::string& device, int, std::string& error) override {
         if (failOpen) {
-            error = "no such device " + device + ".";
+            if (!failOpenSilently) error = "no such device " + device + ".";
             return false;
         }
         opened = device;
@@ -91,6 +91,7 @@ public:
 
     ModemModel modem;
     bool failOpen = false;
+    bool failOpenSilently = false;  // ... and gives no reason
     bool dtrWorks = true;
     bool reportsCarrier = false;
     int unitDelayMs = 0;        // before the unit's replies in data mode

@@ -247,8 +247,10 @@ void ModemDialog::CmDial() {
     serial_->setEnabled(false);
     status("Getting the telephone number.");
     settings_ = seams_.settings ? seams_.settings() : LoadModemSettings(s_.programDir, s_.settings.comPorts);
+    // What failed, not whether a reason came back: a port may refuse without saying why.
     struct Opened {
-        std::string openError, initError;
+        enum { Fine, OpenFailed, InitFailed } state = Fine;
+        std::string why;
     };
     auto opened = std::make_shared<Opened>();
     HayesModem* modem = modem_;
@@ -257,13 +259,15 @@ void ModemDialog::CmDial() {
         [modem, opened, port = settings_.port, init = settings_.init](LinkSession& l) {
             l.setDevice(port);
             if (!modem->portIsOpen()) {
-                std::string why = port.empty() ? "No modem is set: [Modem] Port in mt6.ini." : "";
-                if (port.empty() || !modem->openPort(port, why)) {
-                    opened->openError = why;
-                    return TransferResult{};
-                }
-                if (!modem->initialise(init, why)) {
-                    opened->initError = why;
+                std::string& why = opened->why;
+                if (port.empty()) {
+                    opened->state = Opened::OpenFailed;
+                    why = "No modem is set: [Modem] Port in mt6.ini.";
+                } else if (!modem->openPort(port, why)) {
+                    opened->state = Opened::OpenFailed;
+                    if (why.empty()) why = "The port " + port + " could not be opened.";
+                } else if (!modem->initialise(init, why)) {
+                    opened->state = Opened::InitFailed;
                     modem->closePort();
                 }
             }
@@ -278,10 +282,10 @@ void ModemDialog::CmDial() {
                 serial_->setEnabled(true);
                 emit callSettled();
             };
-            if (!opened->openError.empty())
-                failed("Error opening line.", "Error opening line", opened->openError);
-            else if (!opened->initError.empty())
-                failed("", "Error initializing", opened->initError);
+            if (opened->state == Opened::OpenFailed)
+                failed("Error opening line.", "Error opening line", opened->why);
+            else if (opened->state == Opened::InitFailed)
+                failed("", "Error initializing", opened->why);
             else
                 dialNumber();
         });
