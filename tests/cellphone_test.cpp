@@ -476,11 +476,15 @@ TEST_F(CellPhoneTest, WriteRunsEveryStepAndChecksTheReadBack) {
     EXPECT_FALSE(f().exitEnabled || f().readEnabled || f().writeEnabled || f().minEnabled);
     EXPECT_TRUE(f().status.empty());
     std::vector<std::string> statuses;
+    bool readOffered = false;  // a read started now would empty the form and be dropped
     while (phone->busy()) {
         tick();
+        readOffered = readOffered || (phone->busy() && f().readEnabled);
         if (statuses.empty() || statuses.back() != f().status) statuses.push_back(f().status);
         ASSERT_LT(statuses.size(), 40u);
     }
+    EXPECT_FALSE(readOffered);
+    EXPECT_TRUE(f().readEnabled);
     EXPECT_EQ(statuses, (std::vector<std::string>{
                             "Checking communications.", "Module set online.", "Model unlocked.",
                             "MDN written.", "MIN written.", "Module reset.", "Checking MIN number in module.",

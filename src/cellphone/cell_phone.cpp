@@ -123,7 +123,9 @@ bool CellPhone::numbersValid() {
 }
 
 void CellPhone::ButtonControl() {
-    form.readEnabled = form.exitEnabled = form.sameEnabled = form.pollEnabled = true;
+    form.exitEnabled = form.sameEnabled = form.pollEnabled = true;
+    // Not between a write's checks: a read started then would empty the form and be dropped.
+    form.readEnabled = !writing();
     // The port stays fixed while it is being polled.
     form.portEnabled = !form.poll;
     form.minEnabled = minRead_;
