@@ -11,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +99,32 @@ const std::vector<VerbCase>& Verbs() {
         {"detect", {}},
     };
     return v;
+}
+
+// The list of verbs gives each one line; a verb of several (msg, cell) names them in its help.
+TEST_F(CtlUnix, TheVerbListHasALineAVerbAndAVerbOfSeveralNamesThem) {
+    std::set<std::string> verbs;
+    for (const auto& v : Verbs()) verbs.insert(v.verb);
+    const auto help = Ctl({"help"}, dir.path);
+    ASSERT_EQ(help.code, 0) << help.err;
+    std::istringstream in(help.out);
+    std::string line;
+    while (std::getline(in, line) && line != "commands:") {
+    }
+    std::set<std::string> listed;
+    while (std::getline(in, line) && !line.empty()) {
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        EXPECT_TRUE(line.rfind("  ", 0) == 0 && verbs.count(name)) << "not a verb's line: " << line;
+        listed.insert(name);
+    }
+    EXPECT_EQ(listed, verbs);
+    for (const auto& v : Verbs()) {
+        if (v.words.empty()) continue;
+        const auto own = Ctl({v.verb, "--help"}, dir.path);
+        EXPECT_NE(own.out.find("\nsubcommands:\n"), std::string::npos) << own.out;
+        EXPECT_NE(own.out.find("\n  " + v.words[0] + " "), std::string::npos)
+            << v.words[0] << ": " << own.out;
+    }
 }
 
 TEST_F(CtlUnix, EveryVerbHasHelpAndRefusesAnUnknownOptionTheSameWay) {

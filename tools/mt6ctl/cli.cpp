@@ -37,6 +37,8 @@ public:
         out += make_description(app);
         out += make_positionals(app);
         out += make_groups(app, mode);
+        // A verb of several (cell, msg) names them: its usage ends in SUBCOMMAND.
+        out += make_subcommands(app, mode);
         out += make_footer(app);
         return out;
     }
@@ -47,6 +49,12 @@ public:
         if (at != std::string::npos && at + 1 < usage.size() && usage[at + 1] != ' ')
             usage.insert(at + 1, " ");
         return usage.substr(0, usage.find_last_not_of('\n') + 1) + "\n";
+    }
+    std::string make_subcommands(const CLI::App* app, CLI::AppFormatMode mode) const override {
+        std::string out = CLI::Formatter::make_subcommands(app, mode);
+        // Lower case, as the other headings.
+        if (const auto at = out.find("Subcommands:"); at != std::string::npos) out[at] = 's';
+        return out;
     }
     std::string make_description(const CLI::App* app) const override {
         const std::string d = app->get_description();

@@ -64,7 +64,7 @@ int cmdCell(const std::vector<std::string>& args) {
         sub->add_option("--port", o.port, "the port of the cellular module")->type_name("DEV")->required();
         sub->add_option("--tick", o.tickMs, "milliseconds a step (default 1000)")
             ->type_name("MS")
-            ->check(CLI::Range(10, 10000));
+            ->check(CLI::Range(10, 10000).description(""));
         AddTraceOption(*sub);
     }
     writing->add_option("--min", o.min, "the MIN to write")->type_name("NUMBER")->required();
@@ -108,14 +108,7 @@ int cmdCell(const std::vector<std::string>& args) {
     return prompter.shown.empty() ? 0 : 1;
 }
 
-CtlRegistrar reg{
-    {"cell",
-     "  cell read --port DEV    read the cellular module's identity, numbers and signal\n"
-     "  cell write --port DEV --min NUMBER [--mdn NUMBER]\n"
-     "                          write the MIN and MDN (the MIN when no MDN is given), read them\n"
-     "                          back and compare; DEV is a device path or \"COM n\" ([Ports] in\n"
-     "                          ./mt6.ini); --tick MS runs the steps faster than once a second",
-     cmdCell}};
+CtlRegistrar reg{{"cell", "read or write the cellular module: its identity, MIN, MDN and signal", cmdCell}};
 
 }  // namespace
 
