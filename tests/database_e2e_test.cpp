@@ -277,6 +277,14 @@ TEST_F(MtctlTest, OutputThatCannotBeWrittenIsAFailure) {
         EXPECT_EQ(r.code, 1) << verb;
         EXPECT_EQ(r.err, "mt6ctl: cannot write the output: No space left on device\n") << verb;
     }
+    // A verb that writes a file to standard output says it once, with the reason.
+    for (const char* args : {"repair unit.dat -", "new -"}) {
+        const auto r = test::Run(
+            {"/bin/sh", "-c", std::string("exec \"$0\" ") + args + " >/dev/full", MT6CTL_PATH}, dir.path);
+        EXPECT_EQ(r.code, 1) << args;
+        EXPECT_EQ(r.err, "mt6ctl: standard output: cannot write the output: No space left on device\n")
+            << args;
+    }
 }
 
 TEST_F(MtctlTest, EveryVerbSaysOnceWhatMt6IniHeldThatCouldNotBeUsed) {

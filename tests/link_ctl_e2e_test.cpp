@@ -248,6 +248,13 @@ TEST_F(CtlUnix, ADashReadsStandardInputAndWritesStandardOutput) {
     std::vector<uint8_t> phrase(5000, 0x42);
     std::ofstream(dir / "p.vox", std::ios::binary).write(reinterpret_cast<const char*>(phrase.data()), 5000);
     ASSERT_EQ(Ctl({"msg", "build", "m.msg", "site=p.vox"}, dir.path).code, 0);
+    EXPECT_EQ(Ctl({"msg", "build", "-", "site=p.vox"}, dir.path).out, ReadText(dir / "m.msg"));
+    for (const char* basic : {"", "--basic"}) {
+        std::vector<std::string> file{"new", "n.dat"}, out{"new", "-"};
+        if (*basic) file.push_back(basic), out.push_back(basic);
+        ASSERT_EQ(Ctl(file, dir.path).code, 0);
+        EXPECT_EQ(Ctl(out, dir.path).out, ReadText(dir / "n.dat")) << basic;
+    }
     ASSERT_EQ(Ctl({"msg", "extract", "m.msg", "site", "site.vox"}, dir.path).code, 0);
     EXPECT_EQ(Ctl({"msg", "extract", "m.msg", "site", "-"}, dir.path).out, ReadText(dir / "site.vox"));
     EXPECT_EQ(Ctl({"msg", "list", "-"}, dir.path, (dir / "m.msg").string()).out,

@@ -94,24 +94,18 @@ bool CopyBlocks(BlockInput& from, uint64_t offset, uint64_t blocks, SafeWriter& 
     return true;
 }
 
-MessageWrite WriteMessageFile(const std::filesystem::path& target, const PhraseSources& sources) {
+MessageWrite WriteMessage(const PhraseSources& sources,
+                          const std::function<bool(const uint8_t* data, std::size_t size)>& write) {
     MessageWrite w;
     for (int i = 0; i < kLocations; ++i) {
         const PhraseSource& s = sources[size_t(i)];
         w.counts[size_t(i)] = s.file && !IsUnusedGroup(i) ? s.blocks : 0;
     }
-    SafeWriter out;
-    if (!out.open(target)) {
-        w.result = MessageWrite::CannotCreate;
-        w.problem = out.error();
-        return w;
-    }
     std::vector<uint8_t> first(kPhraseBlock, 0);
     const auto header = EncodeHeader(w.counts);
     std::copy(header.begin(), header.end(), first.begin());
-    if (!out.write(first.data(), first.size())) {
+    if (!write(first.data(), first.size())) {
         w.result = MessageWrite::CannotWrite;
-        w.problem = out.error();
         return w;
     }
     std::vector<uint8_t> block(kPhraseBlock);
@@ -123,17 +117,27 @@ MessageWrite WriteMessageFile(const std::filesystem::path& target, const PhraseS
                 w.location = i;
                 return w;
             }
-            if (!out.write(block.data(), block.size())) {
+            if (!write(block.data(), block.size())) {
                 w.result = MessageWrite::CannotWrite;
-                w.problem = out.error();
                 return w;
             }
         }
     }
-    if (!out.commit()) {
-        w.result = MessageWrite::CannotWrite;
+    return w;
+}
+
+MessageWrite WriteMessageFile(const std::filesystem::path& target, const PhraseSources& sources) {
+    SafeWriter out;
+    if (!out.open(target)) {
+        MessageWrite w;
+        w.result = MessageWrite::CannotCreate;
         w.problem = out.error();
+        return w;
     }
+    MessageWrite w =
+        WriteMessage(sources, [&](const uint8_t* data, std::size_t size) { return out.write(data, size); });
+    if (w.result == MessageWrite::Written && !out.commit()) w.result = MessageWrite::CannotWrite;
+    if (w.result == MessageWrite::CannotWrite) w.problem = out.error();
     return w;
 }
 

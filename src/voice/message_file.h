@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -106,6 +107,10 @@ struct MessageWrite {
 // a source does not fully hold are completed with 0xFF. Nothing is left at `target` unless
 // the whole file was written.
 MessageWrite WriteMessageFile(const std::filesystem::path& target, const PhraseSources& sources);
+// The same bytes handed to `write` in order (standard output, a buffer); a false return ends
+// it as CannotWrite, with no problem text.
+MessageWrite WriteMessage(const PhraseSources& sources,
+                          const std::function<bool(const uint8_t* data, std::size_t size)>& write);
 
 // Appends `blocks` blocks at `offset` of `from` to `to`, completed with 0xFF past its end.
 bool CopyBlocks(BlockInput& from, uint64_t offset, uint64_t blocks, SafeWriter& to);

@@ -149,9 +149,18 @@ int UsageError(const std::string& verb, const std::string& what) {
     return kUsage;
 }
 
+namespace {
+bool failureSaid = false;
+}
+
 int Fail(const std::string& line, int status) {
     std::cerr << "mt6ctl: " << line << "\n";
+    failureSaid = true;
     return status;
+}
+
+bool FailureSaid() {
+    return failureSaid;
 }
 
 std::string FileMessage(const std::string& file, const std::string& message, const std::string& reason) {
@@ -230,10 +239,12 @@ std::string OutputProblem(const std::string& path, bool binary) {
 
 bool WriteOutput(const std::string& path, const void* data, std::size_t size, std::string& reason) {
     if (IsStdio(path)) {
+        errno = 0;
         std::cout.write(static_cast<const char*>(data), std::streamsize(size));
         std::cout.flush();
         if (std::cout) return true;
         reason = "cannot write the output";
+        if (errno != 0) reason += std::string(": ") + std::strerror(errno);
         return false;
     }
     if (mt6::WriteFileSafely(path, data, size, &reason)) return true;

@@ -32,6 +32,8 @@ int UsageError(const std::string& verb, const std::string& what);
 
 // "mt6ctl: LINE" on stderr; returns 1 (or `status`).
 int Fail(const std::string& line, int status = kFailed);
+// Whether Fail has said something: the failure is not said twice.
+bool FailureSaid();
 
 // "FILE: MESSAGE (reason)": the Part's message without its padding, the reason without the
 // file name it repeats. Either may be empty.

@@ -42,16 +42,14 @@ int cmdNew(const std::vector<std::string>& args) {
     bool basic = false;
     std::string out;
     app->add_flag("--basic", basic, "a Basic database");
-    AddArgument(*app, "OUT.dat", out, "the data file to write")->required();
+    AddArgument(*app, "OUT.dat", out, "the data file to write, - for standard output")->required();
     if (auto rc = Parse(*app, args)) return *rc;
+    if (const std::string problem = OutputProblem(out, true); IsStdio(out) && !problem.empty())
+        return Fail(FileMessage(OutName(out), "", problem));
     mt6::Database db{};
     db.gen.mode = basic ? 1 : 0;
     mt6::ClearDatabase(db, folderSettings(), false);
-    std::string message;
-    if (!mt6::SaveImage(out, db, folderSettings(), message)) {
-        return Fail(BoxMessage(out, message));
-    }
-    return kDone;
+    return save(out, db);
 }
 
 int cmdRepair(const std::vector<std::string>& args) {

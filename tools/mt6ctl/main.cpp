@@ -126,8 +126,10 @@ static int finish(int rc) {
     if (std::fflush(stdout) != 0 && err == 0) err = errno;
     if (err == EPIPE) return 128 + SIGPIPE;  // the reader went away: nothing to say
     if (err != 0 || !std::cout) {
-        std::cerr << "mt6ctl: cannot write the output" << (err ? std::string(": ") + std::strerror(err) : "")
-                  << "\n";
+        // A verb that said why it failed (its output refused) has said it.
+        if (!mt6ctl::FailureSaid())
+            std::cerr << "mt6ctl: cannot write the output" << (err ? std::string(": ") + std::strerror(err) : "")
+                      << "\n";
         return 1;
     }
     return rc;

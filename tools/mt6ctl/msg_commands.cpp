@@ -97,8 +97,8 @@ int build(const std::string& out, const std::vector<std::string>& phrases) {
         if (!files.emplace(*location, p.substr(eq + 1)).second)
             return UsageError("msg build", where + " is given twice");
     }
-    if (const std::string problem = OutputProblem(out, false); !problem.empty())
-        return Fail(FileMessage(out, " CANNOT OPEN MESSAGE FILE ", problem));
+    if (const std::string problem = OutputProblem(out, true); !problem.empty())
+        return Fail(FileMessage(OutName(out), " CANNOT OPEN MESSAGE FILE ", problem));
     std::vector<mt6::BlockInput> inputs(mt6::kLocations);
     mt6::PhraseSources sources{};
     for (const auto& [location, path] : files) {
@@ -108,7 +108,12 @@ int build(const std::string& out, const std::vector<std::string>& phrases) {
             return Fail(FileMessage(path, " CANNOT OPEN INDIVIDUAL VOICE FILE ", ""));
         sources[size_t(location)] = {&in, 0, uint16_t(mt6::WholeBlocks(in.size()))};
     }
-    const mt6::MessageWrite w = mt6::WriteMessageFile(out, sources);
+    std::string reason;  // of standard output
+    const auto toOutput = [&](const uint8_t* data, std::size_t size) {
+        return WriteOutput(out, data, size, reason);
+    };
+    const mt6::MessageWrite w =
+        IsStdio(out) ? mt6::WriteMessage(sources, toOutput) : mt6::WriteMessageFile(out, sources);
     switch (w.result) {
         case mt6::MessageWrite::Written:
             return kDone;
@@ -119,7 +124,7 @@ int build(const std::string& out, const std::vector<std::string>& phrases) {
         case mt6::MessageWrite::CannotWrite:
             break;
     }
-    return Fail(FileMessage(out, " CANNOT WRITE MESSAGE FILE ", w.problem));
+    return Fail(FileMessage(OutName(out), " CANNOT WRITE MESSAGE FILE ", IsStdio(out) ? reason : w.problem));
 }
 
 int msg(const std::vector<std::string>& args) {
@@ -139,7 +144,7 @@ int msg(const std::vector<std::string>& args) {
         "build",
         "Make a message file of phrase files, each lengthened to whole blocks of 0xFF (the\n"
         "phrase files are not changed).");
-    AddArgument(*building, "OUT.msg", out, "the message file to write")->required();
+    AddArgument(*building, "OUT.msg", out, "the message file to write, - for standard output")->required();
     building->add_option("PHRASE", phrases, "LOCATION=FILE.vox; " + std::string(kLocations))
         ->type_name("LOCATION=FILE.vox");
     for (CLI::App* sub : {listing, extracting, building}) {
