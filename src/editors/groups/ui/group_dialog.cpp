@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace mt6 {
 
@@ -20,6 +21,24 @@ QLineEdit* lineEdit(QWidget* parent, int maxLength) {
     e->setMaxLength(maxLength);
     return e;
 }
+
+// An edit box of `maxLength` characters on row `r` of `grid`, after its caption.
+QLineEdit* textRow(QGridLayout* grid, int r, QWidget* parent, const char* caption, int maxLength) {
+    auto* edit = lineEdit(parent, maxLength);
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(edit);
+    grid->addWidget(label, r, 0);
+    grid->addWidget(edit, r, 1);
+    return edit;
+}
+
+// A control's caption, its field and the form's member it shows.
+template <typename T>
+struct Bound {
+    const char* caption;
+    const char* field;
+    T GroupForm::*member;
+};
 
 QComboBox* outputList(QWidget* parent) {
     auto* list = new QComboBox(parent);
@@ -39,74 +58,66 @@ GroupDialog::GroupDialog(Session& s, int index, const Seams& seams, QWidget* par
     // Controls are made in reading order, which is also the Tab order.
     auto* v = new QVBoxLayout(this);
     auto* names = new QGridLayout;
-    auto* name = lineEdit(this, 16);
-    auto* ackCode = lineEdit(this, 7);
-    auto* interrogate = lineEdit(this, 7);
     const struct {
         const char* caption;
-        QLineEdit* edit;
-    } rows[] = {{"Group Name", name}, {"Acknowledge Code", ackCode}, {"Interrogate Code", interrogate}};
+        int length;
+        const char* field;
+        std::string GroupForm::*member;
+    } nameRows[] = {{"Group Name", 16, GroupEditor::kName, &GroupForm::name},
+                    {"Acknowledge Code", 7, GroupEditor::kAckCode, &GroupForm::ackCode},
+                    {"Interrogate Code", 7, GroupEditor::kInterrogateCode, &GroupForm::interrogateCode}};
+    std::vector<QLineEdit*> nameEdits;
     for (int r = 0; r < 3; ++r) {
-        auto* caption = new QLabel(rows[r].caption, this);
-        caption->setBuddy(rows[r].edit);
-        names->addWidget(caption, r, 0);
-        names->addWidget(rows[r].edit, r, 1);
+        nameEdits.push_back(textRow(names, r, this, nameRows[r].caption, nameRows[r].length));
+        text(nameRows[r].field, nameEdits.back(), nameRows[r].member);
     }
     names->setColumnStretch(1, 1);
     v->addLayout(names);
-    text(GroupEditor::kName, name, &GroupForm::name);
-    text(GroupEditor::kAckCode, ackCode, &GroupForm::ackCode);
-    text(GroupEditor::kInterrogateCode, interrogate, &GroupForm::interrogateCode);
 
     auto* middle = new QHBoxLayout;
     auto* enable = new QGroupBox("Enable", this);
     auto* enableBox = new QVBoxLayout(enable);
-    auto* thisGroup = new QCheckBox("This Group", enable);
-    auto* autoAck = new QCheckBox("Auto ACK", enable);
-    auto* ackRequest = new QCheckBox("ACK Request", enable);
-    for (auto* b : {thisGroup, autoAck, ackRequest}) enableBox->addWidget(b);
+    const Bound<bool> checks[] = {{"This Group", GroupEditor::kEnabled, &GroupForm::enabled},
+                                  {"Auto ACK", GroupEditor::kAutoAck, &GroupForm::autoAck},
+                                  {"ACK Request", GroupEditor::kAckRequest, &GroupForm::ackRequest}};
+    for (const auto& c : checks) {
+        auto* box = new QCheckBox(c.caption, enable);
+        enableBox->addWidget(box);
+        check(c.field, box, c.member);
+    }
     enableBox->addStretch();
-    check(GroupEditor::kEnabled, thisGroup, &GroupForm::enabled);
-    check(GroupEditor::kAutoAck, autoAck, &GroupForm::autoAck);
-    check(GroupEditor::kAckRequest, ackRequest, &GroupForm::ackRequest);
     middle->addWidget(enable);
 
     auto* timers = new QGroupBox("Timers", this);
     auto* timerGrid = new QGridLayout(timers);
-    auto* shortTimer = lineEdit(timers, 3);
-    auto* shortCycles = lineEdit(timers, 1);
-    auto* longTimer = lineEdit(timers, 3);
     const struct {
         const char* caption;
-        QLineEdit* edit;
+        int length;
         const char* unit;
-    } timerRows[] = {{"Short Timer", shortTimer, "Min."},
-                     {"Short Cycles", shortCycles, ""},
-                     {"Long Timer", longTimer, "Min."}};
+        const char* field;
+        std::string GroupForm::*member;
+    } timerRows[] = {{"Short Timer", 3, "Min.", GroupEditor::kShortTimer, &GroupForm::shortTimer},
+                     {"Short Cycles", 1, "", GroupEditor::kShortCycles, &GroupForm::shortCycles},
+                     {"Long Timer", 3, "Min.", GroupEditor::kLongTimer, &GroupForm::longTimer}};
     for (int r = 0; r < 3; ++r) {
-        auto* caption = new QLabel(timerRows[r].caption, timers);
-        caption->setBuddy(timerRows[r].edit);
-        timerRows[r].edit->setFixedWidth(timerRows[r].edit->fontMetrics().horizontalAdvance("0000") + 12);
-        timerGrid->addWidget(caption, r, 0);
-        timerGrid->addWidget(timerRows[r].edit, r, 1);
-        if (*timerRows[r].unit) timerGrid->addWidget(new QLabel(timerRows[r].unit, timers), r, 2);
+        const auto& row = timerRows[r];
+        auto* edit = textRow(timerGrid, r, timers, row.caption, row.length);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance("0000") + 12);
+        if (*row.unit) timerGrid->addWidget(new QLabel(row.unit, timers), r, 2);
+        text(row.field, edit, row.member);
     }
-    text(GroupEditor::kShortTimer, shortTimer, &GroupForm::shortTimer);
-    text(GroupEditor::kShortCycles, shortCycles, &GroupForm::shortCycles);
-    text(GroupEditor::kLongTimer, longTimer, &GroupForm::longTimer);
     middle->addWidget(timers);
 
     auto* outputs = new QGroupBox("Output Controls", this);
     auto* outputForm = new QFormLayout(outputs);
-    auto* alarm = outputList(outputs);
-    auto* newAlarm = outputList(outputs);
-    auto* ack = outputList(outputs);
-    outputForm->addRow("Alarm", alarm);
-    outputForm->addRow("New Alarm", newAlarm);
-    outputForm->addRow("ACK", ack);
-    choice(GroupEditor::kAlarm, alarm, &GroupForm::alarm);
-    choice(GroupEditor::kNewAlarm, newAlarm, &GroupForm::newAlarm);
-    choice(GroupEditor::kAck, ack, &GroupForm::ack);
+    const Bound<int> outputRows[] = {{"Alarm", GroupEditor::kAlarm, &GroupForm::alarm},
+                                     {"New Alarm", GroupEditor::kNewAlarm, &GroupForm::newAlarm},
+                                     {"ACK", GroupEditor::kAck, &GroupForm::ack}};
+    for (const auto& row : outputRows) {
+        auto* list = outputList(outputs);
+        outputForm->addRow(row.caption, list);
+        choice(row.field, list, row.member);
+    }
     middle->addWidget(outputs);
 
     auto* input = new QGroupBox("Input Control", this);
@@ -170,7 +181,7 @@ GroupDialog::GroupDialog(Session& s, int index, const Seams& seams, QWidget* par
     push();
     adjustSize();
     setFixedSize(sizeHint());
-    name->setFocus();
+    nameEdits.front()->setFocus();
 }
 
 }  // namespace mt6
