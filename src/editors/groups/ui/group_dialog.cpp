@@ -10,35 +10,47 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <vector>
 
 namespace mt6 {
 
 namespace {
 
-QLineEdit* lineEdit(QWidget* parent, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-// An edit box of `maxLength` characters on row `r` of `grid`, after its caption.
-QLineEdit* textRow(QGridLayout* grid, int r, QWidget* parent, const char* caption, int maxLength) {
-    auto* edit = lineEdit(parent, maxLength);
-    auto* label = new QLabel(caption, parent);
-    label->setBuddy(edit);
-    grid->addWidget(label, r, 0);
-    grid->addWidget(edit, r, 1);
-    return edit;
-}
-
-// A control's caption, its field and the form's member it shows.
+// A control's caption, its field and the form's member it shows; an edit box takes `length`
+// characters and may have a unit after it.
 template <typename T>
 struct Bound {
     const char* caption;
     const char* field;
     T GroupForm::*member;
+    int length = 0;
+    const char* unit = "";
 };
+
+constexpr Bound<std::string> kNameRows[] = {
+    {"Group Name", GroupEditor::kName, &GroupForm::name, 16},
+    {"Acknowledge Code", GroupEditor::kAckCode, &GroupForm::ackCode, 7},
+    {"Interrogate Code", GroupEditor::kInterrogateCode, &GroupForm::interrogateCode, 7}};
+constexpr Bound<bool> kEnableChecks[] = {{"This Group", GroupEditor::kEnabled, &GroupForm::enabled},
+                                         {"Auto ACK", GroupEditor::kAutoAck, &GroupForm::autoAck},
+                                         {"ACK Request", GroupEditor::kAckRequest, &GroupForm::ackRequest}};
+constexpr Bound<std::string> kTimerRows[] = {
+    {"Short Timer", GroupEditor::kShortTimer, &GroupForm::shortTimer, 3, "Min."},
+    {"Short Cycles", GroupEditor::kShortCycles, &GroupForm::shortCycles, 1},
+    {"Long Timer", GroupEditor::kLongTimer, &GroupForm::longTimer, 3, "Min."}};
+constexpr Bound<int> kOutputRows[] = {{"Alarm", GroupEditor::kAlarm, &GroupForm::alarm},
+                                      {"New Alarm", GroupEditor::kNewAlarm, &GroupForm::newAlarm},
+                                      {"ACK", GroupEditor::kAck, &GroupForm::ack}};
+
+// The edit box of `row` on row `r` of `grid`, after its caption.
+QLineEdit* textRow(QGridLayout* grid, int r, QWidget* parent, const Bound<std::string>& row) {
+    auto* edit = new QLineEdit(parent);
+    edit->setMaxLength(row.length);
+    auto* label = new QLabel(row.caption, parent);
+    label->setBuddy(edit);
+    grid->addWidget(label, r, 0);
+    grid->addWidget(edit, r, 1);
+    return edit;
+}
 
 QComboBox* outputList(QWidget* parent) {
     auto* list = new QComboBox(parent);
@@ -58,18 +70,11 @@ GroupDialog::GroupDialog(Session& s, int index, const Seams& seams, QWidget* par
     // Controls are made in reading order, which is also the Tab order.
     auto* v = new QVBoxLayout(this);
     auto* names = new QGridLayout;
-    const struct {
-        const char* caption;
-        int length;
-        const char* field;
-        std::string GroupForm::*member;
-    } nameRows[] = {{"Group Name", 16, GroupEditor::kName, &GroupForm::name},
-                    {"Acknowledge Code", 7, GroupEditor::kAckCode, &GroupForm::ackCode},
-                    {"Interrogate Code", 7, GroupEditor::kInterrogateCode, &GroupForm::interrogateCode}};
-    std::vector<QLineEdit*> nameEdits;
+    QLineEdit* name = nullptr;
     for (int r = 0; r < 3; ++r) {
-        nameEdits.push_back(textRow(names, r, this, nameRows[r].caption, nameRows[r].length));
-        text(nameRows[r].field, nameEdits.back(), nameRows[r].member);
+        auto* edit = textRow(names, r, this, kNameRows[r]);
+        if (r == 0) name = edit;
+        text(kNameRows[r].field, edit, kNameRows[r].member);
     }
     names->setColumnStretch(1, 1);
     v->addLayout(names);
@@ -77,10 +82,7 @@ GroupDialog::GroupDialog(Session& s, int index, const Seams& seams, QWidget* par
     auto* middle = new QHBoxLayout;
     auto* enable = new QGroupBox("Enable", this);
     auto* enableBox = new QVBoxLayout(enable);
-    const Bound<bool> checks[] = {{"This Group", GroupEditor::kEnabled, &GroupForm::enabled},
-                                  {"Auto ACK", GroupEditor::kAutoAck, &GroupForm::autoAck},
-                                  {"ACK Request", GroupEditor::kAckRequest, &GroupForm::ackRequest}};
-    for (const auto& c : checks) {
+    for (const auto& c : kEnableChecks) {
         auto* box = new QCheckBox(c.caption, enable);
         enableBox->addWidget(box);
         check(c.field, box, c.member);
@@ -90,18 +92,9 @@ GroupDialog::GroupDialog(Session& s, int index, const Seams& seams, QWidget* par
 
     auto* timers = new QGroupBox("Timers", this);
     auto* timerGrid = new QGridLayout(timers);
-    const struct {
-        const char* caption;
-        int length;
-        const char* unit;
-        const char* field;
-        std::string GroupForm::*member;
-    } timerRows[] = {{"Short Timer", 3, "Min.", GroupEditor::kShortTimer, &GroupForm::shortTimer},
-                     {"Short Cycles", 1, "", GroupEditor::kShortCycles, &GroupForm::shortCycles},
-                     {"Long Timer", 3, "Min.", GroupEditor::kLongTimer, &GroupForm::longTimer}};
     for (int r = 0; r < 3; ++r) {
-        const auto& row = timerRows[r];
-        auto* edit = textRow(timerGrid, r, timers, row.caption, row.length);
+        const auto& row = kTimerRows[r];
+        auto* edit = textRow(timerGrid, r, timers, row);
         edit->setFixedWidth(edit->fontMetrics().horizontalAdvance("0000") + 12);
         if (*row.unit) timerGrid->addWidget(new QLabel(row.unit, timers), r, 2);
         text(row.field, edit, row.member);
@@ -110,10 +103,7 @@ GroupDialog::GroupDialog(Session& s, int index, const Seams& seams, QWidget* par
 
     auto* outputs = new QGroupBox("Output Controls", this);
     auto* outputForm = new QFormLayout(outputs);
-    const Bound<int> outputRows[] = {{"Alarm", GroupEditor::kAlarm, &GroupForm::alarm},
-                                     {"New Alarm", GroupEditor::kNewAlarm, &GroupForm::newAlarm},
-                                     {"ACK", GroupEditor::kAck, &GroupForm::ack}};
-    for (const auto& row : outputRows) {
+    for (const auto& row : kOutputRows) {
         auto* list = outputList(outputs);
         outputForm->addRow(row.caption, list);
         choice(row.field, list, row.member);
@@ -181,7 +171,7 @@ GroupDialog::GroupDialog(Session& s, int index, const Seams& seams, QWidget* par
     push();
     adjustSize();
     setFixedSize(sizeHint());
-    nameEdits.front()->setFocus();
+    name->setFocus();
 }
 
 }  // namespace mt6
