@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "widgets/ui/named.h"
+
 namespace mt6 {
 
 namespace {
@@ -125,8 +127,8 @@ GroupDialog::GroupDialog(Session& s, int index, const Seams& seams, QWidget* par
         auto* col = new QVBoxLayout(box);
         std::vector<QRadioButton*> buttons;
         for (int d = 0; d < kDirectories; ++d) {
-            auto* b = new QRadioButton(QString("DIR %1").arg(QChar('A' + d)), box);
-            b->setObjectName(QString::number(GroupEditor::kShiftIds[sh] + d));
+            auto* b = Named(new QRadioButton(QString("DIR %1").arg(QChar('A' + d)), box),
+                            QString::number(GroupEditor::kShiftIds[sh] + d));
             col->addWidget(b);
             buttons.push_back(b);
         }

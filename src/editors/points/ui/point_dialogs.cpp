@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "editors/points/ui/unit_dialog.h"
+#include "widgets/ui/named.h"
 #include "widgets/ui/text_list_widget.h"
 
 namespace mt6 {
@@ -141,8 +142,7 @@ void PointRows<Form>::groupRow(QGridLayout* grid) {
 
 template <typename Form>
 QPushButton* PointRows<Form>::buttonRow(QGridLayout* grid, const QString& caption, const char* name) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
+    auto* b = Named(new QPushButton(caption, this), name);
     b->setAutoDefault(false);
     grid->addWidget(b, grid->rowCount(), 1, Qt::AlignLeft);
     return b;
