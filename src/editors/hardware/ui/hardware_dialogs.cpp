@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "widgets/ui/named.h"
 
@@ -261,26 +262,29 @@ template class SlotDialog<HardwareDialogKind::Analog>;
 template class SlotDialog<HardwareDialogKind::OnOff>;
 template class SlotDialog<HardwareDialogKind::Timed>;
 
+namespace {
+
+template <HardwareDialogKind K>
+std::unique_ptr<HardwareDialogBase> makeSlotDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s,
+                                                   const Seams& seams, QWidget* parent) {
+    return std::make_unique<SlotDialog<K>>(index, edit, extra, s, seams, parent);
+}
+
+}  // namespace
+
 std::unique_ptr<HardwareDialogBase> MakeHardwareDialog(HardwareDialogKind kind, int index, HardwareSlot& edit,
                                                        ExtraUse& extra, Session& s, const Seams& seams,
                                                        QWidget* parent) {
-    switch (kind) {
-        case HardwareDialogKind::Digital:
-            return std::make_unique<DigitalDialog>(index, edit, extra, s, seams, parent);
-        case HardwareDialogKind::Wdog:
-            return std::make_unique<WdogDialog>(index, edit, extra, s, seams, parent);
-        case HardwareDialogKind::Interval:
-            return std::make_unique<IntervalDialog>(index, edit, extra, s, seams, parent);
-        case HardwareDialogKind::Total:
-            return std::make_unique<TotalDialog>(index, edit, extra, s, seams, parent);
-        case HardwareDialogKind::Analog:
-            return std::make_unique<AnalogDialog>(index, edit, extra, s, seams, parent);
-        case HardwareDialogKind::OnOff:
-            return std::make_unique<OnOffDialog>(index, edit, extra, s, seams, parent);
-        case HardwareDialogKind::Timed:
-            break;
-    }
-    return std::make_unique<TimedDialog>(index, edit, extra, s, seams, parent);
+    using K = HardwareDialogKind;
+    // In the order of the kinds; anything past them is a timed output.
+    static constexpr decltype(&makeSlotDialog<K::Timed>) kMakers[] = {
+        makeSlotDialog<K::Digital>, makeSlotDialog<K::Wdog>,   makeSlotDialog<K::Interval>,
+        makeSlotDialog<K::Total>,   makeSlotDialog<K::Analog>, makeSlotDialog<K::OnOff>,
+        makeSlotDialog<K::Timed>};
+    static_assert(std::size(kMakers) == size_t(K::Timed) + 1);
+    const auto i = size_t(kind);
+    const auto make = i < std::size(kMakers) ? kMakers[i] : kMakers[size_t(K::Timed)];
+    return make(index, edit, extra, s, seams, parent);
 }
 
 }  // namespace mt6
