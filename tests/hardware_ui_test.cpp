@@ -17,7 +17,7 @@
 
 #include "editors/hardware/ui/hardware_dialogs.h"
 #include "editors/hardware/ui/hardware_win.h"
-#include "support/dialog_probe.h"
+#include "support/editor_ui.h"
 #include "support/fake_host.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
@@ -288,14 +288,8 @@ TEST_F(WindowFixture, EditLineByEnterThenSaveOrCancel) {
     EXPECT_EQ(win->list()->lines()[3].text, "  2  DIGITAL      1.500 sec Normally High Input");
     EXPECT_EQ(host.session().db.hardware[1].debounce.get(), 14) << "only a working copy so far";
 
-    // Cancel asks; No keeps the window.
-    prompter.expect(ExpectedPrompt::discard("the hardware inputs", Answer::No));
-    win->CmWinCancel();
-    ASSERT_FALSE(win.isNull());
-    EXPECT_TRUE(win->isVisible());
-    win->CmWinExit();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(win.isNull());
+    // Cancel asks; No keeps the window; Exit and Save stores.
+    test::CancelRefusedThenExit(win, prompter, "the hardware inputs");
     EXPECT_EQ(host.session().db.hardware[1].debounce.get(), 60);
     EXPECT_TRUE(host.session().DatabaseChanged);
 }

@@ -23,7 +23,7 @@
 #include "editors/points/ui/point_dialogs.h"
 #include "editors/points/ui/points_win.h"
 #include "fixtures/points/points_layout.h"
-#include "support/dialog_probe.h"
+#include "support/editor_ui.h"
 #include "support/fake_host.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
@@ -578,13 +578,7 @@ TEST_F(WindowFixture, UnusedByKeysThenTheNewPointDialogThenSave) {
     EXPECT_EQ(host.session().db.alm[0].pointType, kPointDigital) << "only the working copy so far";
 
     // Cancel asks about "Points"; No keeps the window; "E&xit and Save" stores.
-    prompter.expect(ExpectedPrompt::discard("Points", Answer::No));
-    win->CmWinCancel();
-    ASSERT_FALSE(win.isNull());
-    EXPECT_TRUE(win->isVisible());
-    win->CmWinExit();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(win.isNull());
+    test::CancelRefusedThenExit(win, prompter, "Points");
     EXPECT_EQ(host.session().db.alm[0].pointType, kPointUnused);
     EXPECT_EQ(host.session().db.alm[7].specialFunction, kSpecialAckInput);
     EXPECT_TRUE(host.session().DatabaseChanged);

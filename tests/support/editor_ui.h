@@ -1,14 +1,18 @@
 #pragma once
-// Looking into a dialog under test: its named controls and the texts it shows.
+// Editor dialogs and windows under test: their named controls, the texts they show, and the
+// ending every editor window shares.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+#include "support/scripted_prompter.h"
 #include "widgets/ui/seams.h"
 
 namespace mt6::test {
@@ -36,6 +40,19 @@ inline QStringList ShownTexts(QWidget& d) {
     for (auto* l : d.findChildren<QLabel*>())
         if (!l->text().isEmpty()) out << l->text();
     return out;
+}
+
+// Cancel asks before dropping the changes to `what` and No keeps the window; then "E&xit and
+// Save" closes it.
+template <typename Window>
+void CancelRefusedThenExit(QPointer<Window>& win, ScriptedPrompter& prompter, const char* what) {
+    prompter.expect(ExpectedPrompt::discard(what, Answer::No));
+    win->CmWinCancel();
+    ASSERT_FALSE(win.isNull());
+    EXPECT_TRUE(win->isVisible());
+    win->CmWinExit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(win.isNull());
 }
 
 }  // namespace mt6::test
