@@ -17,6 +17,7 @@
 
 #include "editors/hardware/ui/hardware_dialogs.h"
 #include "editors/hardware/ui/hardware_win.h"
+#include "support/editor_ui.h"
 #include "support/fake_host.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
@@ -34,30 +35,12 @@ struct DialogFixture : ::testing::Test {
     Session s;
     HardwareSlot edit{};
     ExtraUse extra{};
-    Seams seams() {
-        Seams x;
-        x.prompter = &prompter;
-        return x;
-    }
+    Seams seams() { return test::PrompterSeams(prompter); }
     std::unique_ptr<HardwareDialogBase> make(HardwareDialogKind k, int index = 0) {
         auto d = MakeHardwareDialog(k, index, edit, extra, s, seams(), nullptr);
         d->show();
         QApplication::processEvents();
         return d;
-    }
-    template <typename W>
-    static W* child(QWidget& d, const char* name) {
-        auto* w = d.findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    static QStringList texts(QWidget& d) {
-        QStringList out;
-        for (auto* g : d.findChildren<QGroupBox*>()) out << "group:" + g->title();
-        for (auto* b : d.findChildren<QAbstractButton*>()) out << b->text();
-        for (auto* l : d.findChildren<QLabel*>())
-            if (!l->text().isEmpty()) out << l->text();
-        return out;
     }
 };
 
@@ -70,15 +53,22 @@ TEST_F(DialogFixture, CaptionsAndControls) {
         const char* caption;
         QStringList texts;
     } cases[] = {
-        {HardwareDialogKind::Digital, 0, "INPUT  1 - DIGITAL",
-         {"group:Debounce", "group:Input", "Interval", "sec", "min", "25 msec steps", "Normally High", "Normally Low",
-          "Change Input Type", "OK", "Cancel"}},
-        {HardwareDialogKind::Wdog, 1, "INPUT  2 - WATCHDOG",
-         {"group:Debounce", "group:Watchdog Timer", "group:Watchdog Reset", "Low to High", "High to Low", "Both"}},
+        {HardwareDialogKind::Digital,
+         0,
+         "INPUT  1 - DIGITAL",
+         {"group:Debounce", "group:Input", "Interval", "sec", "min", "25 msec steps", "Normally High",
+          "Normally Low", "Change Input Type", "OK", "Cancel"}},
+        {HardwareDialogKind::Wdog,
+         1,
+         "INPUT  2 - WATCHDOG",
+         {"group:Debounce", "group:Watchdog Timer", "group:Watchdog Reset", "Low to High", "High to Low",
+          "Both"}},
         {HardwareDialogKind::Interval, 2, "INPUT  3 - INTERVAL", {"group:Time Scale", "group:Input"}},
         {HardwareDialogKind::Total, 3, "INPUT  4 - TOTALIZER", {"group:Count Changes", "Reset Input"}},
         {HardwareDialogKind::Analog, 4, "INPUT  5 - ANALOG", {"Change Input Type"}},
-        {HardwareDialogKind::OnOff, 5, "OUTPUT  6 - ON/OFF",
+        {HardwareDialogKind::OnOff,
+         5,
+         "OUTPUT  6 - ON/OFF",
          {"Set and Reset codes are entered in the Points section", "Change to Timed Output"}},
         {HardwareDialogKind::Timed, 7, "OUTPUT  8 - TIMED", {"group:Timed Output ", "Change to On/Off"}},
     };
@@ -89,12 +79,12 @@ TEST_F(DialogFixture, CaptionsAndControls) {
         edit.kind = kinds[int(c.kind)];
         auto d = make(c.kind, c.index);
         EXPECT_EQ(d->windowTitle(), c.caption);
-        const QStringList shown = texts(*d);
+        const QStringList shown = test::ShownTexts(*d);
         for (const auto& t : c.texts) EXPECT_TRUE(shown.contains(t)) << t.toStdString();
-        EXPECT_EQ(child<QPushButton>(*d, "1")->text(), "OK");
-        EXPECT_TRUE(child<QPushButton>(*d, "1")->isDefault());
+        EXPECT_EQ(test::Child<QPushButton>(*d, "1")->text(), "OK");
+        EXPECT_TRUE(test::Child<QPushButton>(*d, "1")->isDefault());
         if (c.kind <= HardwareDialogKind::Analog) {
-            auto* types = child<QComboBox>(*d, "changeType");
+            auto* types = test::Child<QComboBox>(*d, "changeType");
             ASSERT_EQ(types->count(), 5);
             EXPECT_EQ(types->itemText(4), "ANALOG");
             EXPECT_EQ(types->currentIndex(), int(c.kind));
@@ -108,7 +98,7 @@ TEST_F(DialogFixture, ARefusedOkFocusesTheFieldAndSelectsItsText) {
     edit.timer = 5;
     edit.flags = kFlagTimerMinutes;
     auto d = make(HardwareDialogKind::Wdog);
-    auto* timer = child<QLineEdit>(*d, "timer");
+    auto* timer = test::Child<QLineEdit>(*d, "timer");
     timer->setFocus();
     timer->selectAll();
     QTest::keyClicks(timer, "0.5");
@@ -124,7 +114,7 @@ TEST_F(DialogFixture, ARefusedOkFocusesTheFieldAndSelectsItsText) {
 TEST_F(DialogFixture, DigitalByKeys) {
     edit.debounce = 14;
     auto d = make(HardwareDialogKind::Digital, 2);
-    auto* debounce = child<QLineEdit>(*d, "debounce");
+    auto* debounce = test::Child<QLineEdit>(*d, "debounce");
     EXPECT_EQ(QApplication::focusWidget(), debounce) << "the first control has the focus";
     QTest::keyClick(debounce, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(debounce, "3");
@@ -132,7 +122,7 @@ TEST_F(DialogFixture, DigitalByKeys) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget()->objectName(), "debounceSec");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-    EXPECT_EQ(child<QLabel>(*d, "debounceSteps")->text(), "1 min steps");
+    EXPECT_EQ(test::Child<QLabel>(*d, "debounceSteps")->text(), "1 min steps");
     EXPECT_EQ(debounce->text(), "3");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget()->objectName(), "normallyHigh");
@@ -151,7 +141,7 @@ TEST_F(DialogFixture, WatchdogIntervalAndTotalizerByKeys) {
         edit.debounce = 2;
         edit.timer = 10;
         auto d = make(HardwareDialogKind::Wdog);
-        auto* timer = child<QLineEdit>(*d, "timer");
+        auto* timer = test::Child<QLineEdit>(*d, "timer");
         timer->setFocus();
         QTest::keyClick(timer, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(timer, "2.5");
@@ -171,7 +161,7 @@ TEST_F(DialogFixture, WatchdogIntervalAndTotalizerByKeys) {
         edit = HardwareSlot{InputInterval, {}, 0, 0, 0, {}};
         edit.debounce = 2;
         auto d = make(HardwareDialogKind::Interval);
-        child<QRadioButton>(*d, "scaleSec")->setFocus();
+        test::Child<QRadioButton>(*d, "scaleSec")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_TRUE(edit.flags & kFlagIntervalMinutes);
@@ -182,7 +172,7 @@ TEST_F(DialogFixture, WatchdogIntervalAndTotalizerByKeys) {
         extra = ExtraUse{};
         extra.kind = {InputTotalizer, 0, 0, 0, 0, 0, 0, 0};
         auto d = make(HardwareDialogKind::Total);
-        auto* reset = child<QComboBox>(*d, "resetInput");
+        auto* reset = test::Child<QComboBox>(*d, "resetInput");
         EXPECT_EQ(reset->itemText(0), "NONE");
         EXPECT_EQ(reset->itemText(1), "I/P 2");
         reset->setFocus();
@@ -198,7 +188,7 @@ TEST_F(DialogFixture, TypeChangesByKeysEndTheDialog) {
         s.db.alm[0].pointType = kPointAnalog;
         edit.kind = kInputAnalogBit;
         auto d = make(HardwareDialogKind::Analog);
-        auto* types = child<QComboBox>(*d, "changeType");
+        auto* types = test::Child<QComboBox>(*d, "changeType");
         EXPECT_EQ(QApplication::focusWidget(), types);
         prompter.expect("Warning", "Changing input type will delete existing settings - Continue?",
                         Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::Yes);
@@ -213,7 +203,7 @@ TEST_F(DialogFixture, TypeChangesByKeysEndTheDialog) {
     {  // On/off to timed, answered No: nothing changes and the dialog stays.
         edit = HardwareSlot{};
         auto d = make(HardwareDialogKind::OnOff, 1);
-        auto* change = child<QPushButton>(*d, "changeOutput");
+        auto* change = test::Child<QPushButton>(*d, "changeOutput");
         change->setFocus();
         prompter.expect("Warning", "Changing output type will delete existing settings - Continue?",
                         Buttons::YesNoDefaultNo, Icon::Exclamation, Answer::No);
@@ -229,10 +219,10 @@ TEST_F(DialogFixture, TypeChangesByKeysEndTheDialog) {
         edit = HardwareSlot{1, {}, 0, 0, 0, {}};
         edit.timer = 80;
         auto d = make(HardwareDialogKind::Timed, 2);
-        EXPECT_FALSE(child<QLineEdit>(*d, "timer")->isEnabled());
-        EXPECT_FALSE(child<QRadioButton>(*d, "timerMin")->isEnabled());
-        EXPECT_FALSE(child<QPushButton>(*d, "changeOutput")->isEnabled());
-        EXPECT_EQ(child<QLabel>(*d, "note")->text(), "Used for Ring Out");
+        EXPECT_FALSE(test::Child<QLineEdit>(*d, "timer")->isEnabled());
+        EXPECT_FALSE(test::Child<QRadioButton>(*d, "timerMin")->isEnabled());
+        EXPECT_FALSE(test::Child<QPushButton>(*d, "changeOutput")->isEnabled());
+        EXPECT_EQ(test::Child<QLabel>(*d, "note")->text(), "Used for Ring Out");
         QTest::keyClick(d.get(), Qt::Key_Return);
         EXPECT_EQ(d->result(), QDialog::Accepted);
         EXPECT_EQ(edit.timer.get(), 80);
@@ -298,14 +288,8 @@ TEST_F(WindowFixture, EditLineByEnterThenSaveOrCancel) {
     EXPECT_EQ(win->list()->lines()[3].text, "  2  DIGITAL      1.500 sec Normally High Input");
     EXPECT_EQ(host.session().db.hardware[1].debounce.get(), 14) << "only a working copy so far";
 
-    // Cancel asks; No keeps the window.
-    prompter.expect(ExpectedPrompt::discard("the hardware inputs", Answer::No));
-    win->CmWinCancel();
-    ASSERT_FALSE(win.isNull());
-    EXPECT_TRUE(win->isVisible());
-    win->CmWinExit();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(win.isNull());
+    // Cancel asks; No keeps the window; Exit and Save stores.
+    test::CancelRefusedThenExit(win, prompter, "the hardware inputs");
     EXPECT_EQ(host.session().db.hardware[1].debounce.get(), 60);
     EXPECT_TRUE(host.session().DatabaseChanged);
 }

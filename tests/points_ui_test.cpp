@@ -23,6 +23,7 @@
 #include "editors/points/ui/point_dialogs.h"
 #include "editors/points/ui/points_win.h"
 #include "fixtures/points/points_layout.h"
+#include "support/editor_ui.h"
 #include "support/fake_host.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
@@ -78,11 +79,7 @@ struct DialogFixture : ::testing::Test {
     PointsEditor e;
     PointPlugins plugins;
 
-    Seams seams() {
-        Seams x;
-        x.prompter = &prompter;
-        return x;
-    }
+    Seams seams() { return test::PrompterSeams(prompter); }
     std::unique_ptr<PointDialogBase> make(int n) {
         e.selected = n - 1;
         e.beginEdit();
@@ -91,20 +88,6 @@ struct DialogFixture : ::testing::Test {
         d->show();
         QApplication::processEvents();
         return d;
-    }
-    template <typename W>
-    static W* child(QWidget& d, const char* name) {
-        auto* w = d.findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    static QStringList texts(QWidget& d) {
-        QStringList out;
-        for (auto* g : d.findChildren<QGroupBox*>()) out << "group:" + g->title();
-        for (auto* b : d.findChildren<QAbstractButton*>()) out << b->text();
-        for (auto* l : d.findChildren<QLabel*>())
-            if (!l->text().isEmpty()) out << l->text();
-        return out;
     }
 };
 
@@ -158,13 +141,13 @@ TEST_F(DialogFixture, CaptionsControlsAndIds) {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->objectName(), c.className);
         EXPECT_EQ(d->windowTitle(), c.caption);
-        const QStringList shown = texts(*d);
+        const QStringList shown = test::ShownTexts(*d);
         for (const auto& t : c.texts) EXPECT_TRUE(shown.contains(t)) << t.toStdString();
-        EXPECT_TRUE(child<QPushButton>(*d, "1")->isDefault());
-        EXPECT_EQ(child<QPushButton>(*d, "2")->text(), "Cancel");
-        EXPECT_EQ(child<QLineEdit>(*d, "name")->maxLength(), 16);
+        EXPECT_TRUE(test::Child<QPushButton>(*d, "1")->isDefault());
+        EXPECT_EQ(test::Child<QPushButton>(*d, "2")->text(), "Cancel");
+        EXPECT_EQ(test::Child<QLineEdit>(*d, "name")->maxLength(), 16);
         EXPECT_EQ(focused(), d->findChild<QLineEdit*>("name")) << "the first control has the focus";
-        auto* ports = child<QComboBox>(*d, "port");
+        auto* ports = test::Child<QComboBox>(*d, "port");
         ASSERT_EQ(ports->count(), 17);
         EXPECT_EQ(ports->itemText(16), "UNUSED");
         EXPECT_EQ(ports->currentIndex(), PortLineOf(s.db.alm[c.point - 1]));
@@ -178,10 +161,12 @@ TEST_F(DialogFixture, CaptionsControlsAndIds) {
         }
     }
     auto total = make(4);
-    EXPECT_FALSE(child<QPushButton>(*total, "units")->isEnabled()) << "no spoken-units dialog yet";
-    EXPECT_EQ(child<QComboBox>(*total, "port")->itemText(12), "O/P 5 TIMED     ") << "no <RING> in this list";
+    EXPECT_FALSE(test::Child<QPushButton>(*total, "units")->isEnabled()) << "no spoken-units dialog yet";
+    EXPECT_EQ(test::Child<QComboBox>(*total, "port")->itemText(12), "O/P 5 TIMED     ")
+        << "no <RING> in this list";
     auto special = make(8);
-    EXPECT_EQ(child<QComboBox>(*special, "port")->itemText(0), "I/P 1 DIGITAL   ") << "no >RES< in this list";
+    EXPECT_EQ(test::Child<QComboBox>(*special, "port")->itemText(0), "I/P 1 DIGITAL   ")
+        << "no >RES< in this list";
     EXPECT_EQ(make(5), nullptr) << "the analog point dialog is not part of this window";
 }
 
@@ -204,7 +189,7 @@ TEST_F(DialogFixture, RefusedCodesFocusAndSelectTheirField) {
         SCOPED_TRACE(c.field);
         const PointRecord before = s.db.alm[c.point - 1];
         auto d = make(c.point);
-        auto* edit = child<QLineEdit>(*d, c.field);
+        auto* edit = test::Child<QLineEdit>(*d, c.field);
         edit->setFocus();
         type(c.typed);
         prompter.expect("Error", c.text, Buttons::Ok, Icon::Stop);
@@ -240,7 +225,7 @@ TEST_F(DialogFixture, DigitalByKeys) {
     type("12*#");
     key(Qt::Key_Tab);
     ASSERT_EQ(focusName(), "group");
-    EXPECT_EQ(child<QComboBox>(*d, "group")->currentText(), "2");
+    EXPECT_EQ(test::Child<QComboBox>(*d, "group")->currentText(), "2");
     key(Qt::Key_Down);
     key(Qt::Key_Return);
     EXPECT_FALSE(d->isVisible());
@@ -255,12 +240,12 @@ TEST_F(DialogFixture, DigitalByKeys) {
 
 TEST_F(DialogFixture, CancellingAfterChangingOnlyTheTagAsks) {
     auto d = make(2);  // a watchdog point asks about "Digital" too
-    child<QLineEdit>(*d, "code")->setFocus();
+    test::Child<QLineEdit>(*d, "code")->setFocus();
     type("7");
     prompter.expect(ExpectedPrompt::discard("Digital", Answer::No));
     key(Qt::Key_Escape);
     ASSERT_TRUE(d->isVisible());
-    EXPECT_EQ(child<QLineEdit>(*d, "code")->text(), "7");
+    EXPECT_EQ(test::Child<QLineEdit>(*d, "code")->text(), "7");
     prompter.expect(ExpectedPrompt::discard("Digital", Answer::Yes));
     key(Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
@@ -272,7 +257,7 @@ TEST_F(DialogFixture, CancellingAfterChangingOnlyTheTagAsks) {
 // the rules run once, when the field is left.
 TEST_F(DialogFixture, ArrowKeysPassOverPortsWithoutAsking) {
     auto d = make(1);  // the digital point on input 6
-    auto* ports = child<QComboBox>(*d, "port");
+    auto* ports = test::Child<QComboBox>(*d, "port");
     ports->setFocus();
     key(Qt::Key_Down);
     key(Qt::Key_Down);
@@ -298,7 +283,7 @@ TEST_F(DialogFixture, ArrowKeysPassOverPortsWithoutAsking) {
 TEST_F(DialogFixture, ChoosingAPortFromTheKeyboard) {
     {  // Digital point on input 6, Up to the analog input 5: asked, moved, the dialog ends.
         auto d = make(1);
-        auto* ports = child<QComboBox>(*d, "port");
+        auto* ports = test::Child<QComboBox>(*d, "port");
         ports->setFocus();
         prompter.expect(kChangePort);
         key(Qt::Key_Up);
@@ -312,7 +297,7 @@ TEST_F(DialogFixture, ChoosingAPortFromTheKeyboard) {
     }
     {  // Up again onto the input that resets a totalizer: refused, the list goes back.
         auto d = make(1);
-        auto* ports = child<QComboBox>(*d, "port");
+        auto* ports = test::Child<QComboBox>(*d, "port");
         ports->setFocus();
         prompter.expect("Warning",
                         "This input is being used for a special function and cannot be used as a point.",
@@ -325,7 +310,7 @@ TEST_F(DialogFixture, ChoosingAPortFromTheKeyboard) {
     }
     {  // An output point onto the output group 2 alarms with: refused with its own message.
         auto d = make(6);
-        auto* ports = child<QComboBox>(*d, "port");
+        auto* ports = test::Child<QComboBox>(*d, "port");
         ports->setFocus();
         prompter.expect(
             "Error",
@@ -343,8 +328,8 @@ TEST_F(DialogFixture, ChoosingAPortFromTheKeyboard) {
 
 TEST_F(DialogFixture, AnOutputAGroupUsesLosesBothCodes) {
     auto d = make(9);
-    auto* on = child<QLineEdit>(*d, "code");
-    auto* off = child<QLineEdit>(*d, "offCode");
+    auto* on = test::Child<QLineEdit>(*d, "code");
+    auto* off = test::Child<QLineEdit>(*d, "offCode");
     on->setFocus();
     type("12");
     key(Qt::Key_Tab);
@@ -366,7 +351,7 @@ TEST_F(DialogFixture, NewPointByKeysAndByDoubleClick) {
         auto d = make(20);
         ASSERT_EQ(d->objectName(), "NewPointDialog");
         EXPECT_EQ(d->windowTitle(), "SELECT A NEW INPUT OR OUTPUT PORT");
-        auto* list = child<QListWidget>(*d, "port");
+        auto* list = test::Child<QListWidget>(*d, "port");
         ASSERT_EQ(list->count(), 17);
         EXPECT_EQ(focused(), list);
         EXPECT_EQ(list->currentRow(), kUnusedLine);
@@ -391,7 +376,7 @@ TEST_F(DialogFixture, NewPointByKeysAndByDoubleClick) {
     }
     {
         auto d = make(21);
-        auto* list = child<QListWidget>(*d, "port");
+        auto* list = test::Child<QListWidget>(*d, "port");
         QListWidgetItem* item = list->item(14);  // output 7
         list->scrollToItem(item);
         const QRect r = list->visualItemRect(item);
@@ -424,7 +409,7 @@ TEST_F(DialogFixture, SpecialIntervalAndTotalByKeys) {
     }
     {  // Totalizer: the decimal place by arrow keys.
         auto d = make(4);
-        child<QLineEdit>(*d, "code")->setFocus();
+        test::Child<QLineEdit>(*d, "code")->setFocus();
         type("*");
         key(Qt::Key_Tab);
         ASSERT_EQ(focusName(), "port");
@@ -449,7 +434,7 @@ TEST_F(DialogFixture, TheUnitsButtonRunsThePluggedInDialog) {
         return true;
     };
     auto d = make(4);
-    auto* units = child<QPushButton>(*d, "units");
+    auto* units = test::Child<QPushButton>(*d, "units");
     ASSERT_TRUE(units->isEnabled());
     units->setFocus();
     key(Qt::Key_Space);
@@ -593,13 +578,7 @@ TEST_F(WindowFixture, UnusedByKeysThenTheNewPointDialogThenSave) {
     EXPECT_EQ(host.session().db.alm[0].pointType, kPointDigital) << "only the working copy so far";
 
     // Cancel asks about "Points"; No keeps the window; "E&xit and Save" stores.
-    prompter.expect(ExpectedPrompt::discard("Points", Answer::No));
-    win->CmWinCancel();
-    ASSERT_FALSE(win.isNull());
-    EXPECT_TRUE(win->isVisible());
-    win->CmWinExit();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(win.isNull());
+    test::CancelRefusedThenExit(win, prompter, "Points");
     EXPECT_EQ(host.session().db.alm[0].pointType, kPointUnused);
     EXPECT_EQ(host.session().db.alm[7].specialFunction, kSpecialAckInput);
     EXPECT_TRUE(host.session().DatabaseChanged);

@@ -1,6 +1,7 @@
 #include "basic/wizard_core.h"
 
 #include <cstring>
+#include <optional>
 
 #include "basic/basic_check.h"
 #include "basic/basic_time.h"
@@ -38,6 +39,16 @@ void setTyped(char (&field)[8], const std::string& code) {
 
 long long numberOf(const std::string& text) {
     return LeadingNumber(std::string_view(text).substr(0, 8));
+}
+
+// The number typed, when it is from `least` to `most`; otherwise the message for the side it
+// falls off.
+std::optional<long long> numberWithin(Prompter& p, const std::string& text, long long least, long long most,
+                                      const char* tooSmall, const char* tooLarge) {
+    const long long v = numberOf(text);
+    if (v >= least && v <= most) return v;
+    error(p, v < least ? tooSmall : tooLarge);
+    return std::nullopt;
 }
 
 std::string letter(int d) {
@@ -80,6 +91,12 @@ void asEdit(WizardQuestion& q, std::string text, int maxLength) {
     q.text = std::move(text);
     q.maxLength = maxLength;
     q.focus = "501";
+}
+
+// A code question: the code typed so far in the edit box, up to its 7 characters.
+void asCode(WizardQuestion& q, std::string question, const char (&code)[8]) {
+    q.question = std::move(question);
+    asEdit(q, typed(code), 7);
 }
 
 void asList(WizardQuestion& q, bool wide, std::vector<std::string> items, int selected) {
@@ -271,8 +288,7 @@ const WizardCore::Row& WizardCore::row(WizardState s) {
          }},
         {S::AskOnCode,
          [](const W& w, Q& q) {
-             q.question = "Enter the DTMF ON code for Output " + std::to_string(w.n_);
-             asEdit(q, typed(w.output(w.n_).code), 7);
+             asCode(q, "Enter the DTMF ON code for Output " + std::to_string(w.n_), w.output(w.n_).code);
          },
          [](W& w, R a, P p) {
              if (!w.takeCode(CodeKind::On, a.text, p, w.output(w.n_).code)) return Step::Refused;
@@ -281,8 +297,7 @@ const WizardCore::Row& WizardCore::row(WizardState s) {
          nullptr, [](W& w) { w.go(S::AskOutputType); }},
         {S::AskOffCode,
          [](const W& w, Q& q) {
-             q.question = "Enter the DTMF OFF code for Output " + std::to_string(w.n_);
-             asEdit(q, typed(w.output(w.n_).offCode), 7);
+             asCode(q, "Enter the DTMF OFF code for Output " + std::to_string(w.n_), w.output(w.n_).offCode);
          },
          [](W& w, R a, P p) {
              if (!w.takeCode(CodeKind::Off, a.text, p, w.output(w.n_).offCode)) return Step::Refused;
@@ -375,15 +390,12 @@ const WizardCore::Row& WizardCore::row(WizardState s) {
              asEdit(q, std::to_string(w.work_.group[w.dir_].shortTimer), 8);
          },
          [](W& w, R a, P p) {
-             const long long v = numberOf(a.text);
-             if (v < 1 || v > 255) {
-                 error(p, v < 1 ? "The Cycle interval cannot be less than 1 min."
-                                : "The Cycle interval cannot be greater than 255 min.");
-                 return Step::Refused;
-             }
+             const auto v = numberWithin(p, a.text, 1, 255, "The Cycle interval cannot be less than 1 min.",
+                                         "The Cycle interval cannot be greater than 255 min.");
+             if (!v) return Step::Refused;
              GroupRecord& g = w.work_.group[w.dir_];
-             g.shortTimer = uint8_t(v);
-             g.longTimer = uint8_t(v);
+             g.shortTimer = uint8_t(*v);
+             g.longTimer = uint8_t(*v);
              g.shortCycles = 5;
              return w.moveTo(S::AskAckCode);
          },
@@ -401,8 +413,8 @@ const WizardCore::Row& WizardCore::row(WizardState s) {
          }},
         {S::AskAckCode,
          [](const W& w, Q& q) {
-             q.question = "What Acknowledge code would you like for Directory " + letter(w.dir_) + "?";
-             asEdit(q, typed(w.work_.group[w.dir_].ackCode), 7);
+             asCode(q, "What Acknowledge code would you like for Directory " + letter(w.dir_) + "?",
+                    w.work_.group[w.dir_].ackCode);
          },
          [](W& w, R a, P p) {
              if (!w.takeCode(CodeKind::Ack, a.text, p, w.work_.group[w.dir_].ackCode)) return Step::Refused;
@@ -411,10 +423,11 @@ const WizardCore::Row& WizardCore::row(WizardState s) {
          nullptr, [](W& w) { w.go(S::AskCycleTimer); }},
         {S::AskInterrogateCode,
          [](const W& w, Q& q) {
-             q.question = w.alarmCount_ == 0
-                              ? "What Interrogate code would you like for the output controls in Directory A"
-                              : "What Interrogate code would you like for Directory " + letter(w.dir_) + "?";
-             asEdit(q, typed(w.work_.group[w.dir_].interrogateCode), 7);
+             asCode(q,
+                    w.alarmCount_ == 0
+                        ? "What Interrogate code would you like for the output controls in Directory A"
+                        : "What Interrogate code would you like for Directory " + letter(w.dir_) + "?",
+                    w.work_.group[w.dir_].interrogateCode);
          },
          [](W& w, R a, P p) {
              if (!w.takeCode(CodeKind::Interrogate, a.text, p, w.work_.group[w.dir_].interrogateCode))
@@ -459,8 +472,7 @@ const WizardCore::Row& WizardCore::row(WizardState s) {
          [](W& w) { w.go(S::AskRings); }},
         {S::AskAccessCode,
          [](const W& w, Q& q) {
-             q.question = "What Access code would you like for the unit?";
-             asEdit(q, typed(w.work_.gen.accessCode), 7);
+             asCode(q, "What Access code would you like for the unit?", w.work_.gen.accessCode);
          },
          [](W& w, R a, P p) {
              if (!w.takeCode(CodeKind::Access, a.text, p, w.work_.gen.accessCode)) return Step::Refused;
@@ -469,8 +481,7 @@ const WizardCore::Row& WizardCore::row(WizardState s) {
          nullptr, [](W& w) { w.go(S::AskCallProgress); }},
         {S::AskModemEnableCode,
          [](const W& w, Q& q) {
-             q.question = "What Modem Enable code would you like for the unit?";
-             asEdit(q, typed(w.work_.gen.modemEnableCode), 7);
+             asCode(q, "What Modem Enable code would you like for the unit?", w.work_.gen.modemEnableCode);
          },
          [](W& w, R a, P p) {
              std::string code;
@@ -486,13 +497,11 @@ const WizardCore::Row& WizardCore::row(WizardState s) {
              asEdit(q, ShowBasicTime(w.outputSlot(4).timer, false), 8);
          },
          [](W& w, R a, P p) {
-             const long long v = numberOf(a.text);
-             if (v < 60 || v > 1638) {
-                 error(p, v < 60 ? "The Modem Timer cannot be less than 60 seconds."
-                                 : "The Modem Timer cannot be greater than 1638 seconds.");
-                 return Step::Refused;
-             }
-             w.outputSlot(4).timer = TimeCount::fromSeconds(v);
+             const auto v =
+                 numberWithin(p, a.text, 60, 1638, "The Modem Timer cannot be less than 60 seconds.",
+                              "The Modem Timer cannot be greater than 1638 seconds.");
+             if (!v) return Step::Refused;
+             w.outputSlot(4).timer = TimeCount::fromSeconds(*v);
              w.finished_ = true;
              p.ask("COMPLETE",
                    "The Basic Wizard is finished.\nYou will be returned to the main screen where all of the "
@@ -603,34 +612,24 @@ bool WizardCore::saveTime(const std::string& text, bool minutes, bool debounce, 
                           uint16_t& stored) {
     const long long v = numberOf(text);
     const std::string what = debounce ? "The debounce interval" : "The timer interval";
-    if (minutes) {
-        if (v < 1) {
-            error(p, what + " cannot be less than 1 min.");
-            return false;
-        }
-        if (v > 65535) {
-            error(p, what + " cannot be greater than 65535 min.");
-            return false;
-        }
-        if (v == 1)
-            p.ask(
-                "Warning",
-                std::string("Setting the ") + (debounce ? "debounce" : "timer") +
-                    " interval to 1 minute with 1 minute resolution will result in a time between zero and 1 "
-                    "minute.  Use the Seconds setting for short times.",
-                Buttons::Ok, Icon::Exclamation);
-        stored = uint16_t(v);
-        return true;
-    }
+    const std::string unit = minutes ? " min." : " sec.";
+    const long long most = minutes ? 65535 : 1638;
     if (v < 1) {
-        error(p, what + " cannot be less than 1 sec.");
+        error(p, what + " cannot be less than 1" + unit);
         return false;
     }
-    if (v > 1638) {
-        error(p, what + " cannot be more than 1638 sec.");
+    if (v > most) {
+        error(p, what + (minutes ? " cannot be greater than " : " cannot be more than ") +
+                     std::to_string(most) + unit);
         return false;
     }
-    stored = TimeCount::fromSeconds(v);
+    if (minutes && v == 1)
+        p.ask("Warning",
+              std::string("Setting the ") + (debounce ? "debounce" : "timer") +
+                  " interval to 1 minute with 1 minute resolution will result in a time between zero and 1 "
+                  "minute.  Use the Seconds setting for short times.",
+              Buttons::Ok, Icon::Exclamation);
+    stored = minutes ? uint16_t(v) : TimeCount::fromSeconds(v);
     return true;
 }
 

@@ -99,11 +99,8 @@ void ClearDatabase(Database& db, const Settings& settings, bool keepDirectories)
     if (mode != 0) {
         for (int i = 0; i < kSlots; ++i) {
             HardwareSlot& h = db.hardware[i];
-            h.kind = 0;
+            h = HardwareSlot{};
             h.debounce = 40;
-            h.flags = 0;
-            h.resetMask = 0;
-            h.spare = 0;
             h.timer = i < kInputs ? 0 : 400;
         }
         db.hardware[15].kind = 1;
@@ -115,25 +112,22 @@ void ClearDatabase(Database& db, const Settings& settings, bool keepDirectories)
         db.hardware[12].flags = 0;
         db.hardware[12].timer = 80;
 
+        // The eight inputs as enabled digital points, then the three outputs as disabled on/off
+        // points; all in group 1.
+        const auto onPort = [&db](int point, uint8_t type, bool output, int port) {
+            PointRecord& p = db.alm[point];
+            p.pointType = type;
+            p.disabled = output ? 1 : 0;
+            p.latched = 0;
+            p.groupMask = 1;
+            p.isOutput = output ? 1 : 0;
+            p.port = uint16_t(port);
+        };
         for (int k = 0; k < 8; ++k) {
-            PointRecord& p = db.alm[k];
-            p.pointType = kPointDigital;
-            p.disabled = 0;
-            p.latched = 0;
-            p.groupMask = 1;
-            p.isOutput = 0;
-            p.port = uint16_t(k);
-            p.highResetCounts = 1;
+            onPort(k, kPointDigital, false, k);
+            db.alm[k].highResetCounts = 1;
         }
-        for (int k = 0; k < 3; ++k) {
-            PointRecord& p = db.alm[8 + k];
-            p.pointType = kPointOnOffOut;
-            p.disabled = 1;
-            p.latched = 0;
-            p.groupMask = 1;
-            p.isOutput = 1;
-            p.port = uint16_t(k);
-        }
+        for (int k = 0; k < 3; ++k) onPort(8 + k, kPointOnOffOut, true, k);
         for (int k = 16; k < kPoints; ++k) db.alm[k].disabled = 1;
 
         for (int g = 0; g < 2; ++g) {

@@ -1,6 +1,7 @@
 #include "basic/ui/basic_dialogs.h"
 
 #include "basic/shared_rules.h"
+#include "widgets/ui/named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,8 +43,7 @@ void BasicDialog<Form>::listChoice(std::string field, QComboBox* list, const std
 
 template <typename Form>
 QLineEdit* BasicDialog<Form>::edit(const std::string& id, int maxLength) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromStdString(id));
+    auto* e = Named(new QLineEdit(this), QString::fromStdString(id));
     e->setMaxLength(maxLength);
     // As wide as its longest text, so that the rows of codes and times stay compact.
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(maxLength, 'N')) + 14);
@@ -61,8 +61,7 @@ AlarmsDialog::AlarmsDialog(Session& s, const Seams& seams, QWidget* parent)
     for (int i = 0; i < 8; ++i) {
         auto* number = new QLabel(QString::number(i + 1), this);
         auto* name = edit(std::to_string(501 + i), 16);
-        auto* dir = new QComboBox(this);
-        dir->setObjectName(QString::number(401 + i));
+        auto* dir = Named(new QComboBox(this), QString::number(401 + i));
         number->setBuddy(name);
         grid->addWidget(number, i + 1, 0);
         grid->addWidget(name, i + 1, 1);
@@ -90,15 +89,13 @@ AlarmsDialog::AlarmsDialog(Session& s, const Seams& seams, QWidget* parent)
 
     auto* settings = new QGridLayout;
     auto* formatLabel = new QLabel("Format", this);
-    auto* format = new QComboBox(this);
-    format->setObjectName("409");
+    auto* format = Named(new QComboBox(this), "409");
     formatLabel->setBuddy(format);
     listChoice("409", format, AlarmsEditor::FormatItems(), [](AlarmsForm& f) -> int& { return f.format; });
     auto* debounceLabel = new QLabel("Debounce", this);
     auto* debounce = edit("509", 6);
     debounceLabel->setBuddy(debounce);
-    auto* resolution = new QComboBox(this);
-    resolution->setObjectName("410");
+    auto* resolution = Named(new QComboBox(this), "410");
     text("509", debounce, &AlarmsForm::debounce);
     listChoice("410", resolution, AlarmsEditor::ResolutionItems(),
                [](AlarmsForm& f) -> int& { return f.resolution; });
@@ -137,10 +134,8 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
     grid->addWidget(new QLabel("Name", this), 0, 1);
     grid->addWidget(new QLabel("Format", this), 0, 2);
     grid->addWidget(new QLabel("ON Code", this), 0, 3);
-    auto* offHeader = new QLabel("OFF Code", this);
-    offHeader->setObjectName("752");
-    auto* intervalHeader = new QLabel("Interval", this);
-    intervalHeader->setObjectName("751");
+    auto* offHeader = Named(new QLabel("OFF Code", this), "752");
+    auto* intervalHeader = Named(new QLabel("Interval", this), "751");
     keepPlace(offHeader);
     keepPlace(intervalHeader);
     grid->addWidget(offHeader, 0, 4);
@@ -161,8 +156,7 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
         text(name->objectName().toStdString(), name,
              [r](SimoutForm& f) -> std::string& { return f.names[r]; });
 
-        auto* format = new QComboBox(this);
-        format->setObjectName(QString::number(401 + r));
+        auto* format = Named(new QComboBox(this), QString::number(401 + r));
         format->setEnabled(SimoutEditor::FormatEditable(r));
         grid->addWidget(format, line, 2);
         listChoice(format->objectName().toStdString(), format, SimoutEditor::FormatItems(),
@@ -210,8 +204,7 @@ SimoutDialog::SimoutDialog(Session& s, const Seams& seams, QWidget* parent)
             auto* interval = edit(SimoutEditor::IntervalField(index), 6);
             interval->setEnabled(SimoutEditor::IntervalEditable(r));
             interval->setAccessibleName(QString("Output %1 Interval").arg(r + 1));
-            auto* resolution = new QComboBox(this);
-            resolution->setObjectName(QString::number(409 + index));
+            auto* resolution = Named(new QComboBox(this), QString::number(409 + index));
             resolution->setEnabled(SimoutEditor::ResolutionEditable(r));
             keepPlace(interval);
             keepPlace(resolution);
@@ -260,16 +253,13 @@ SimGenDialog::SimGenDialog(Session& s, const Seams& seams, QWidget* parent)
     auto* site = edit("501", 16);
     addRow("Site Name", site);
     text("501", site, &SimGenForm::siteName);
-    auto* rings = new QComboBox(this);
-    rings->setObjectName("401");
+    auto* rings = Named(new QComboBox(this), "401");
     addRow("Rings Before Answer", rings);
     listChoice("401", rings, RingItems(), [](SimGenForm& f) -> int& { return f.rings; });
-    auto* ack = new QComboBox(this);
-    ack->setObjectName("421");
+    auto* ack = Named(new QComboBox(this), "421");
     addRow("Temporary Ack Time", ack);
     listChoice("421", ack, TempAckItems(), [](SimGenForm& f) -> int& { return f.tempAck; });
-    auto* progress = new QCheckBox("Enable Call Progress", this);
-    progress->setObjectName("311");
+    auto* progress = Named(new QCheckBox("Enable Call Progress", this), "311");
     grid->addWidget(progress, row++, 1);
     check("311", progress, &SimGenForm::callProgress);
     struct Code {

@@ -9,6 +9,7 @@
 
 #include "database/ui/qt_prompter.h"
 #include "widgets/ui/editor_dialog.h"
+#include "widgets/ui/named.h"
 #include "widgets/ui/run_dialog.h"
 
 namespace mt6 {
@@ -24,8 +25,7 @@ namespace {
 constexpr int kArrowRows = 16;
 
 QPushButton* button(const char* text, const char* id, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(id);
+    auto* b = Named(new QPushButton(text, parent), id);
     b->setAutoDefault(false);
     return b;
 }
@@ -41,8 +41,7 @@ RulesDialog::RulesDialog(const char* title, const std::vector<std::string>& line
     for (const auto& l : lines) v->addWidget(new QLabel(QString::fromLatin1(l.c_str()), this));
     v->addSpacing(8);
     auto* row = new QHBoxLayout;
-    auto* ok = new QPushButton("&OK", this);
-    ok->setObjectName("1");
+    auto* ok = Named(new QPushButton("&OK", this), "1");
     ok->setDefault(true);
     auto* cancel = button("&Cancel", "2", this);
     row->addStretch();
@@ -78,25 +77,21 @@ SimpleWarningDialog::SimpleWarningDialog(SimpleWarning& core, const Seams& seams
     auto* v = new QVBoxLayout(this);
     int n = 1;
     for (const std::string* line : {&core_.line1, &core_.line2, &core_.line3}) {
-        auto* l = new QLabel(QString::fromLatin1(line->c_str()), this);
-        l->setObjectName(QString("line%1").arg(n++));
+        auto* l = Named(new QLabel(QString::fromLatin1(line->c_str()), this), QString("line%1").arg(n++));
         v->addWidget(l);
     }
 
     auto* listRow = new QHBoxLayout;
     listRow->setSpacing(2);
-    arrowColumn_ = new QWidget(this);
-    arrowColumn_->setObjectName("arrows");
+    arrowColumn_ = Named(new QWidget(this), "arrows");
     const int arrowWidth = fontMetrics().horizontalAdvance("->") + 6;
     arrowColumn_->setFixedWidth(arrowWidth);
     for (int i = 0; i < kArrowRows; ++i) {
-        auto* a = new QLabel("->", arrowColumn_);
-        a->setObjectName(QString::number(754 + i));
+        auto* a = Named(new QLabel("->", arrowColumn_), QString::number(754 + i));
         a->hide();
         arrows_.append(a);
     }
-    list_ = new QListWidget(this);
-    list_->setObjectName("801");
+    list_ = Named(new QListWidget(this), "801");
     list_->setAccessibleName("Items that keep the configuration from Basic mode");
     list_->setUniformItemSizes(true);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -121,8 +116,7 @@ SimpleWarningDialog::SimpleWarningDialog(SimpleWarning& core, const Seams& seams
     detailRow->addStretch();
     v->addLayout(detailRow);
 
-    auto* make = new QGroupBox("Make Basic", this);
-    make->setObjectName("564");
+    auto* make = Named(new QGroupBox("Make Basic", this), "564");
     auto* makeRow = new QHBoxLayout(make);
     auto* convertAll = button("Convert &All", "701", make);
     auto* keep = button("Directories Stay &Unchanged", "723", make);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "editors/directories/ui/dir_win.h"
+#include "widgets/ui/named.h"
 #include "widgets/ui/run_dialog.h"
 
 namespace mt6 {
@@ -22,8 +23,7 @@ QString latin1(const std::string& s) {
 }
 
 QLineEdit* codeEdit(QWidget* parent, const std::string& id, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromStdString(id));
+    auto* e = Named(new QLineEdit(parent), QString::fromStdString(id));
     e->setMaxLength(maxLength);
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(maxLength + 1, 'N')) + 14);
     return e;

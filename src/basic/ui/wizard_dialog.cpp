@@ -10,6 +10,7 @@
 
 #include "basic/ui/mode_dialogs.h"
 #include "widgets/ui/editor_dialog.h"
+#include "widgets/ui/named.h"
 #include "widgets/ui/run_dialog.h"
 
 namespace mt6 {
@@ -28,10 +29,8 @@ WizardDialog::WizardDialog(Session& s, const Seams& seams, bool skipPhoneNumbers
     setObjectName("WizardDialog");
     setWindowTitle(WizardCore::kTitle);
     auto* v = new QVBoxLayout(this);
-    top_ = new QLabel(this);
-    top_->setObjectName("751");
-    question_ = new QLabel(this);
-    question_->setObjectName("752");
+    top_ = Named(new QLabel(this), "751");
+    question_ = Named(new QLabel(this), "752");
     for (auto* l : {top_, question_}) {
         l->setAlignment(Qt::AlignCenter);
         v->addWidget(l);
@@ -41,29 +40,22 @@ WizardDialog::WizardDialog(Session& s, const Seams& seams, bool skipPhoneNumbers
     top_->setMinimumHeight(fontMetrics().height());
     auto* answer = new QHBoxLayout;
     answer->addStretch();
-    wide_ = new QComboBox(this);
-    wide_->setObjectName("401");
+    wide_ = Named(new QComboBox(this), "401");
     wide_->setMinimumWidth(em * 18);
-    narrow_ = new QComboBox(this);
-    narrow_->setObjectName("402");
+    narrow_ = Named(new QComboBox(this), "402");
     narrow_->setMinimumWidth(em * 7);
-    edit_ = new QLineEdit(this);
-    edit_->setObjectName("501");
+    edit_ = Named(new QLineEdit(this), "501");
     edit_->setFixedWidth(em * 14);
-    yes_ = new QPushButton("&Yes", this);
-    yes_->setObjectName("703");
+    yes_ = Named(new QPushButton("&Yes", this), "703");
     for (QWidget* w : std::initializer_list<QWidget*>{wide_, narrow_, edit_, yes_}) answer->addWidget(w);
     answer->addStretch();
     v->addSpacing(fontMetrics().height());
     v->addLayout(answer);
     v->addSpacing(fontMetrics().height());
     auto* buttons = new QHBoxLayout;
-    exit_ = new QPushButton("&Exit", this);
-    exit_->setObjectName("2");
-    back_ = new QPushButton("&Back", this);
-    back_->setObjectName("702");
-    next_ = new QPushButton("&Next", this);
-    next_->setObjectName("701");
+    exit_ = Named(new QPushButton("&Exit", this), "2");
+    back_ = Named(new QPushButton("&Back", this), "702");
+    next_ = Named(new QPushButton("&Next", this), "701");
     for (auto* b : {exit_, back_, next_}) {
         b->setMinimumWidth(em * 9);
         buttons->addWidget(b);

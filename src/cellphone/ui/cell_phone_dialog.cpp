@@ -16,14 +16,14 @@
 
 #include "cellphone/ui/qt_cell_thread.h"
 #include "database/ui/qt_prompter.h"
+#include "widgets/ui/named.h"
 
 namespace mt6 {
 
 namespace {
 
 QLabel* valueField(QWidget* parent, const char* id, int minWidth) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(id);
+    auto* l = Named(new QLabel(parent), id);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setMinimumWidth(minWidth);
     l->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -59,26 +59,20 @@ CellPhoneDialog::CellPhoneDialog(Session& session, QWidget* parent, Prompter* pr
     band_ = valueField(this, "760", 30);
     esn_ = valueField(this, "754", 120);
     protocol_ = valueField(this, "756", 100);
-    mdn_ = new QLineEdit(this);
-    mdn_->setObjectName("502");
-    min_ = new QLineEdit(this);
-    min_->setObjectName("501");
+    mdn_ = Named(new QLineEdit(this), "502");
+    min_ = Named(new QLineEdit(this), "501");
     for (QLineEdit* e : {mdn_, min_}) {
         e->setMaxLength(12);
         e->setMinimumWidth(130);
     }
-    same_ = new QCheckBox("MDN same number as MIN", this);
-    same_->setObjectName("312");
-    rssi_ = new QProgressBar(this);
-    rssi_->setObjectName("101");
+    same_ = Named(new QCheckBox("MDN same number as MIN", this), "312");
+    rssi_ = Named(new QProgressBar(this), "101");
     rssi_->setRange(0, 15);
     rssi_->setTextVisible(false);
     rssi_->setMinimumWidth(200);
-    reading_ = new QLabel(this);
-    reading_->setObjectName("758");
+    reading_ = Named(new QLabel(this), "758");
     status_ = valueField(this, "751", 380);
-    port_ = new QComboBox(this);
-    port_->setObjectName("401");
+    port_ = Named(new QComboBox(this), "401");
     // Editable, so that a device that is not one of the eight can be typed.
     port_->setEditable(true);
     port_->setInsertPolicy(QComboBox::NoInsert);
@@ -86,14 +80,10 @@ CellPhoneDialog::CellPhoneDialog(Session& session, QWidget* parent, Prompter* pr
         port_->addItem(qs(ComPortLabel(i)));
         port_->setItemData(i, qs(session.settings.comPorts[size_t(i)]), Qt::ToolTipRole);
     }
-    poll_ = new QCheckBox("Poll RSSI", this);
-    poll_->setObjectName("311");
-    read_ = new QPushButton("Read from Cellphone", this);
-    read_->setObjectName("702");
-    write_ = new QPushButton("Write to Cellphone", this);
-    write_->setObjectName("701");
-    exit_ = new QPushButton("Exit", this);
-    exit_->setObjectName("1");
+    poll_ = Named(new QCheckBox("Poll RSSI", this), "311");
+    read_ = Named(new QPushButton("Read from Cellphone", this), "702");
+    write_ = Named(new QPushButton("Write to Cellphone", this), "701");
+    exit_ = Named(new QPushButton("Exit", this), "1");
     // Enter in an edit must not start a transfer.
     for (QPushButton* b : {read_, write_, exit_}) b->setAutoDefault(false);
 

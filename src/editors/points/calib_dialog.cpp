@@ -83,31 +83,23 @@ void CalibCore::editFocused(CalibForm& f) {
 }
 
 std::optional<std::string> CalibCore::switchMode(CalibForm& f, Session& s, Prompter& p) {
-    if (!volts_) {
-        const long max = wholeOf(f.binaryMax), min = wholeOf(f.binaryMin);
-        if (max > 255) {
-            refuse(p, "The Binary Maximum cannot be larger than 255.");
-            return kBinaryMax;
-        }
-        if (min < 0) {
-            refuse(p, "The Binary Minimum cannot be less than 0.");
-            return kBinaryMin;
-        }
-        b_.binaryMaxText = std::to_string(max);
-        b_.binaryMinText = std::to_string(min);
-    } else {
-        const double max = NumberOf(f.binaryMax), min = NumberOf(f.binaryMin);
-        if (max > 5.0) {
-            refuse(p, "The Binary Maximum cannot be larger than 5 volts.");
-            return kBinaryMax;
-        }
-        if (min < 0) {
-            refuse(p, "The Binary Minimum cannot be less than 0 volts.");
-            return kBinaryMin;
-        }
-        b_.binaryMaxText = std::to_string(CountsOfVolts(max));
-        b_.binaryMinText = std::to_string(CountsOfVolts(min));
+    // Shown as counts they are taken whole; either way they are stored as counts.
+    const auto shown = [this](const std::string& text) {
+        return volts_ ? NumberOf(text) : double(wholeOf(text));
+    };
+    const double max = shown(f.binaryMax), min = shown(f.binaryMin);
+    const std::string unit = volts_ ? " volts." : ".";
+    if (max > (volts_ ? 5.0 : 255.0)) {
+        refuse(p, "The Binary Maximum cannot be larger than " + std::string(volts_ ? "5" : "255") + unit);
+        return kBinaryMax;
     }
+    if (min < 0) {
+        refuse(p, "The Binary Minimum cannot be less than 0" + unit);
+        return kBinaryMin;
+    }
+    const auto counts = [this](double v) { return volts_ ? long(CountsOfVolts(v)) : long(v); };
+    b_.binaryMaxText = std::to_string(counts(max));
+    b_.binaryMinText = std::to_string(counts(min));
     volts_ = !volts_;
     showBinary(f);
     s.cfg.calibDisplay = volts_ ? 1 : 0;

@@ -18,6 +18,7 @@
 #include "link/ui/transfer_wiring.h"
 #include "link/ui/unit_diff_window.h"
 #include "link/unit_check.h"
+#include "widgets/ui/named.h"
 
 namespace mt6 {
 
@@ -35,18 +36,16 @@ ModemConfigureDialog::ModemConfigureDialog(RememberedNumber& remembered, const L
     layout->addWidget(new QLabel("Enter the complete phone number.", this));
     layout->addWidget(new QLabel("If an area code is used put a '1'", this));
     layout->addWidget(new QLabel("in front of the area code.", this));
-    country_ = new QLineEdit(qs(remembered.country.empty() ? location.country : remembered.country), this);
-    country_->setObjectName("1000");
+    country_ = Named(
+        new QLineEdit(qs(remembered.country.empty() ? location.country : remembered.country), this), "1000");
     country_->setMaxLength(19);
-    area_ = new QLineEdit(qs(location.area), this);
-    area_->setObjectName("1001");
+    area_ = Named(new QLineEdit(qs(location.area), this), "1001");
     area_->setMaxLength(7);
     country_->hide();
     area_->hide();
     auto* row = new QHBoxLayout;
     auto* label = new QLabel("Number:", this);
-    number_ = new QLineEdit(qs(remembered.number), this);
-    number_->setObjectName("1002");
+    number_ = Named(new QLineEdit(qs(remembered.number), this), "1002");
     number_->setMaxLength(29);
     number_->setMinimumWidth(200);
     label->setBuddy(number_);

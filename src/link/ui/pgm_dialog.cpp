@@ -21,6 +21,7 @@
 #include "link/ui/transfer_wiring.h"
 #include "link/ui/unit_diff_window.h"
 #include "link/unit_check.h"
+#include "widgets/ui/named.h"
 
 namespace mt6 {
 
@@ -55,8 +56,7 @@ PgmDialog::PgmDialog(Session& s, QWidget* parent, OpenWindow openGeneral, OpenWi
     for (const std::string& label : PortLabels()) port_->addItem(qs(label));
     port_->setCurrentIndex(s_.cfg.comPort >= 0 && s_.cfg.comPort < 8 ? s_.cfg.comPort : 0);
     portSettings_ = TransferButton("&Ports...", "portSettings", serial);
-    device_ = new QLabel(serial);
-    device_->setObjectName("portDevice");
+    device_ = Named(new QLabel(serial), "portDevice");
     device_->setTextFormat(Qt::PlainText);
     auto* sl = new QGridLayout(serial);
     sl->addWidget(port_, 0, 0);

@@ -15,6 +15,7 @@
 #include "database/settings.h"
 #include "database/ui/qt_prompter.h"
 #include "link/ui/port_list.h"
+#include "widgets/ui/named.h"
 
 namespace mt6 {
 
@@ -77,8 +78,7 @@ PortSettingsDialog::PortSettingsDialog(std::string dir, const std::array<std::st
     auto* grid = new QGridLayout;
     top->addLayout(grid);
     for (int i = 0; i < 8; ++i) {
-        auto* box = new QComboBox(this);
-        box->setObjectName(QString("com%1").arg(i + 1));
+        auto* box = Named(new QComboBox(this), QString("com%1").arg(i + 1));
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMinimumContentsLength(40);
@@ -99,8 +99,7 @@ PortSettingsDialog::PortSettingsDialog(std::string dir, const std::array<std::st
                                   "typed in. The by-id name stays right when the adapter is plugged in "
                                   "again.")
                               .arg(i + 1));
-        auto* note = new QLabel(this);
-        note->setObjectName(QString("note%1").arg(i + 1));
+        auto* note = Named(new QLabel(this), QString("note%1").arg(i + 1));
         note->setTextFormat(Qt::PlainText);
         note->setWordWrap(true);
         boxes_[size_t(i)] = box;

@@ -11,19 +11,18 @@
 #include "database/ui/qt_prompter.h"
 #include "link/ui/unit_diff_window.h"
 #include "link/unit_check.h"
+#include "widgets/ui/named.h"
 
 namespace mt6 {
 
 QPushButton* TransferButton(const char* label, const char* id, QWidget* parent) {
-    auto* b = new QPushButton(label, parent);
-    b->setObjectName(id);
+    auto* b = Named(new QPushButton(label, parent), id);
     b->setAutoDefault(false);
     return b;
 }
 
 QLabel* TransferLine(const char* id, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(id);
+    auto* l = Named(new QLabel(parent), id);
     l->setTextFormat(Qt::PlainText);
     l->setMinimumHeight(20);
     return l;

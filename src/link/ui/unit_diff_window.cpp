@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "link/unit_check.h"
+#include "widgets/ui/named.h"
 
 namespace mt6 {
 
@@ -22,8 +23,7 @@ QWidget* ShowUnitDifferences(QWidget* parent, const std::vector<std::string>& di
         new QLabel(QString::fromStdString(differences.empty() ? std::string(kUnitSame) : heading), w);
     label->setObjectName("heading");
     layout->addWidget(label);
-    auto* list = new QListWidget(w);
-    list->setObjectName("fields");
+    auto* list = Named(new QListWidget(w), "fields");
     list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     for (const auto& d : differences) list->addItem(QString::fromStdString(d));
     list->setVisible(!differences.empty());

@@ -7,6 +7,7 @@
 
 #include "shell/ui/icon_set.h"
 #include "version.h"
+#include "widgets/ui/named.h"
 
 namespace mt6 {
 
@@ -25,8 +26,7 @@ Mt6AboutDlg::Mt6AboutDlg(QWidget* parent) : QDialog(parent) {
     top->addWidget(icon);
     auto* lines = new QVBoxLayout;
     auto add = [&](const QString& text, const char* name) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
+        auto* l = Named(new QLabel(text, this), name);
         lines->addWidget(l);
     };
     add("Quorvel Mt6 Configuration Utility", "title");

@@ -5,6 +5,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "widgets/ui/named.h"
+
 #ifdef MT6_HAVE_X11
 #include <X11/XKBlib.h>
 #endif
@@ -28,8 +30,7 @@ LockKeys ReadLockKeys() {
 
 void AddLockIndicators(QStatusBar* bar) {
     auto pane = [bar](const char* name) {
-        auto* l = new QLabel(bar);
-        l->setObjectName(name);
+        auto* l = Named(new QLabel(bar), name);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance("SCRL") + 12);

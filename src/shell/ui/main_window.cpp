@@ -29,6 +29,7 @@
 #include "shell/ui/lock_keys.h"
 #include "shell/ui/recent_files.h"
 #include "widgets/ui/editor_window.h"
+#include "widgets/ui/named.h"
 
 namespace mt6 {
 
@@ -171,8 +172,7 @@ void Main::InitMainWindow() {
 }
 
 void Main::SetupSpeedBar() {
-    cb_ = new QToolBar("Toolbar", frame_);
-    cb_->setObjectName("Toolbar");
+    cb_ = Named(new QToolBar("Toolbar", frame_), "Toolbar");
     cb_->setIconSize(QSize(24, 24));
     QFont f = cb_->font();
     f.setPointSize(10);

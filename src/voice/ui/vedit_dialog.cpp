@@ -25,6 +25,7 @@
 #include "link/pgm_commands.h"
 #include "link/ui/port_box.h"
 #include "widgets/ui/centred_row.h"
+#include "widgets/ui/named.h"
 
 namespace mt6 {
 
@@ -85,14 +86,11 @@ public:
 };
 
 QPushButton* Button(const char* text, int id, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::number(id));
-    return b;
+    return Named(new QPushButton(text, parent), QString::number(id));
 }
 
 QLabel* Static(const QString& text, int id, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::number(id));
+    auto* l = Named(new QLabel(text, parent), QString::number(id));
     l->setTextFormat(Qt::PlainText);
     return l;
 }
@@ -121,8 +119,7 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
     panel_ = std::make_unique<TransferPanel>(this, link, LinkOptions::VoiceEditor());
 
     // Created in reading order, which is the order Tab takes.
-    tabs_ = new QTabBar(this);
-    tabs_->setObjectName("900");
+    tabs_ = Named(new QTabBar(this), "900");
     for (const char* t : Tabs) tabs_->addTab(t);
     tabs_->setDrawBase(false);
 
@@ -130,21 +127,18 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
     buildLists(area);
 
     // Each control has its own access key (the texts read as before, one letter underlined).
-    useNames_ = new QCheckBox("Use Text &Names", this);
-    useNames_->setObjectName("311");
+    useNames_ = Named(new QCheckBox("Use Text &Names", this), "311");
     load_ = Button("&Load", 701, this);
     clear_ = Button("&Clear", 707, this);
     save_ = Button("&Save", 702, this);
     messageLine_ = Static("", 759, this);
     messageLine_->setMinimumHeight(messageLine_->fontMetrics().height() + 4);
 
-    auto* messages = new QGroupBox("Message (.msg) Files", this);
-    messages->setObjectName("551");
+    auto* messages = Named(new QGroupBox("Message (.msg) Files", this), "551");
     readUnit_ = Button("&Read from Quorvel", 703, messages);
     writeUnit_ = Button("&Write to Quorvel", 704, messages);
     auto* portLabel = new QLabel("Com &Port", messages);
-    port_ = new QComboBox(messages);
-    port_->setObjectName("401");
+    port_ = Named(new QComboBox(messages), "401");
     portLabel->setBuddy(port_);
     const auto labels = PortLabels();
     for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -160,8 +154,7 @@ VeditDialog::VeditDialog(Session& session, const Seams& seams, QWidget* parent)
     savedLabel_ = Static("", 754, messages);
     savedName_ = Static("", 757, messages);
 
-    auto* configs = new QGroupBox("Configuration (.vcf) Files", this);
-    configs->setObjectName("553");
+    auto* configs = Named(new QGroupBox("Configuration (.vcf) Files", this), "553");
     configName_ = Static("", 758, configs);
     loadConfig_ = Button("Loa&d", 708, configs);
     saveConfig_ = Button("Sav&e", 709, configs);

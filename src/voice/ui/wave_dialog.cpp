@@ -14,6 +14,7 @@
 #include "database/settings.h"
 #include "database/ui/qt_prompter.h"
 #include "widgets/ui/centred_row.h"
+#include "widgets/ui/named.h"
 
 namespace mt6 {
 
@@ -36,34 +37,25 @@ WaveDialog::WaveDialog(Session& session, QWidget* parent, FileChooser* chooser, 
     setObjectName("WaveDialog");
     setWindowTitle("WAVE FILE CONVERTER");
 
-    sourceButton_ = new QPushButton("&Source", this);
-    sourceButton_->setObjectName("701");
-    sourceEdit_ = new QLineEdit(this);
-    sourceEdit_->setObjectName("501");
-    destinationButton_ = new QPushButton("&Destination", this);
-    destinationButton_->setObjectName("702");
-    destinationEdit_ = new QLineEdit(this);
-    destinationEdit_->setObjectName("502");
-    filter_ = new QCheckBox("Filter before resampling", this);
-    filter_->setObjectName("filter");
+    sourceButton_ = Named(new QPushButton("&Source", this), "701");
+    sourceEdit_ = Named(new QLineEdit(this), "501");
+    destinationButton_ = Named(new QPushButton("&Destination", this), "702");
+    destinationEdit_ = Named(new QLineEdit(this), "502");
+    filter_ = Named(new QCheckBox("Filter before resampling", this), "filter");
     filter_->setToolTip(
         "A low-pass filter before resampling, so that nothing above 4 kHz folds back into "
         "the voice band");
     converter_.lowPass = LoadSettings(session_.programDir).waveFilter;
     filter_->setChecked(converter_.lowPass);
-    convertButton_ = new QPushButton("&Convert", this);
-    convertButton_->setObjectName("703");
-    statusLine_ = new QLabel(this);
-    statusLine_->setObjectName("751");
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName("progress");
+    convertButton_ = Named(new QPushButton("&Convert", this), "703");
+    statusLine_ = Named(new QLabel(this), "751");
+    progress_ = Named(new QProgressBar(this), "progress");
     progress_->setRange(0, 100);
     QSizePolicy keepRoom = progress_->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);  // the window does not jump when it shows
     progress_->setSizePolicy(keepRoom);
     progress_->hide();
-    exitButton_ = new QPushButton("Exit", this);
-    exitButton_->setObjectName("1");
+    exitButton_ = Named(new QPushButton("Exit", this), "1");
 
     sourceEdit_->setAccessibleName("Source");
     destinationEdit_->setAccessibleName("Destination");

@@ -1,4 +1,5 @@
 #include "widgets/ui/editor_dialog.h"
+#include "widgets/ui/named.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -193,14 +194,12 @@ void EditorDialog::push() {
 
 void EditorDialog::addOkCancel(QBoxLayout* layout) {
     auto* row = new QHBoxLayout;
-    ok_ = new QPushButton("OK", this);
-    ok_->setObjectName("1");
+    ok_ = Named(new QPushButton("OK", this), "1");
     ok_->setDefault(true);
     ok_->setWhatsThis(
         "Checks the entries and stores them. A refused entry keeps the dialog open with "
         "that field selected.");
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("2");
+    auto* cancel = Named(new QPushButton("Cancel", this), "2");
     cancel->setAutoDefault(false);
     cancel->setWhatsThis("Closes the dialog without storing what was changed in it. Escape does the same.");
     row->addStretch();

@@ -1,9 +1,11 @@
 #include "widgets/ui/line_list.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <algorithm>
 
 #include "widgets/ui/text_list_widget.h"
 
@@ -27,6 +29,12 @@ TextListWidget* MakeLineList(QMainWindow& window, int firstRow, int& selected,
 QRect AvailableArea(const QWidget& w) {
     QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+int LineListWindow::fitListFont(bool narrow) {
+    list_->setFont(TextListWidget::listFont(this, narrow ? 8 : 10));
+    const int lineHeight = QFontMetrics(list_->font()).boundingRect("SIZETEST").height();
+    return std::max(lineHeight, list_->lineHeight());
 }
 
 void LineListWindow::sessionChanged(SessionEvent e) {

@@ -36,6 +36,9 @@ public:
 
 protected:
     virtual void refresh() = 0;
+    // The list's font, smaller when `narrow`, and the height of one of its lines: that of
+    // "SIZETEST" in the font, never less than the list's own rows.
+    int fitListFont(bool narrow);
     // The other editors stay open beside the window; what they change shows at once.
     void sessionChanged(SessionEvent e) override;
 

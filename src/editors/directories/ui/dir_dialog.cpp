@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/ui/named.h"
+
 namespace mt6 {
 
 namespace {
@@ -107,8 +109,7 @@ DirDialog::DirDialog(EditLine& line, int directory, int lineIndex, Session& s, c
              "Removes the command on the current row. On row 1 it asks first, then clears the whole line."},
          Cmd{"&Voice", "709", 'V',
              "Inserts VOICE, which speaks the alarm's message; it cannot be the first command."}}) {
-        auto* b = new QPushButton(c.text, this);
-        b->setObjectName(c.id);
+        auto* b = Named(new QPushButton(c.text, this), c.id);
         b->setWhatsThis(c.letter ? QString(c.help) + kInsertNote : QString(c.help));
         b->setAutoDefault(false);
         buttons->addWidget(b);

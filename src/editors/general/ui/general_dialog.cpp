@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "widgets/ui/named.h"
+
 namespace mt6 {
 
 namespace {
@@ -52,8 +54,7 @@ GeneralDialog::GeneralDialog(Session& s, const Seams& seams, QWidget* parent)
     auto* levels = new QHBoxLayout(security);
     std::vector<QRadioButton*> buttons;
     for (int i = 0; i < 3; ++i) {
-        auto* b = new QRadioButton(QString("Level %1").arg(i + 1), security);
-        b->setObjectName(QString::number(216 + i));
+        auto* b = Named(new QRadioButton(QString("Level %1").arg(i + 1), security), QString::number(216 + i));
         levels->addWidget(b);
         buttons.push_back(b);
     }

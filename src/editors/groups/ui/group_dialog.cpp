@@ -11,14 +11,47 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "widgets/ui/named.h"
+
 namespace mt6 {
 
 namespace {
 
-QLineEdit* lineEdit(QWidget* parent, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(maxLength);
-    return e;
+// A control's caption, its field and the form's member it shows; an edit box takes `length`
+// characters and may have a unit after it.
+template <typename T>
+struct Bound {
+    const char* caption;
+    const char* field;
+    T GroupForm::*member;
+    int length = 0;
+    const char* unit = "";
+};
+
+constexpr Bound<std::string> kNameRows[] = {
+    {"Group Name", GroupEditor::kName, &GroupForm::name, 16},
+    {"Acknowledge Code", GroupEditor::kAckCode, &GroupForm::ackCode, 7},
+    {"Interrogate Code", GroupEditor::kInterrogateCode, &GroupForm::interrogateCode, 7}};
+constexpr Bound<bool> kEnableChecks[] = {{"This Group", GroupEditor::kEnabled, &GroupForm::enabled},
+                                         {"Auto ACK", GroupEditor::kAutoAck, &GroupForm::autoAck},
+                                         {"ACK Request", GroupEditor::kAckRequest, &GroupForm::ackRequest}};
+constexpr Bound<std::string> kTimerRows[] = {
+    {"Short Timer", GroupEditor::kShortTimer, &GroupForm::shortTimer, 3, "Min."},
+    {"Short Cycles", GroupEditor::kShortCycles, &GroupForm::shortCycles, 1},
+    {"Long Timer", GroupEditor::kLongTimer, &GroupForm::longTimer, 3, "Min."}};
+constexpr Bound<int> kOutputRows[] = {{"Alarm", GroupEditor::kAlarm, &GroupForm::alarm},
+                                      {"New Alarm", GroupEditor::kNewAlarm, &GroupForm::newAlarm},
+                                      {"ACK", GroupEditor::kAck, &GroupForm::ack}};
+
+// The edit box of `row` on row `r` of `grid`, after its caption.
+QLineEdit* textRow(QGridLayout* grid, int r, QWidget* parent, const Bound<std::string>& row) {
+    auto* edit = new QLineEdit(parent);
+    edit->setMaxLength(row.length);
+    auto* label = new QLabel(row.caption, parent);
+    label->setBuddy(edit);
+    grid->addWidget(label, r, 0);
+    grid->addWidget(edit, r, 1);
+    return edit;
 }
 
 QComboBox* outputList(QWidget* parent) {
@@ -39,74 +72,44 @@ GroupDialog::GroupDialog(Session& s, int index, const Seams& seams, QWidget* par
     // Controls are made in reading order, which is also the Tab order.
     auto* v = new QVBoxLayout(this);
     auto* names = new QGridLayout;
-    auto* name = lineEdit(this, 16);
-    auto* ackCode = lineEdit(this, 7);
-    auto* interrogate = lineEdit(this, 7);
-    const struct {
-        const char* caption;
-        QLineEdit* edit;
-    } rows[] = {{"Group Name", name}, {"Acknowledge Code", ackCode}, {"Interrogate Code", interrogate}};
+    QLineEdit* name = nullptr;
     for (int r = 0; r < 3; ++r) {
-        auto* caption = new QLabel(rows[r].caption, this);
-        caption->setBuddy(rows[r].edit);
-        names->addWidget(caption, r, 0);
-        names->addWidget(rows[r].edit, r, 1);
+        auto* edit = textRow(names, r, this, kNameRows[r]);
+        if (r == 0) name = edit;
+        text(kNameRows[r].field, edit, kNameRows[r].member);
     }
     names->setColumnStretch(1, 1);
     v->addLayout(names);
-    text(GroupEditor::kName, name, &GroupForm::name);
-    text(GroupEditor::kAckCode, ackCode, &GroupForm::ackCode);
-    text(GroupEditor::kInterrogateCode, interrogate, &GroupForm::interrogateCode);
 
     auto* middle = new QHBoxLayout;
     auto* enable = new QGroupBox("Enable", this);
     auto* enableBox = new QVBoxLayout(enable);
-    auto* thisGroup = new QCheckBox("This Group", enable);
-    auto* autoAck = new QCheckBox("Auto ACK", enable);
-    auto* ackRequest = new QCheckBox("ACK Request", enable);
-    for (auto* b : {thisGroup, autoAck, ackRequest}) enableBox->addWidget(b);
+    for (const auto& c : kEnableChecks) {
+        auto* box = new QCheckBox(c.caption, enable);
+        enableBox->addWidget(box);
+        check(c.field, box, c.member);
+    }
     enableBox->addStretch();
-    check(GroupEditor::kEnabled, thisGroup, &GroupForm::enabled);
-    check(GroupEditor::kAutoAck, autoAck, &GroupForm::autoAck);
-    check(GroupEditor::kAckRequest, ackRequest, &GroupForm::ackRequest);
     middle->addWidget(enable);
 
     auto* timers = new QGroupBox("Timers", this);
     auto* timerGrid = new QGridLayout(timers);
-    auto* shortTimer = lineEdit(timers, 3);
-    auto* shortCycles = lineEdit(timers, 1);
-    auto* longTimer = lineEdit(timers, 3);
-    const struct {
-        const char* caption;
-        QLineEdit* edit;
-        const char* unit;
-    } timerRows[] = {{"Short Timer", shortTimer, "Min."},
-                     {"Short Cycles", shortCycles, ""},
-                     {"Long Timer", longTimer, "Min."}};
     for (int r = 0; r < 3; ++r) {
-        auto* caption = new QLabel(timerRows[r].caption, timers);
-        caption->setBuddy(timerRows[r].edit);
-        timerRows[r].edit->setFixedWidth(timerRows[r].edit->fontMetrics().horizontalAdvance("0000") + 12);
-        timerGrid->addWidget(caption, r, 0);
-        timerGrid->addWidget(timerRows[r].edit, r, 1);
-        if (*timerRows[r].unit) timerGrid->addWidget(new QLabel(timerRows[r].unit, timers), r, 2);
+        const auto& row = kTimerRows[r];
+        auto* edit = textRow(timerGrid, r, timers, row);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance("0000") + 12);
+        if (*row.unit) timerGrid->addWidget(new QLabel(row.unit, timers), r, 2);
+        text(row.field, edit, row.member);
     }
-    text(GroupEditor::kShortTimer, shortTimer, &GroupForm::shortTimer);
-    text(GroupEditor::kShortCycles, shortCycles, &GroupForm::shortCycles);
-    text(GroupEditor::kLongTimer, longTimer, &GroupForm::longTimer);
     middle->addWidget(timers);
 
     auto* outputs = new QGroupBox("Output Controls", this);
     auto* outputForm = new QFormLayout(outputs);
-    auto* alarm = outputList(outputs);
-    auto* newAlarm = outputList(outputs);
-    auto* ack = outputList(outputs);
-    outputForm->addRow("Alarm", alarm);
-    outputForm->addRow("New Alarm", newAlarm);
-    outputForm->addRow("ACK", ack);
-    choice(GroupEditor::kAlarm, alarm, &GroupForm::alarm);
-    choice(GroupEditor::kNewAlarm, newAlarm, &GroupForm::newAlarm);
-    choice(GroupEditor::kAck, ack, &GroupForm::ack);
+    for (const auto& row : kOutputRows) {
+        auto* list = outputList(outputs);
+        outputForm->addRow(row.caption, list);
+        choice(row.field, list, row.member);
+    }
     middle->addWidget(outputs);
 
     auto* input = new QGroupBox("Input Control", this);
@@ -124,8 +127,8 @@ GroupDialog::GroupDialog(Session& s, int index, const Seams& seams, QWidget* par
         auto* col = new QVBoxLayout(box);
         std::vector<QRadioButton*> buttons;
         for (int d = 0; d < kDirectories; ++d) {
-            auto* b = new QRadioButton(QString("DIR %1").arg(QChar('A' + d)), box);
-            b->setObjectName(QString::number(GroupEditor::kShiftIds[sh] + d));
+            auto* b = Named(new QRadioButton(QString("DIR %1").arg(QChar('A' + d)), box),
+                            QString::number(GroupEditor::kShiftIds[sh] + d));
             col->addWidget(b);
             buttons.push_back(b);
         }

@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <iterator>
+
+#include "widgets/ui/named.h"
 
 namespace mt6 {
 
@@ -39,14 +42,18 @@ QComboBox* listRow(QBoxLayout* layout, const char* caption, QWidget* parent) {
     return list;
 }
 
-TimeField& timeOf(HardwareForm& f, TimeKind which) { return which == TimeKind::Debounce ? f.debounce : f.timer; }
+TimeField& timeOf(HardwareForm& f, TimeKind which) {
+    return which == TimeKind::Debounce ? f.debounce : f.timer;
+}
 
-const char* prefixOf(TimeKind which) { return which == TimeKind::Debounce ? "debounce" : "timer"; }
+const char* prefixOf(TimeKind which) {
+    return which == TimeKind::Debounce ? "debounce" : "timer";
+}
 
 }  // namespace
 
-HardwareDialogBase::HardwareDialogBase(HardwareDialogKind kind, int index, HardwareSlot& edit, ExtraUse& extra,
-                                       Session& s, const Seams& seams, QWidget* parent)
+HardwareDialogBase::HardwareDialogBase(HardwareDialogKind kind, int index, HardwareSlot& edit,
+                                       ExtraUse& extra, Session& s, const Seams& seams, QWidget* parent)
     : FormDialog<HardwareForm>(seams, parent), session_(s), core_(kind, index, edit, extra, s.db) {
     form = core_.load();
     setWindowTitle(QString::fromLatin1(form.caption.c_str()));
@@ -76,7 +83,8 @@ QGroupBox* HardwareDialogBase::timeGroup(const QString& title, TimeKind which) {
 
     text(prefix, edit, [which](HardwareForm& f) -> std::string& { return timeOf(f, which).text; });
     radios(prefix + "Unit", {sec, min}, [which](HardwareForm& f) -> int& { return timeOf(f, which).unit; });
-    label(prefix + "Steps", steps, [which](HardwareForm& f) -> std::string& { return timeOf(f, which).steps; });
+    label(prefix + "Steps", steps,
+          [which](HardwareForm& f) -> std::string& { return timeOf(f, which).steps; });
     for (auto* b : {sec, min}) {
         const bool minutes = b == min;
         connect(b, &QRadioButton::toggled, this, [this, which, minutes](bool on) {
@@ -95,8 +103,7 @@ QGroupBox* HardwareDialogBase::choiceGroup(const QString& title, const char* fie
     std::vector<QRadioButton*> buttons;
     auto id = ids.begin();
     for (const char* name : names) {
-        auto* b = new QRadioButton(name, box);
-        b->setObjectName(*id++);
+        auto* b = Named(new QRadioButton(name, box), *id++);
         row->addWidget(b);
         buttons.push_back(b);
     }
@@ -124,18 +131,19 @@ void HardwareDialogBase::addTypeList(QBoxLayout* layout) {
     choice("changeType", list, &HardwareForm::inputType);
     help({{"changeType", kTypeHelp}});
     onChoice(list, [this](int position) {
-        const bool changed = act([&](HardwareForm& f) { return core_.changeInputType(f, position, session_, prompter()); });
+        const bool changed =
+            act([&](HardwareForm& f) { return core_.changeInputType(f, position, session_, prompter()); });
         if (changed) finish(QDialog::Accepted);
     });
 }
 
 QPushButton* HardwareDialogBase::changeOutputButton(const QString& label) {
-    auto* b = new QPushButton(label, this);
-    b->setObjectName("changeOutput");
+    auto* b = Named(new QPushButton(label, this), "changeOutput");
     b->setAutoDefault(false);
     enabled(b, &HardwareForm::changeEnabled);
     connect(b, &QPushButton::clicked, this, [this] {
-        const bool changed = act([&](HardwareForm& f) { return core_.changeOutputType(f, session_, prompter()); });
+        const bool changed =
+            act([&](HardwareForm& f) { return core_.changeOutputType(f, session_, prompter()); });
         if (changed) finish(QDialog::Accepted);
     });
     return b;
@@ -163,7 +171,8 @@ void WdogDialog::layOut() {
     v->addWidget(debounceGroup());
     v->addWidget(timeGroup("Watchdog Timer", TimeKind::Watchdog));
     v->addWidget(choiceGroup("Watchdog Reset", "edge", {"Low to High", "High to Low", "Both"},
-                             {"lowToHigh", "highToLow", "both"}, [](HardwareForm& f) -> int& { return f.edge; }));
+                             {"lowToHigh", "highToLow", "both"},
+                             [](HardwareForm& f) -> int& { return f.edge; }));
     addTypeList(v);
     help({{"timer",
            "The time the input may go without a change before it alarms: 0.025 to 1638 seconds in 25 ms "
@@ -190,7 +199,8 @@ void TotalDialog::layOut() {
     auto* v = new QVBoxLayout(this);
     v->addWidget(debounceGroup());
     v->addWidget(choiceGroup("Count Changes", "edge", {"Low to High", "High to Low", "Both"},
-                             {"lowToHigh", "highToLow", "both"}, [](HardwareForm& f) -> int& { return f.edge; }));
+                             {"lowToHigh", "highToLow", "both"},
+                             [](HardwareForm& f) -> int& { return f.edge; }));
     auto* list = listRow(v, "Reset Input", this);
     choice("resetInput", list, &HardwareForm::resetChoice, &HardwareForm::resetItems);
     addTypeList(v);
@@ -252,19 +262,29 @@ template class SlotDialog<HardwareDialogKind::Analog>;
 template class SlotDialog<HardwareDialogKind::OnOff>;
 template class SlotDialog<HardwareDialogKind::Timed>;
 
+namespace {
+
+template <HardwareDialogKind K>
+std::unique_ptr<HardwareDialogBase> makeSlotDialog(int index, HardwareSlot& edit, ExtraUse& extra, Session& s,
+                                                   const Seams& seams, QWidget* parent) {
+    return std::make_unique<SlotDialog<K>>(index, edit, extra, s, seams, parent);
+}
+
+}  // namespace
+
 std::unique_ptr<HardwareDialogBase> MakeHardwareDialog(HardwareDialogKind kind, int index, HardwareSlot& edit,
                                                        ExtraUse& extra, Session& s, const Seams& seams,
                                                        QWidget* parent) {
-    switch (kind) {
-    case HardwareDialogKind::Digital: return std::make_unique<DigitalDialog>(index, edit, extra, s, seams, parent);
-    case HardwareDialogKind::Wdog: return std::make_unique<WdogDialog>(index, edit, extra, s, seams, parent);
-    case HardwareDialogKind::Interval: return std::make_unique<IntervalDialog>(index, edit, extra, s, seams, parent);
-    case HardwareDialogKind::Total: return std::make_unique<TotalDialog>(index, edit, extra, s, seams, parent);
-    case HardwareDialogKind::Analog: return std::make_unique<AnalogDialog>(index, edit, extra, s, seams, parent);
-    case HardwareDialogKind::OnOff: return std::make_unique<OnOffDialog>(index, edit, extra, s, seams, parent);
-    case HardwareDialogKind::Timed: break;
-    }
-    return std::make_unique<TimedDialog>(index, edit, extra, s, seams, parent);
+    using K = HardwareDialogKind;
+    // In the order of the kinds; anything past them is a timed output.
+    static constexpr decltype(&makeSlotDialog<K::Timed>) kMakers[] = {
+        makeSlotDialog<K::Digital>, makeSlotDialog<K::Wdog>,   makeSlotDialog<K::Interval>,
+        makeSlotDialog<K::Total>,   makeSlotDialog<K::Analog>, makeSlotDialog<K::OnOff>,
+        makeSlotDialog<K::Timed>};
+    static_assert(std::size(kMakers) == size_t(K::Timed) + 1);
+    const auto i = size_t(kind);
+    const auto make = i < std::size(kMakers) ? kMakers[i] : kMakers[size_t(K::Timed)];
+    return make(index, edit, extra, s, seams, parent);
 }
 
 }  // namespace mt6

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QFontMetrics>
 #include <QMenuBar>
 
 #include "database/command_ids.h"
@@ -25,11 +24,9 @@ HardwareWin::HardwareWin(EditorHost& host, bool outputs)
 
     const QRect avail = AvailableArea(*this);
     const bool narrow = avail.width() < 800;
-    list_->setFont(TextListWidget::listFont(this, narrow ? 8 : 10));
-    // The line height is that of "SIZETEST" in the chosen font; the window is 14 lines high.
-    const int lineHeight = QFontMetrics(list_->font()).boundingRect("SIZETEST").height();
+    // The window is 14 lines high.
+    const int height = 14 * fitListFont(narrow) + menuBar()->sizeHint().height();
     const int width = narrow ? 620 : 720;
-    const int height = 14 * std::max(lineHeight, list_->lineHeight()) + menuBar()->sizeHint().height();
     resize(width, height);
     move(avail.x() + (avail.width() - width) / 2, avail.y() + std::max(0, avail.height() - height) / 3);
 

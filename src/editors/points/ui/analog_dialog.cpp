@@ -19,9 +19,7 @@ AnalogPointDialog::AnalogPointDialog(PointEdit edit, Session& s, const Seams& se
     setWindowTitle(QString::fromLatin1(form.caption.c_str()));
     setObjectName("AnalogPointDialog");
 
-    auto* grid = new QGridLayout;
-    nameRow(grid);
-    enabledRow(grid);
+    auto* grid = nameAndEnabledRows();
     alarmStateRow(
         grid,
         "When Active: the point alarms while its reading is outside the setpoints. Latched: the alarm "

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "editors/points/ui/unit_dialog.h"
+#include "widgets/ui/named.h"
 
 namespace mt6 {
 
@@ -46,8 +47,7 @@ CalibDialog::CalibDialog(AnalogBuffer& buffer, Session& s, const Seams& seams, Q
     }
 
     auto* modeRow = new QHBoxLayout;
-    auto* mode = new QPushButton(this);
-    mode->setObjectName("mode");
+    auto* mode = Named(new QPushButton(this), "mode");
     mode->setAutoDefault(false);
     const int side = fontMetrics().height();
     mode->setFixedSize(side, side);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "editors/points/ui/unit_dialog.h"
+#include "widgets/ui/named.h"
 #include "widgets/ui/text_list_widget.h"
 
 namespace mt6 {
@@ -90,11 +91,14 @@ void PointRows<Form>::codeHelp(const char* field, const char* what) {
 }
 
 template <typename Form>
-void PointRows<Form>::enabledRow(QGridLayout* grid) {
+QGridLayout* PointRows<Form>::nameAndEnabledRows() {
+    auto* grid = new QGridLayout;
+    editRow(grid, "Name", PointDialogCore::kName, 16, &Form::name);
     auto* box = new QCheckBox("Enabled", this);
     grid->addWidget(box, grid->rowCount(), 1);
     this->check("enabled", box, &Form::enabled);
     this->help({{"enabled", kEnabledHelp}});
+    return grid;
 }
 
 template <typename Form>
@@ -138,8 +142,7 @@ void PointRows<Form>::groupRow(QGridLayout* grid) {
 
 template <typename Form>
 QPushButton* PointRows<Form>::buttonRow(QGridLayout* grid, const QString& caption, const char* name) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
+    auto* b = Named(new QPushButton(caption, this), name);
     b->setAutoDefault(false);
     grid->addWidget(b, grid->rowCount(), 1, Qt::AlignLeft);
     return b;
@@ -196,9 +199,7 @@ NewPointDialog::NewPointDialog(PointEdit edit, Session& s, const Seams& seams, Q
 
 SpecialDialog::SpecialDialog(PointEdit edit, Session& s, const Seams& seams, QWidget* parent)
     : PointDialogBase(PointDialogKind::Special, edit, s, seams, parent) {
-    auto* grid = new QGridLayout;
-    nameRow(grid);
-    enabledRow(grid);
+    auto* grid = nameAndEnabledRows();
     portRow(grid);
     finishLayout(grid);
 }
@@ -206,9 +207,7 @@ SpecialDialog::SpecialDialog(PointEdit edit, Session& s, const Seams& seams, QWi
 PointDialog::PointDialog(PointDialogKind kind, PointEdit edit, Session& s, const Seams& seams,
                          QWidget* parent)
     : PointDialogBase(kind, edit, s, seams, parent) {
-    auto* grid = new QGridLayout;
-    nameRow(grid);
-    enabledRow(grid);
+    auto* grid = nameAndEnabledRows();
     alarmStateRow(grid);
     portRow(grid);
     editRow(grid, "DTMF Tag", PointDialogCore::kCode, 7, &PointForm::code);
@@ -219,9 +218,7 @@ PointDialog::PointDialog(PointDialogKind kind, PointEdit edit, Session& s, const
 
 OutputPointDialog::OutputPointDialog(PointEdit edit, Session& s, const Seams& seams, QWidget* parent)
     : PointDialogBase(PointDialogKind::Output, edit, s, seams, parent) {
-    auto* grid = new QGridLayout;
-    nameRow(grid);
-    enabledRow(grid);
+    auto* grid = nameAndEnabledRows();
     editRow(grid, "DTMF ON Code", PointDialogCore::kCode, 7, &PointForm::code);
     editRow(grid, "DTMF OFF Code", PointDialogCore::kOffCode, 7, &PointForm::offCode);
     codeHelp(PointDialogCore::kCode,
@@ -238,9 +235,7 @@ OutputPointDialog::OutputPointDialog(PointEdit edit, Session& s, const Seams& se
 
 IntervalPointDialog::IntervalPointDialog(PointEdit edit, Session& s, const Seams& seams, QWidget* parent)
     : PointDialogBase(PointDialogKind::Interval, edit, s, seams, parent) {
-    auto* grid = new QGridLayout;
-    nameRow(grid);
-    enabledRow(grid);
+    auto* grid = nameAndEnabledRows();
     portRow(grid);
     groupRow(grid);
     finishLayout(grid);
@@ -249,9 +244,7 @@ IntervalPointDialog::IntervalPointDialog(PointEdit edit, Session& s, const Seams
 TotalPointDialog::TotalPointDialog(PointEdit edit, Session& s, const Seams& seams, QWidget* parent,
                                    std::function<bool(std::array<uint8_t, 3>&, const Seams&, QWidget*)> units)
     : PointDialogBase(PointDialogKind::Total, edit, s, seams, parent) {
-    auto* grid = new QGridLayout;
-    nameRow(grid);
-    enabledRow(grid);
+    auto* grid = nameAndEnabledRows();
     editRow(grid, "Clear Code", PointDialogCore::kCode, 7, &PointForm::code);
     codeHelp(PointDialogCore::kCode, "The DTMF code that clears this totalizer's count.");
     portRow(grid);

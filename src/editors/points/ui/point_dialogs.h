@@ -37,8 +37,8 @@ protected:
     // One labelled row of the grid each: an edit box of `length` characters, a drop-down list.
     QLineEdit* editRow(QGridLayout* grid, const QString& label, const char* field, int length,
                        std::string Form::*member);
-    void nameRow(QGridLayout* grid) { editRow(grid, "Name", PointDialogCore::kName, 16, &Form::name); }
-    void enabledRow(QGridLayout* grid);
+    // A new grid with the rows every point dialog starts with: "Name" and "Enabled".
+    QGridLayout* nameAndEnabledRows();
     // A code field's help: what it is for, then the characters it takes.
     void codeHelp(const char* field, const char* what);
     void alarmStateRow(QGridLayout* grid, const char* help);

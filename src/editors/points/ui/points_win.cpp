@@ -1,7 +1,6 @@
 #include "editors/points/ui/points_win.h"
 
 #include <QDialog>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -25,11 +24,9 @@ PointsWin::PointsWin(EditorHost& host, PointPlugins plugins)
 
     const QRect avail = AvailableArea(*this);
     const bool narrow = avail.width() < 810;
-    list_->setFont(TextListWidget::listFont(this, narrow ? 8 : 10));
-    // 31 times the height of "SIZETEST" and two pixels; never less than the list's own rows.
-    const int lineHeight = QFontMetrics(list_->font()).boundingRect("SIZETEST").height();
+    // 31 lines and two pixels each.
+    const int height = 31 * (fitListFont(narrow) + 2) + menuBar()->sizeHint().height();
     const int width = narrow ? 620 : 720;
-    const int height = 31 * (std::max(lineHeight, list_->lineHeight()) + 2) + menuBar()->sizeHint().height();
     resize(width, height);
     move(avail.x() + (avail.width() - width) / 2, avail.y() + (narrow ? 0 : 20));
 
