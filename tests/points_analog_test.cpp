@@ -333,6 +333,9 @@ TEST_F(AnalogFixture, TheModeSwitchRefusesValuesOutOfRange) {
     } cases[] = {
         {false, "0", "256", "The Binary Maximum cannot be larger than 255.", CalibCore::kBinaryMax},
         {false, "-1", "255", "The Binary Minimum cannot be less than 0.", CalibCore::kBinaryMin},
+        // Beyond any whole number the program keeps.
+        {false, "0", "1e30", "The Binary Maximum cannot be larger than 255.", CalibCore::kBinaryMax},
+        {false, "-1e30", "255", "The Binary Minimum cannot be less than 0.", CalibCore::kBinaryMin},
         {true, "0.000", "5.1", "The Binary Maximum cannot be larger than 5 volts.", CalibCore::kBinaryMax},
         {true, "-0.1", "5.000", "The Binary Minimum cannot be less than 0 volts.", CalibCore::kBinaryMin},
     };
@@ -439,6 +442,11 @@ TEST_F(AnalogFixture, InputChecksInTheirOrder) {
          "High Setpoint is too large.  It must be less than +255.0", "highSetpoint"},
         {"0", "256", "0", "100", "25", "75", 5, false, "Binary Maximum cannot be greater than 255.",
          "binaryMax"},
+        // Past any whole number the program keeps.
+        {"0", "255", "0", "100", "25", "99999999999999999999", 5, false,
+         "High Setpoint is too large.  It cannot have more digits to the left of the decimal place than the "
+         "Decimal Maximum.",
+         "highSetpoint"},
         {"0.000", "5.1", "0", "100", "25", "75", 5, true, "Binary Maximum cannot be greater than 5 volts.",
          "binaryMax"},
         {"255", "0", "0", "100", "25", "75", 5, false, "Binary Maximum cannot be less than Binary Minimum.",

@@ -10,8 +10,11 @@ namespace mt6 {
 
 namespace {
 
+// Held within a range no check passes, so that a typed "1e30" is refused, not undefined.
 long wholeOf(const std::string& text) {
-    return long(std::trunc(NumberOf(text)));
+    constexpr double kFar = 1e9;
+    const double x = std::trunc(NumberOf(text));
+    return x > kFar ? long(kFar) : x > -kFar ? long(x) : long(-kFar);
 }
 
 // Four significant digits, as the printf family rounds them.
@@ -187,7 +190,9 @@ std::optional<CloseResult> CalibCore::check(CalibForm& f, Prompter& p) {
         refuse(p, "The Decimal Minimum and Decimal Maximum cannot be equal.");
         return CloseResult::Refuse(kDecimalMin);
     }
-    if (std::to_string(long(std::trunc(high))).size() > std::to_string(long(std::trunc(dmax))).size()) {
+    // The whole part's characters, a minus included; + 0.0 makes a -0 plain 0.
+    const auto wholeWidth = [](double x) { return FixedText(std::trunc(x) + 0.0, 0).size(); };
+    if (wholeWidth(high) > wholeWidth(dmax)) {
         refuse(
             p,
             "High Setpoint is too large.  It cannot have more digits to the left of the decimal place than "
