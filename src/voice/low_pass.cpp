@@ -196,6 +196,79 @@ struct Walk {
     }
 }
 
+// A fractional ratio P/Q in lowest terms (P frames for every Q outputs) with a row per phase:
+// outputs n, n + Q, n + 2Q, ... take the same row, at frames P apart. Eight such outputs at
+// a time share each load of the row, whose phases' rows then stay in the cache rather than one
+// row after another being fetched for every output. The sums are those of Dot2, so each output
+// has the same bits as in RunBody.
+struct PhaseWalk {
+    const float* table;
+    std::size_t taps, frames, phases;  // P and Q
+    // Per output p of a group of 8Q: its first tap's frame from the group's first, and its row.
+    const uint32_t* offset;
+    const uint16_t* row;
+};
+
+// Four dot products with one row, into the eight lane sums of each, as Dot2 sums them.
+[[gnu::always_inline]] inline void Dot4(const float* h, const float* const* xs, std::size_t n, Lanes8* u) {
+    Lanes8 a0{}, a1{}, b0{}, b1{}, c0{}, c1{}, d0{}, d1{}, h0, h1, x;
+    for (std::size_t k = 0; k < n; k += kSums) {
+        std::memcpy(&h0, h + k, sizeof h0);
+        std::memcpy(&h1, h + k + 8, sizeof h1);
+        std::memcpy(&x, xs[0] + k, sizeof x);
+        a0 += h0 * x;
+        std::memcpy(&x, xs[0] + k + 8, sizeof x);
+        a1 += h1 * x;
+        std::memcpy(&x, xs[1] + k, sizeof x);
+        b0 += h0 * x;
+        std::memcpy(&x, xs[1] + k + 8, sizeof x);
+        b1 += h1 * x;
+        std::memcpy(&x, xs[2] + k, sizeof x);
+        c0 += h0 * x;
+        std::memcpy(&x, xs[2] + k + 8, sizeof x);
+        c1 += h1 * x;
+        std::memcpy(&x, xs[3] + k, sizeof x);
+        d0 += h0 * x;
+        std::memcpy(&x, xs[3] + k + 8, sizeof x);
+        d1 += h1 * x;
+    }
+    u[0] = a0 + a1;
+    u[1] = b0 + b1;
+    u[2] = c0 + c1;
+    u[3] = d0 + d1;
+}
+
+[[gnu::always_inline]] inline void PhaseBody(const PhaseWalk& w, std::size_t count, const float* x,
+                                             float scale, int16_t* out) {
+    const std::size_t Q = w.phases, group = 8 * Q;
+    const float* xs[8];
+    Lanes8 u[8];
+    int16_t values[8];
+    for (std::size_t g = 0; g < count; g += group) {
+        const float* xg = x + g / Q * w.frames;
+        for (std::size_t p = 0; p < Q && g + p < count; ++p) {
+            // Lanes past the end repeat the last one's frames, their results left unstored.
+            const std::size_t lanes = std::min<std::size_t>(8, (count - g - p + Q - 1) / Q);
+            for (std::size_t l = 0; l < 8; ++l) xs[l] = xg + w.offset[p] + std::min(l, lanes - 1) * w.frames;
+            const float* h = w.table + std::size_t(w.row[p]) * w.taps;
+            Dot4(h, xs, w.taps, u);
+            if (lanes > 4) {
+                Dot4(h, xs + 4, w.taps, u + 4);
+            } else {
+                for (std::size_t l = 4; l < 8; ++l) u[l] = u[0];
+            }
+            Finish8(u, scale, values);
+            for (std::size_t l = 0; l < lanes; ++l) out[g + p + l * Q] = values[l];
+        }
+    }
+}
+
+using PhaseFunction = void (*)(const PhaseWalk&, std::size_t, const float*, float, int16_t*);
+
+void PhasePlain(const PhaseWalk& w, std::size_t count, const float* x, float scale, int16_t* out) {
+    PhaseBody(w, count, x, scale, out);
+}
+
 using RunFunction = void (*)(const Walk&, uint64_t, std::size_t, std::size_t, const float*, float, int16_t*);
 using DecimateFunction = void (*)(const Decimation&, std::size_t, const float*, std::size_t, float, int16_t*,
                                   std::vector<float>&);
@@ -224,13 +297,20 @@ __attribute__((target("avx2"))) void DecimateWide(const Decimation& d, std::size
     DecimateBody(d, count, x, available, scale, out, spread);
 }
 
+__attribute__((target("avx2"))) void PhaseWide(const PhaseWalk& w, std::size_t count, const float* x,
+                                               float scale, int16_t* out) {
+    PhaseBody(w, count, x, scale, out);
+}
+
 // Looked up first: a static's initialiser may run before the run time has done so.
 const bool kWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 const RunFunction Run = kWide ? RunWide : RunPlain;
 const DecimateFunction Decimate = kWide ? DecimateWide : DecimatePlain;
+const PhaseFunction ByPhase = kWide ? PhaseWide : PhasePlain;
 #else
 const RunFunction Run = RunPlain;
 const DecimateFunction Decimate = DecimatePlain;
+const PhaseFunction ByPhase = PhasePlain;
 #endif
 
 }  // namespace
@@ -266,6 +346,7 @@ LowPassResampler::LowPassResampler(uint32_t rate) : rate_(std::max<uint32_t>(rat
     const uint32_t g = std::gcd(rate_, 8000u);
     const bool exact = 8000 / g <= kMaxPhases;
     phases_ = exact ? 8000 / g : kMaxPhases;
+    if (exact && rate_ % 8000 != 0) period_ = rate_ / g;
     rowOf_.resize(8000);
     nextFrame_.assign(8000, 0);
     for (uint32_t rem = 0; rem < 8000; ++rem) {
@@ -333,8 +414,29 @@ void LowPassResampler::run(uint64_t n0, uint64_t n1, const float* x, int64_t fir
         Decimate(d, count, at, std::size_t((count - 1) * d.ratio + taps_), scale, out, scratch);
         return;
     }
-    const Walk w{table_.data(), rowOf_.data(), nextFrame_.data(), taps_, rate_ / 8000u, rate_ % 8000u};
-    Run(w, 0, std::size_t(scaled - frame * 8000), count, at, scale, out);
+    const std::size_t wholeStep = rate_ / 8000u, partStep = rate_ % 8000u;
+    std::size_t rem = std::size_t(scaled - frame * 8000);
+    if (period_ != 0) {
+        // Each group of 8 * phases_ outputs starts at the same remainder as this one.
+        std::vector<uint32_t> offset(phases_);
+        std::vector<uint16_t> row(phases_);
+        std::size_t f = 0;
+        for (std::size_t p = 0; p < phases_; ++p) {
+            offset[p] = uint32_t(f + nextFrame_[rem]);
+            row[p] = rowOf_[rem];
+            f += wholeStep;
+            rem += partStep;
+            if (rem >= 8000) {
+                rem -= 8000;
+                ++f;
+            }
+        }
+        const PhaseWalk w{table_.data(), taps_, period_, phases_, offset.data(), row.data()};
+        ByPhase(w, count, at, scale, out);
+        return;
+    }
+    const Walk w{table_.data(), rowOf_.data(), nextFrame_.data(), taps_, wholeStep, partStep};
+    Run(w, 0, rem, count, at, scale, out);
 }
 
 double LowPassResampler::response(double fraction, double hz) const {
@@ -358,17 +460,18 @@ bool LowPassCoderInput(std::size_t frames, uint32_t rate, bool eightBit, std::si
     // Each thread takes one part of the output from start to end, reading the input it
     // reaches a stretch at a time, few enough frames to stay in the processor's cache.
     constexpr std::size_t kStretch = 1u << 13;
+    const std::size_t stretch = std::max<std::size_t>(1, kStretch / filter.group()) * filter.group();
     std::atomic<bool> failed{false}, stopped{false};
     std::atomic<std::size_t> done{0};
     auto work = [&](std::size_t a, std::size_t b, bool asks) {
         std::vector<float> x, scratch;
-        for (std::size_t n0 = a; n0 < b; n0 += kStretch) {
+        for (std::size_t n0 = a; n0 < b; n0 += stretch) {
             if (failed || stopped) return;
             if (asks && stop && stop(done.load())) {
                 stopped = true;
                 return;
             }
-            const std::size_t n1 = std::min(b, n0 + kStretch);
+            const std::size_t n1 = std::min(b, n0 + stretch);
             const int64_t first = int64_t(filter.frameOf(n0)) - half + 1;
             const int64_t last = int64_t(filter.frameOf(n1 - 1)) - half + 1 + int64_t(filter.taps());
             const int64_t lo = std::clamp<int64_t>(first, 0, int64_t(frames));
