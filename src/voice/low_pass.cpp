@@ -204,15 +204,20 @@ struct Walk {
 struct PhaseWalk {
     const float* table;
     std::size_t taps, frames, phases;  // P and Q
+    bool zeroTail;                     // each row's last eight taps are zero
     // Per output p of a group of 8Q: its first tap's frame from the group's first, and its row.
     const uint32_t* offset;
     const uint16_t* row;
 };
 
-// Four dot products with one row, into the eight lane sums of each, as Dot2 sums them.
-[[gnu::always_inline]] inline void Dot4(const float* h, const float* const* xs, std::size_t n, Lanes8* u) {
+// Four dot products with one row, into the eight lane sums of each, as Dot2 sums them. The
+// row's last eight taps are left out where they are all zero (the padding to a multiple of
+// kSums): a sum plus a zero product is that sum, so the bits are the same.
+[[gnu::always_inline]] inline void Dot4(const float* h, const float* const* xs, std::size_t n, bool zeroTail,
+                                        Lanes8* u) {
     Lanes8 a0{}, a1{}, b0{}, b1{}, c0{}, c1{}, d0{}, d1{}, h0, h1, x;
-    for (std::size_t k = 0; k < n; k += kSums) {
+    const std::size_t whole = zeroTail ? n - kSums : n;
+    for (std::size_t k = 0; k < whole; k += kSums) {
         std::memcpy(&h0, h + k, sizeof h0);
         std::memcpy(&h1, h + k + 8, sizeof h1);
         std::memcpy(&x, xs[0] + k, sizeof x);
@@ -231,6 +236,17 @@ struct PhaseWalk {
         d0 += h0 * x;
         std::memcpy(&x, xs[3] + k + 8, sizeof x);
         d1 += h1 * x;
+    }
+    if (zeroTail) {
+        std::memcpy(&h0, h + whole, sizeof h0);
+        std::memcpy(&x, xs[0] + whole, sizeof x);
+        a0 += h0 * x;
+        std::memcpy(&x, xs[1] + whole, sizeof x);
+        b0 += h0 * x;
+        std::memcpy(&x, xs[2] + whole, sizeof x);
+        c0 += h0 * x;
+        std::memcpy(&x, xs[3] + whole, sizeof x);
+        d0 += h0 * x;
     }
     u[0] = a0 + a1;
     u[1] = b0 + b1;
@@ -251,9 +267,9 @@ struct PhaseWalk {
             const std::size_t lanes = std::min<std::size_t>(8, (count - g - p + Q - 1) / Q);
             for (std::size_t l = 0; l < 8; ++l) xs[l] = xg + w.offset[p] + std::min(l, lanes - 1) * w.frames;
             const float* h = w.table + std::size_t(w.row[p]) * w.taps;
-            Dot4(h, xs, w.taps, u);
+            Dot4(h, xs, w.taps, w.zeroTail, u);
             if (lanes > 4) {
-                Dot4(h, xs + 4, w.taps, u + 4);
+                Dot4(h, xs + 4, w.taps, w.zeroTail, u + 4);
             } else {
                 for (std::size_t l = 4; l < 8; ++l) u[l] = u[0];
             }
@@ -431,7 +447,8 @@ void LowPassResampler::run(uint64_t n0, uint64_t n1, const float* x, int64_t fir
                 ++f;
             }
         }
-        const PhaseWalk w{table_.data(), taps_, period_, phases_, offset.data(), row.data()};
+        const PhaseWalk w{table_.data(),          taps_,         period_,   phases_,
+                          taps_ - 2 * half_ >= 8, offset.data(), row.data()};
         ByPhase(w, count, at, scale, out);
         return;
     }
