@@ -102,7 +102,7 @@ typedef int16_t Shorts8 __attribute__((vector_size(8 * sizeof(int16_t))));
 // A whole ratio R has one row of taps for every output. Spread into R streams (stream r holds
 // frames r, R + r, 2R + r, ...), output n is the sum over r and j of tap jR + r times
 // stream r at n + j: eight neighbouring outputs are eight neighbouring values of a stream,
-// one vector, times one tap. No sums to add up across lanes, and a tap is loaded once for 32
+// one vector, times one tap. No sums to add up across lanes, and a tap is loaded once for 64
 // outputs.
 struct Decimation {
     const float* taps;  // stream by stream: tap r, R + r, 2R + r, ...
@@ -110,7 +110,7 @@ struct Decimation {
     std::size_t ratio;
 };
 
-constexpr std::size_t kBlock = 32;
+constexpr std::size_t kBlock = 64;
 
 [[gnu::always_inline]] inline void DecimateBody(const Decimation& d, std::size_t count, const float* x,
                                                 std::size_t available, float scale, int16_t* out,
@@ -118,33 +118,43 @@ constexpr std::size_t kBlock = 32;
     const std::size_t R = d.ratio;
     // Each stream as long as the last block reaches, zeros past the input.
     const std::size_t length = (count + kBlock - 1) / kBlock * kBlock + d.perStream[0];
-    spread.assign(R * length, 0.0f);
-    for (std::size_t r = 0; r < R && r < available; ++r) {
+    spread.resize(R * length);
+    for (std::size_t r = 0; r < R; ++r) {
         float* e = spread.data() + r * length;
-        const std::size_t n = std::min(length, (available - r + R - 1) / R);
+        const std::size_t n = r < available ? std::min(length, (available - r + R - 1) / R) : 0;
         for (std::size_t m = 0; m < n; ++m) e[m] = x[m * R + r];
+        std::fill(e + n, e + length, 0.0f);
     }
     for (std::size_t n = 0; n < count; n += kBlock) {
-        // Four sums in four registers, spelt out: as an array they would live in memory.
-        Lanes8 a0{}, a1{}, a2{}, a3{}, v0, v1, v2, v3;
+        // Eight sums in eight registers, spelt out: as an array they would live in memory. Each
+        // output's sum runs over the taps in the same order whatever the block's width.
+        Lanes8 a0{}, a1{}, a2{}, a3{}, a4{}, a5{}, a6{}, a7{}, v;
         const float* h = d.taps;
         for (std::size_t r = 0; r < R; ++r) {
             const float* e = spread.data() + r * length + n;
             for (std::size_t j = 0; j < d.perStream[r]; ++j) {
                 const Lanes8 tap = Lanes8{} + h[j];
-                std::memcpy(&v0, e + j, sizeof v0);
-                std::memcpy(&v1, e + j + 8, sizeof v1);
-                std::memcpy(&v2, e + j + 16, sizeof v2);
-                std::memcpy(&v3, e + j + 24, sizeof v3);
-                a0 += tap * v0;
-                a1 += tap * v1;
-                a2 += tap * v2;
-                a3 += tap * v3;
+                std::memcpy(&v, e + j, sizeof v);
+                a0 += tap * v;
+                std::memcpy(&v, e + j + 8, sizeof v);
+                a1 += tap * v;
+                std::memcpy(&v, e + j + 16, sizeof v);
+                a2 += tap * v;
+                std::memcpy(&v, e + j + 24, sizeof v);
+                a3 += tap * v;
+                std::memcpy(&v, e + j + 32, sizeof v);
+                a4 += tap * v;
+                std::memcpy(&v, e + j + 40, sizeof v);
+                a5 += tap * v;
+                std::memcpy(&v, e + j + 48, sizeof v);
+                a6 += tap * v;
+                std::memcpy(&v, e + j + 56, sizeof v);
+                a7 += tap * v;
             }
             h += d.perStream[r];
         }
-        const Lanes8 acc[4] = {a0, a1, a2, a3};
-        for (std::size_t b = 0; b < 4; ++b) {
+        const Lanes8 acc[8] = {a0, a1, a2, a3, a4, a5, a6, a7};
+        for (std::size_t b = 0; b < 8; ++b) {
             const std::size_t at = n + 8 * b;
             if (at >= count) break;
             if (at + 8 <= count) {
