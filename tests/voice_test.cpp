@@ -934,7 +934,7 @@ TEST(LowPass, EachOutputIsTheToneAtItsOwnPosition) {
 TEST(LowPass, AnyCutGivesTheSameValues) {
     // Each stretch handed exactly the frames it is said to need, so that a read past them shows
     // under the address checker.
-    for (uint32_t rate : {11025u, 16000u, 22050u, 44100u, 44101u}) {
+    for (uint32_t rate : {11025u, 16000u, 22050u, 44100u, 44101u, 48000u}) {
         const LowPassResampler f(rate);
         const auto signal = RandomSamples(rate * 2, rate);
         const std::size_t count = CodedSampleCount(signal.size(), rate);
@@ -953,7 +953,8 @@ TEST(LowPass, AnyCutGivesTheSameValues) {
         const auto whole = filtered(0, count);
         const std::size_t group = f.group();
         for (std::size_t n0 : {std::size_t(0), std::size_t(1), group - 1, group + 3, count / 3}) {
-            for (std::size_t length : {std::size_t(1), std::size_t(7), group, group + 1, 3 * group + 5}) {
+            for (std::size_t length :
+                 {std::size_t(1), std::size_t(7), group, group + 1, 3 * group + 5, std::size_t(1000)}) {
                 const std::size_t n1 = std::min(count, n0 + length);
                 const auto part = filtered(n0, n1);
                 ASSERT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + std::ptrdiff_t(n0)))
