@@ -70,12 +70,6 @@ typedef int16_t Shorts8 __attribute__((vector_size(8 * sizeof(int16_t))));
     b = b0 + b1;
 }
 
-// Neighbouring lanes of two vectors added: (a0+a1, a2+a3, a4+a5, a6+a7, b0+b1, ... b6+b7).
-[[gnu::always_inline]] inline void AddPairs(const Lanes8& a, const Lanes8& b, Lanes8& out) {
-    out = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14) +
-          __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
-}
-
 // Eight results scaled, rounded half away from zero and held to 12 bits.
 [[gnu::always_inline]] inline void Store8(Lanes8 c, float scale, int16_t* out) {
     c *= scale;
@@ -89,13 +83,22 @@ typedef int16_t Shorts8 __attribute__((vector_size(8 * sizeof(int16_t))));
     std::memcpy(out, &shorts, sizeof shorts);
 }
 
+// Neighbouring lanes added within each half of two vectors, where a shuffle is one instruction:
+// (a0+a1, a2+a3, b0+b1, b2+b3, a4+a5, a6+a7, b4+b5, b6+b7).
+[[gnu::always_inline]] inline void AddPairs(const Lanes8& a, const Lanes8& b, Lanes8& out) {
+    out = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14) +
+          __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
+}
+
 // The lane sums of eight outputs added up, each as ((0+1) + (2+3)) + ((4+5) + (6+7)), all
-// eight at once.
+// eight at once; only the last step crosses the vectors' halves.
 [[gnu::always_inline]] inline void Finish8(const Lanes8 (&u)[8], float scale, int16_t* out) {
-    Lanes8 a[4], b[2], c;
+    Lanes8 a[4], b[2];
     for (int q = 0; q < 4; ++q) AddPairs(u[2 * q], u[2 * q + 1], a[q]);
+    // Outputs 0-3, then 4-7: the sums of their first halves, then of their second halves.
     for (int q = 0; q < 2; ++q) AddPairs(a[2 * q], a[2 * q + 1], b[q]);
-    AddPairs(b[0], b[1], c);
+    const Lanes8 c = __builtin_shufflevector(b[0], b[1], 0, 1, 2, 3, 8, 9, 10, 11) +
+                     __builtin_shufflevector(b[0], b[1], 4, 5, 6, 7, 12, 13, 14, 15);
     Store8(c, scale, out);
 }
 
