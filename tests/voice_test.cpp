@@ -910,6 +910,82 @@ TEST(LowPass, FromAFileAsFromMemoryWithProgressAndCancel) {
     EXPECT_FALSE(fs::exists(dir.path / "out.vox"));
 }
 
+TEST(LowPass, EachOutputIsTheToneAtItsOwnPosition) {
+    // A tone in the band comes out as the tone sampled at 8000 Hz, sample by sample: an output
+    // taken a frame off, or through another position's row, is off by far more than a step.
+    for (uint32_t rate : {4000u, 11025u, 22050u, 44100u, 44101u, 48000u}) {
+        const double hz = 1300;
+        const std::size_t frames = rate * 3 + 5;
+        const auto wav = Mono16(Tone(hz, rate, frames), rate);
+        const auto out = Filtered(wav);
+        ASSERT_EQ(out.size(), CodedSampleCount(frames, rate)) << rate;
+        int worst = 0;
+        std::size_t at = 0;
+        // Away from the ends, where the filter reaches into the silence around the recording.
+        for (std::size_t n = 100; n + 100 < out.size(); ++n) {
+            const double expected = 1000 * std::sin(2 * 3.14159265358979323846 * hz * double(n) / 8000);
+            const int error = int(std::lround(std::abs(out[n] - expected)));
+            if (error > worst) worst = error, at = n;
+        }
+        EXPECT_LE(worst, 3) << rate << " Hz, at output " << at;
+    }
+}
+
+TEST(LowPass, AnyCutGivesTheSameValues) {
+    // Each stretch handed exactly the frames it is said to need, so that a read past them shows
+    // under the address checker.
+    for (uint32_t rate : {11025u, 16000u, 22050u, 44100u, 44101u, 48000u}) {
+        const LowPassResampler f(rate);
+        const auto signal = RandomSamples(rate * 2, rate);
+        const std::size_t count = CodedSampleCount(signal.size(), rate);
+        const int64_t half = int64_t(f.halfWidth());
+        std::vector<float> scratch;
+        auto filtered = [&](std::size_t n0, std::size_t n1) {
+            const int64_t first = int64_t(f.frameOf(n0)) - half + 1;
+            const int64_t last = int64_t(f.frameOf(n1 - 1)) - half + 1 + int64_t(f.taps());
+            std::vector<float> x;
+            for (int64_t i = first; i < last; ++i)
+                x.push_back(i >= 0 && i < int64_t(signal.size()) ? float(signal[std::size_t(i)]) : 0.0f);
+            std::vector<int16_t> out(n1 - n0);
+            f.run(n0, n1, x.data(), first, 1.0f / 16, out.data(), scratch);
+            return out;
+        };
+        const auto whole = filtered(0, count);
+        const std::size_t group = f.group();
+        for (std::size_t n0 : {std::size_t(0), std::size_t(1), group - 1, group + 3, count / 3}) {
+            for (std::size_t length :
+                 {std::size_t(1), std::size_t(7), group, group + 1, 3 * group + 5, std::size_t(1000)}) {
+                const std::size_t n1 = std::min(count, n0 + length);
+                const auto part = filtered(n0, n1);
+                ASSERT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + std::ptrdiff_t(n0)))
+                    << rate << " Hz, outputs " << n0 << " to " << n1;
+            }
+        }
+    }
+}
+
+TEST(LowPass, LongRecordingsGiveTheSameBytesOnOneProcessorAsOnMany) {
+    // Long enough to be filtered in several parts at once where there are processors for them.
+    TempDir dir;
+    const fs::path source = dir.path / "in.wav", out = dir.path / "out.vox";
+    for (uint32_t rate : {22050u, 44100u}) {
+        const auto wav = Mono16(TestSignal(rate * 34 + 7, rate), rate);
+        WriteBytes(source, wav);
+        ConvertControl control;
+        control.lowPass = true;
+        ASSERT_EQ(ConvertWaveFile(source, out, control), std::nullopt) << rate;
+        const auto many = ReadBytes(out);
+        std::vector<uint8_t> inMemory;
+        ASSERT_FALSE(WaveToVox(wav, inMemory, true));
+        EXPECT_EQ(many, inMemory) << rate;
+        OneProcessor pinned;
+        ASSERT_TRUE(pinned.ok());
+        ASSERT_EQ(ConverterThreads(), 1u);
+        ASSERT_EQ(ConvertWaveFile(source, out, control), std::nullopt) << rate;
+        EXPECT_EQ(ReadBytes(out), many) << rate;
+    }
+}
+
 // ---- the converter window's decisions ----
 
 TEST(WaveConverter, DefaultDestination) {

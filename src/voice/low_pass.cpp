@@ -70,12 +70,6 @@ typedef int16_t Shorts8 __attribute__((vector_size(8 * sizeof(int16_t))));
     b = b0 + b1;
 }
 
-// Neighbouring lanes of two vectors added: (a0+a1, a2+a3, a4+a5, a6+a7, b0+b1, ... b6+b7).
-[[gnu::always_inline]] inline void AddPairs(const Lanes8& a, const Lanes8& b, Lanes8& out) {
-    out = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14) +
-          __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
-}
-
 // Eight results scaled, rounded half away from zero and held to 12 bits.
 [[gnu::always_inline]] inline void Store8(Lanes8 c, float scale, int16_t* out) {
     c *= scale;
@@ -89,20 +83,29 @@ typedef int16_t Shorts8 __attribute__((vector_size(8 * sizeof(int16_t))));
     std::memcpy(out, &shorts, sizeof shorts);
 }
 
+// Neighbouring lanes added within each half of two vectors, where a shuffle is one instruction:
+// (a0+a1, a2+a3, b0+b1, b2+b3, a4+a5, a6+a7, b4+b5, b6+b7).
+[[gnu::always_inline]] inline void AddPairs(const Lanes8& a, const Lanes8& b, Lanes8& out) {
+    out = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14) +
+          __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
+}
+
 // The lane sums of eight outputs added up, each as ((0+1) + (2+3)) + ((4+5) + (6+7)), all
-// eight at once.
+// eight at once; only the last step crosses the vectors' halves.
 [[gnu::always_inline]] inline void Finish8(const Lanes8 (&u)[8], float scale, int16_t* out) {
-    Lanes8 a[4], b[2], c;
+    Lanes8 a[4], b[2];
     for (int q = 0; q < 4; ++q) AddPairs(u[2 * q], u[2 * q + 1], a[q]);
+    // Outputs 0-3, then 4-7: the sums of their first halves, then of their second halves.
     for (int q = 0; q < 2; ++q) AddPairs(a[2 * q], a[2 * q + 1], b[q]);
-    AddPairs(b[0], b[1], c);
+    const Lanes8 c = __builtin_shufflevector(b[0], b[1], 0, 1, 2, 3, 8, 9, 10, 11) +
+                     __builtin_shufflevector(b[0], b[1], 4, 5, 6, 7, 12, 13, 14, 15);
     Store8(c, scale, out);
 }
 
 // A whole ratio R has one row of taps for every output. Spread into R streams (stream r holds
 // frames r, R + r, 2R + r, ...), output n is the sum over r and j of tap jR + r times
 // stream r at n + j: eight neighbouring outputs are eight neighbouring values of a stream,
-// one vector, times one tap. No sums to add up across lanes, and a tap is loaded once for 32
+// one vector, times one tap. No sums to add up across lanes, and a tap is loaded once for 64
 // outputs.
 struct Decimation {
     const float* taps;  // stream by stream: tap r, R + r, 2R + r, ...
@@ -110,7 +113,7 @@ struct Decimation {
     std::size_t ratio;
 };
 
-constexpr std::size_t kBlock = 32;
+constexpr std::size_t kBlock = 64;
 
 [[gnu::always_inline]] inline void DecimateBody(const Decimation& d, std::size_t count, const float* x,
                                                 std::size_t available, float scale, int16_t* out,
@@ -118,33 +121,43 @@ constexpr std::size_t kBlock = 32;
     const std::size_t R = d.ratio;
     // Each stream as long as the last block reaches, zeros past the input.
     const std::size_t length = (count + kBlock - 1) / kBlock * kBlock + d.perStream[0];
-    spread.assign(R * length, 0.0f);
-    for (std::size_t r = 0; r < R && r < available; ++r) {
+    spread.resize(R * length);
+    for (std::size_t r = 0; r < R; ++r) {
         float* e = spread.data() + r * length;
-        const std::size_t n = std::min(length, (available - r + R - 1) / R);
+        const std::size_t n = r < available ? std::min(length, (available - r + R - 1) / R) : 0;
         for (std::size_t m = 0; m < n; ++m) e[m] = x[m * R + r];
+        std::fill(e + n, e + length, 0.0f);
     }
     for (std::size_t n = 0; n < count; n += kBlock) {
-        // Four sums in four registers, spelt out: as an array they would live in memory.
-        Lanes8 a0{}, a1{}, a2{}, a3{}, v0, v1, v2, v3;
+        // Eight sums in eight registers, spelt out: as an array they would live in memory. Each
+        // output's sum runs over the taps in the same order whatever the block's width.
+        Lanes8 a0{}, a1{}, a2{}, a3{}, a4{}, a5{}, a6{}, a7{}, v;
         const float* h = d.taps;
         for (std::size_t r = 0; r < R; ++r) {
             const float* e = spread.data() + r * length + n;
             for (std::size_t j = 0; j < d.perStream[r]; ++j) {
                 const Lanes8 tap = Lanes8{} + h[j];
-                std::memcpy(&v0, e + j, sizeof v0);
-                std::memcpy(&v1, e + j + 8, sizeof v1);
-                std::memcpy(&v2, e + j + 16, sizeof v2);
-                std::memcpy(&v3, e + j + 24, sizeof v3);
-                a0 += tap * v0;
-                a1 += tap * v1;
-                a2 += tap * v2;
-                a3 += tap * v3;
+                std::memcpy(&v, e + j, sizeof v);
+                a0 += tap * v;
+                std::memcpy(&v, e + j + 8, sizeof v);
+                a1 += tap * v;
+                std::memcpy(&v, e + j + 16, sizeof v);
+                a2 += tap * v;
+                std::memcpy(&v, e + j + 24, sizeof v);
+                a3 += tap * v;
+                std::memcpy(&v, e + j + 32, sizeof v);
+                a4 += tap * v;
+                std::memcpy(&v, e + j + 40, sizeof v);
+                a5 += tap * v;
+                std::memcpy(&v, e + j + 48, sizeof v);
+                a6 += tap * v;
+                std::memcpy(&v, e + j + 56, sizeof v);
+                a7 += tap * v;
             }
             h += d.perStream[r];
         }
-        const Lanes8 acc[4] = {a0, a1, a2, a3};
-        for (std::size_t b = 0; b < 4; ++b) {
+        const Lanes8 acc[8] = {a0, a1, a2, a3, a4, a5, a6, a7};
+        for (std::size_t b = 0; b < 8; ++b) {
             const std::size_t at = n + 8 * b;
             if (at >= count) break;
             if (at + 8 <= count) {
@@ -196,6 +209,95 @@ struct Walk {
     }
 }
 
+// A fractional ratio P/Q in lowest terms (P frames for every Q outputs) with a row per phase:
+// outputs n, n + Q, n + 2Q, ... take the same row, at frames P apart. Eight such outputs at
+// a time share each load of the row, whose phases' rows then stay in the cache rather than one
+// row after another being fetched for every output. The sums are those of Dot2, so each output
+// has the same bits as in RunBody.
+struct PhaseWalk {
+    const float* table;
+    std::size_t taps, frames, phases;  // P and Q
+    bool zeroTail;                     // each row's last eight taps are zero
+    // Per output p of a group of 8Q: its first tap's frame from the group's first, and its row.
+    const uint32_t* offset;
+    const uint16_t* row;
+};
+
+// Four dot products with one row, into the eight lane sums of each, as Dot2 sums them. The
+// row's last eight taps are left out where they are all zero (the padding to a multiple of
+// kSums): a sum plus a zero product is that sum, so the bits are the same.
+[[gnu::always_inline]] inline void Dot4(const float* h, const float* const* xs, std::size_t n, bool zeroTail,
+                                        Lanes8* u) {
+    Lanes8 a0{}, a1{}, b0{}, b1{}, c0{}, c1{}, d0{}, d1{}, h0, h1, x;
+    const std::size_t whole = zeroTail ? n - kSums : n;
+    for (std::size_t k = 0; k < whole; k += kSums) {
+        std::memcpy(&h0, h + k, sizeof h0);
+        std::memcpy(&h1, h + k + 8, sizeof h1);
+        std::memcpy(&x, xs[0] + k, sizeof x);
+        a0 += h0 * x;
+        std::memcpy(&x, xs[0] + k + 8, sizeof x);
+        a1 += h1 * x;
+        std::memcpy(&x, xs[1] + k, sizeof x);
+        b0 += h0 * x;
+        std::memcpy(&x, xs[1] + k + 8, sizeof x);
+        b1 += h1 * x;
+        std::memcpy(&x, xs[2] + k, sizeof x);
+        c0 += h0 * x;
+        std::memcpy(&x, xs[2] + k + 8, sizeof x);
+        c1 += h1 * x;
+        std::memcpy(&x, xs[3] + k, sizeof x);
+        d0 += h0 * x;
+        std::memcpy(&x, xs[3] + k + 8, sizeof x);
+        d1 += h1 * x;
+    }
+    if (zeroTail) {
+        std::memcpy(&h0, h + whole, sizeof h0);
+        std::memcpy(&x, xs[0] + whole, sizeof x);
+        a0 += h0 * x;
+        std::memcpy(&x, xs[1] + whole, sizeof x);
+        b0 += h0 * x;
+        std::memcpy(&x, xs[2] + whole, sizeof x);
+        c0 += h0 * x;
+        std::memcpy(&x, xs[3] + whole, sizeof x);
+        d0 += h0 * x;
+    }
+    u[0] = a0 + a1;
+    u[1] = b0 + b1;
+    u[2] = c0 + c1;
+    u[3] = d0 + d1;
+}
+
+[[gnu::always_inline]] inline void PhaseBody(const PhaseWalk& w, std::size_t count, const float* x,
+                                             float scale, int16_t* out) {
+    const std::size_t Q = w.phases, group = 8 * Q;
+    const float* xs[8];
+    Lanes8 u[8];
+    int16_t values[8];
+    for (std::size_t g = 0; g < count; g += group) {
+        const float* xg = x + g / Q * w.frames;
+        for (std::size_t p = 0; p < Q && g + p < count; ++p) {
+            // Lanes past the end repeat the last one's frames, their results left unstored.
+            const std::size_t lanes = std::min<std::size_t>(8, (count - g - p + Q - 1) / Q);
+            for (std::size_t l = 0; l < 8; ++l) xs[l] = xg + w.offset[p] + std::min(l, lanes - 1) * w.frames;
+            const float* h = w.table + std::size_t(w.row[p]) * w.taps;
+            Dot4(h, xs, w.taps, w.zeroTail, u);
+            if (lanes > 4) {
+                Dot4(h, xs + 4, w.taps, w.zeroTail, u + 4);
+            } else {
+                for (std::size_t l = 4; l < 8; ++l) u[l] = u[0];
+            }
+            Finish8(u, scale, values);
+            for (std::size_t l = 0; l < lanes; ++l) out[g + p + l * Q] = values[l];
+        }
+    }
+}
+
+using PhaseFunction = void (*)(const PhaseWalk&, std::size_t, const float*, float, int16_t*);
+
+void PhasePlain(const PhaseWalk& w, std::size_t count, const float* x, float scale, int16_t* out) {
+    PhaseBody(w, count, x, scale, out);
+}
+
 using RunFunction = void (*)(const Walk&, uint64_t, std::size_t, std::size_t, const float*, float, int16_t*);
 using DecimateFunction = void (*)(const Decimation&, std::size_t, const float*, std::size_t, float, int16_t*,
                                   std::vector<float>&);
@@ -224,13 +326,20 @@ __attribute__((target("avx2"))) void DecimateWide(const Decimation& d, std::size
     DecimateBody(d, count, x, available, scale, out, spread);
 }
 
+__attribute__((target("avx2"))) void PhaseWide(const PhaseWalk& w, std::size_t count, const float* x,
+                                               float scale, int16_t* out) {
+    PhaseBody(w, count, x, scale, out);
+}
+
 // Looked up first: a static's initialiser may run before the run time has done so.
 const bool kWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 const RunFunction Run = kWide ? RunWide : RunPlain;
 const DecimateFunction Decimate = kWide ? DecimateWide : DecimatePlain;
+const PhaseFunction ByPhase = kWide ? PhaseWide : PhasePlain;
 #else
 const RunFunction Run = RunPlain;
 const DecimateFunction Decimate = DecimatePlain;
+const PhaseFunction ByPhase = PhasePlain;
 #endif
 
 }  // namespace
@@ -266,6 +375,7 @@ LowPassResampler::LowPassResampler(uint32_t rate) : rate_(std::max<uint32_t>(rat
     const uint32_t g = std::gcd(rate_, 8000u);
     const bool exact = 8000 / g <= kMaxPhases;
     phases_ = exact ? 8000 / g : kMaxPhases;
+    if (exact && rate_ % 8000 != 0) period_ = rate_ / g;
     rowOf_.resize(8000);
     nextFrame_.assign(8000, 0);
     for (uint32_t rem = 0; rem < 8000; ++rem) {
@@ -333,8 +443,30 @@ void LowPassResampler::run(uint64_t n0, uint64_t n1, const float* x, int64_t fir
         Decimate(d, count, at, std::size_t((count - 1) * d.ratio + taps_), scale, out, scratch);
         return;
     }
-    const Walk w{table_.data(), rowOf_.data(), nextFrame_.data(), taps_, rate_ / 8000u, rate_ % 8000u};
-    Run(w, 0, std::size_t(scaled - frame * 8000), count, at, scale, out);
+    const std::size_t wholeStep = rate_ / 8000u, partStep = rate_ % 8000u;
+    std::size_t rem = std::size_t(scaled - frame * 8000);
+    if (period_ != 0) {
+        // Each group of 8 * phases_ outputs starts at the same remainder as this one.
+        std::vector<uint32_t> offset(phases_);
+        std::vector<uint16_t> row(phases_);
+        std::size_t f = 0;
+        for (std::size_t p = 0; p < phases_; ++p) {
+            offset[p] = uint32_t(f + nextFrame_[rem]);
+            row[p] = rowOf_[rem];
+            f += wholeStep;
+            rem += partStep;
+            if (rem >= 8000) {
+                rem -= 8000;
+                ++f;
+            }
+        }
+        const PhaseWalk w{table_.data(),          taps_,         period_,   phases_,
+                          taps_ - 2 * half_ >= 8, offset.data(), row.data()};
+        ByPhase(w, count, at, scale, out);
+        return;
+    }
+    const Walk w{table_.data(), rowOf_.data(), nextFrame_.data(), taps_, wholeStep, partStep};
+    Run(w, 0, rem, count, at, scale, out);
 }
 
 double LowPassResampler::response(double fraction, double hz) const {
@@ -358,17 +490,18 @@ bool LowPassCoderInput(std::size_t frames, uint32_t rate, bool eightBit, std::si
     // Each thread takes one part of the output from start to end, reading the input it
     // reaches a stretch at a time, few enough frames to stay in the processor's cache.
     constexpr std::size_t kStretch = 1u << 13;
+    const std::size_t stretch = std::max<std::size_t>(1, kStretch / filter.group()) * filter.group();
     std::atomic<bool> failed{false}, stopped{false};
     std::atomic<std::size_t> done{0};
     auto work = [&](std::size_t a, std::size_t b, bool asks) {
         std::vector<float> x, scratch;
-        for (std::size_t n0 = a; n0 < b; n0 += kStretch) {
+        for (std::size_t n0 = a; n0 < b; n0 += stretch) {
             if (failed || stopped) return;
             if (asks && stop && stop(done.load())) {
                 stopped = true;
                 return;
             }
-            const std::size_t n1 = std::min(b, n0 + kStretch);
+            const std::size_t n1 = std::min(b, n0 + stretch);
             const int64_t first = int64_t(filter.frameOf(n0)) - half + 1;
             const int64_t last = int64_t(filter.frameOf(n1 - 1)) - half + 1 + int64_t(filter.taps());
             const int64_t lo = std::clamp<int64_t>(first, 0, int64_t(frames));

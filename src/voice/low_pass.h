@@ -22,6 +22,8 @@ public:
     // Input frames each side of an output sample's position that go into it.
     std::size_t halfWidth() const { return half_; }
     std::size_t taps() const { return taps_; }
+    // run() is quickest over a multiple of this many outputs.
+    std::size_t group() const { return period_ != 0 ? 8 * phases_ : 1; }
 
     // The input frame at or before output sample n's position, and that position's phase.
     uint64_t frameOf(uint64_t n) const;
@@ -48,6 +50,9 @@ private:
     std::vector<float> table_;        // a row of taps per phase
     std::vector<uint16_t> rowOf_;     // by remainder
     std::vector<uint8_t> nextFrame_;  // the remainder's nearest row is the next frame's first
+    // Where every phase has its own row and the ratio is not whole: the frames that phases_
+    // outputs advance by, else 0.
+    std::size_t period_ = 0;
     // Whole ratios R: the row's taps in R streams, r, R + r, 2R + r, ..., and each's count.
     std::vector<float> streamTaps_;
     std::vector<std::size_t> perStream_;
