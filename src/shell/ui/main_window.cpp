@@ -1,5 +1,7 @@
 #include "shell/ui/main_window.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -67,6 +69,8 @@ void MainFrame::paintEvent(QPaintEvent* e) {
     // The start-up benchmark ends the program at its first painted frame.
     if (!painted_ && qEnvironmentVariableIsSet("MT6_QUIT_AFTER_FIRST_PAINT"))
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    // What building the window took and gave back goes back to the system, not kept idle.
+    if (!painted_) QTimer::singleShot(0, qApp, [] { malloc_trim(0); });
     painted_ = true;
 }
 
