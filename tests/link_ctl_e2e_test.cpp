@@ -281,7 +281,9 @@ TEST_F(CtlUnix, BinaryOutputToATerminalIsRefused) {
          std::vector<std::vector<std::string>>{{"repair", "a.dat", "-"},
                                                {"convert-basic", "a.dat", "-"},
                                                {"summary", "a.dat", "--pdf", "-"},
-                                               {"wav2vox", "in.wav", "-"}}) {
+                                               {"wav2vox", "in.wav", "-"},
+                                               {"new", "-"},
+                                               {"msg", "build", "-", "site=p.vox"}}) {
         const auto r = Ctl(args, dir.path, "", slave);
         EXPECT_EQ(r.code, 1) << args[0];
         EXPECT_NE(r.err.find("mt6ctl: standard output: "), std::string::npos) << args[0] << ": " << r.err;
