@@ -49,8 +49,13 @@ fallback() {
   if [ "$name" = mt6ctl ]; then
     printf '.SH COMMANDS\n.nf\n'
     for verb in $(printf '%s\n' "$help" | sed -n '/^commands:$/,/^$/{s/^  \([a-z][a-z0-9-]*\) .*/\1/p}'); do
-      "$prog" "$verb" --help | esc
-      printf '\n'
+      own=$("$prog" "$verb" --help)
+      printf '%s\n\n' "$own" | esc
+      # A command of several (cell, msg): each one's own help too.
+      for sub in $(printf '%s\n' "$own" | sed -n '/^subcommands:$/,/^$/{s/^  \([a-z][a-z0-9-]*\) .*/\1/p}'); do
+        "$prog" "$verb" "$sub" --help | esc
+        printf '\n'
+      done
     done
     printf '.fi\n'
   fi
