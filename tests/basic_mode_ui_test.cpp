@@ -17,11 +17,13 @@
 #include "basic/ui/mode_dialogs.h"
 #include "database/command_ids.h"
 #include "database/defaults.h"
+#include "support/editor_ui.h"
 #include "support/fake_host.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
 
 using namespace mt6;
+using mt6::test::Child;
 using mt6::test::ScriptedPrompter;
 
 namespace {
@@ -59,12 +61,6 @@ struct WarningUi : ::testing::Test {
         QApplication::processEvents();
         return d;
     }
-    template <typename W>
-    static W* child(QWidget& d, const QString& name) {
-        auto* w = d.findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
     // An access key presses its button the way a click looks, a moment later.
     static void accessKey(QWidget* w, Qt::Key k, const std::function<bool()>& done) {
         QTest::keyClick(w, k, Qt::AltModifier);
@@ -73,7 +69,7 @@ struct WarningUi : ::testing::Test {
     static int shownArrow(QWidget& d) {
         int shown = -1, count = 0;
         for (int i = 0; i < 16; ++i)
-            if (child<QLabel>(d, QString::number(754 + i))->isVisible()) shown = i, ++count;
+            if (Child<QLabel>(d, QString::number(754 + i))->isVisible()) shown = i, ++count;
         return count == 1 ? shown : -2;
     }
 };
@@ -84,23 +80,23 @@ TEST_F(WarningUi, RowsArrowAndDetails) {
     SimpleWarning core(s, pr, WarningCaller::ModeCommand);
     auto d = open(core);
     EXPECT_EQ(d->windowTitle(), "INCOMPATIBLE ITEMS FOR BASIC MODE");
-    EXPECT_EQ(child<QLabel>(*d, "line1")->text(),
+    EXPECT_EQ(Child<QLabel>(*d, "line1")->text(),
               "The Mt6 database is not presently configured for the Basic mode of operation.");
-    EXPECT_EQ(child<QLabel>(*d, "line3")->text(), "");
-    auto* list = child<QListWidget>(*d, "801");
+    EXPECT_EQ(Child<QLabel>(*d, "line3")->text(), "");
+    auto* list = Child<QListWidget>(*d, "801");
     ASSERT_EQ(list->count(), int(core.rows().size()));
     for (int i = 0; i < list->count(); ++i)
         EXPECT_EQ(list->item(i)->text().toStdString(), core.rows()[i].text);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(QApplication::focusWidget(), list);
     EXPECT_EQ(shownArrow(*d), 0);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(child<QLabel>(*d, QString::number(754 + i))->text(), "->");
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(Child<QLabel>(*d, QString::number(754 + i))->text(), "->");
     // The arrow stands beside its row.
     auto rowCentre = [&](int row) {
         return list->viewport()->mapTo(d.get(), list->visualItemRect(list->item(row)).center()).y();
     };
     auto arrowCentre = [&](int i) {
-        auto* a = child<QLabel>(*d, QString::number(754 + i));
+        auto* a = Child<QLabel>(*d, QString::number(754 + i));
         return a->mapTo(d.get(), a->rect().center()).y();
     };
     EXPECT_NEAR(arrowCentre(0), rowCentre(0), 2);
@@ -131,13 +127,13 @@ TEST_F(WarningUi, RowsArrowAndDetails) {
     EXPECT_EQ(rulesShown, (std::vector<std::string>{"BASIC CONFIGURATION DESCRIPTION"}));
     EXPECT_TRUE(d->isVisible());
 
-    auto* make = child<QGroupBox>(*d, "564");
+    auto* make = Child<QGroupBox>(*d, "564");
     EXPECT_EQ(make->title(), "Make Basic");
-    for (const char* id : {"701", "723", "702"}) EXPECT_EQ(child<QPushButton>(*d, id)->parent(), make) << id;
-    EXPECT_EQ(child<QPushButton>(*d, "701")->text(), "Convert &All");
-    EXPECT_EQ(child<QPushButton>(*d, "723")->text(), "Directories Stay &Unchanged");
-    EXPECT_EQ(child<QPushButton>(*d, "702")->text(), "&Leave Advanced");
-    EXPECT_EQ(child<QPushButton>(*d, "703")->text(), "Show &Detail for Selected Item");
+    for (const char* id : {"701", "723", "702"}) EXPECT_EQ(Child<QPushButton>(*d, id)->parent(), make) << id;
+    EXPECT_EQ(Child<QPushButton>(*d, "701")->text(), "Convert &All");
+    EXPECT_EQ(Child<QPushButton>(*d, "723")->text(), "Directories Stay &Unchanged");
+    EXPECT_EQ(Child<QPushButton>(*d, "702")->text(), "&Leave Advanced");
+    EXPECT_EQ(Child<QPushButton>(*d, "703")->text(), "Show &Detail for Selected Item");
 }
 
 TEST_F(WarningUi, ButtonsByKeys) {
@@ -175,9 +171,9 @@ TEST_F(WarningUi, ButtonsByKeys) {
 TEST_F(WarningUi, OpenedFileTextAndNoDirectoryRow) {
     SimpleWarning core(s, pr, WarningCaller::OpenedFile);
     auto d = open(core);
-    EXPECT_EQ(child<QLabel>(*d, "line1")->text(),
+    EXPECT_EQ(Child<QLabel>(*d, "line1")->text(),
               "The Mt6 database that you have opened is not configured for the Basic mode of operation.");
-    auto* list = child<QListWidget>(*d, "801");
+    auto* list = Child<QListWidget>(*d, "801");
     EXPECT_FALSE(list->findItems("Directory A or B", Qt::MatchStartsWith).size());
 }
 
@@ -198,8 +194,8 @@ TEST_F(WarningUi, RulesDialogs) {
         for (auto* l : d.findChildren<QLabel*>()) shown << l->text();
         ASSERT_EQ(shown.size(), int(c.lines.size()));
         for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(shown[int(i)].toStdString(), c.lines[i]);
-        EXPECT_EQ(child<QPushButton>(d, "1")->text(), "&OK");
-        EXPECT_EQ(child<QPushButton>(d, "2")->text(), "&Cancel");
+        EXPECT_EQ(Child<QPushButton>(d, "1")->text(), "&OK");
+        EXPECT_EQ(Child<QPushButton>(d, "2")->text(), "&Cancel");
         d.show();
         QTest::keyClick(&d, Qt::Key_Return);
         EXPECT_EQ(d.result(), QDialog::Accepted);

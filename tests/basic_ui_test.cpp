@@ -14,10 +14,12 @@
 #include "basic/ui/basic_dialogs.h"
 #include "database/defaults.h"
 #include "database/encodings.h"
+#include "support/editor_ui.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
 
 using namespace mt6;
+using mt6::test::Child;
 using mt6::test::ExpectedPrompt;
 using mt6::test::ScriptedPrompter;
 
@@ -31,23 +33,13 @@ struct UiFixture : ::testing::Test {
     }
     ScriptedPrompter prompter;
     Session s;
-    Seams seams() {
-        Seams x;
-        x.prompter = &prompter;
-        return x;
-    }
+    Seams seams() { return test::PrompterSeams(prompter); }
     template <typename D>
     std::unique_ptr<D> open() {
         auto d = std::make_unique<D>(s, seams(), nullptr);
         d->show();
         QApplication::processEvents();
         return d;
-    }
-    template <typename W>
-    static W* child(QWidget& d, const QString& name) {
-        auto* w = d.findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
     }
     static QStringList items(QComboBox* c) {
         QStringList out;
@@ -68,22 +60,22 @@ TEST_F(UiFixture, AlarmsControlsAndKeys) {
     auto d = open<AlarmsDialog>();
     EXPECT_EQ(d->windowTitle(), "ALARMS");
     for (int i = 0; i < 8; ++i) {
-        auto* name = child<QLineEdit>(*d, QString::number(501 + i));
+        auto* name = Child<QLineEdit>(*d, QString::number(501 + i));
         EXPECT_EQ(name->maxLength(), 16);
-        EXPECT_EQ(items(child<QComboBox>(*d, QString::number(401 + i))),
+        EXPECT_EQ(items(Child<QComboBox>(*d, QString::number(401 + i))),
                   (QStringList{"disabled", "DIR A", "DIR B"}));
     }
-    EXPECT_EQ(child<QLineEdit>(*d, "502")->text(), "Back door");
+    EXPECT_EQ(Child<QLineEdit>(*d, "502")->text(), "Back door");
     EXPECT_EQ(
-        items(child<QComboBox>(*d, "409")),
+        items(Child<QComboBox>(*d, "409")),
         (QStringList{"Normally High", "Normally Low", "Normally High, Latching", "Normally Low, Latching"}));
-    EXPECT_EQ(items(child<QComboBox>(*d, "410")), (QStringList{"Sec.", "Min."}));
-    EXPECT_EQ(child<QLabel>(*d, "751")->text(), "");
-    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(*d, "501")) << "the first name has the focus";
+    EXPECT_EQ(items(Child<QComboBox>(*d, "410")), (QStringList{"Sec.", "Min."}));
+    EXPECT_EQ(Child<QLabel>(*d, "751")->text(), "");
+    EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(*d, "501")) << "the first name has the focus";
 
     // Alarm 3 to "disabled" by keys greys its name; back to DIR B enables it.
-    auto* dir3 = child<QComboBox>(*d, "403");
-    auto* name3 = child<QLineEdit>(*d, "503");
+    auto* dir3 = Child<QComboBox>(*d, "403");
+    auto* name3 = Child<QLineEdit>(*d, "503");
     dir3->setFocus();
     QTest::keyClick(dir3, Qt::Key_Up);
     EXPECT_EQ(dir3->currentText(), "disabled");
@@ -94,10 +86,10 @@ TEST_F(UiFixture, AlarmsControlsAndKeys) {
     EXPECT_TRUE(name3->isEnabled());
 
     // Format and debounce, then a refused OK: the field gets the focus with its text selected.
-    auto* format = child<QComboBox>(*d, "409");
+    auto* format = Child<QComboBox>(*d, "409");
     format->setFocus();
     QTest::keyClick(format, Qt::Key_End);
-    auto* debounce = child<QLineEdit>(*d, "509");
+    auto* debounce = Child<QLineEdit>(*d, "509");
     type(debounce, "1700");
     prompter.expect("Error", "The debounce interval cannot be more than 1638 sec.", Buttons::Ok, Icon::Stop);
     QTest::keyClick(debounce, Qt::Key_Return);
@@ -107,7 +99,7 @@ TEST_F(UiFixture, AlarmsControlsAndKeys) {
     EXPECT_EQ(s.db.hardware[0].debounce.get(), 40);
 
     // Minutes by keys with the number out of range for seconds: no warning; then OK.
-    auto* resolution = child<QComboBox>(*d, "410");
+    auto* resolution = Child<QComboBox>(*d, "410");
     resolution->setFocus();
     QTest::keyClick(resolution, Qt::Key_Down);
     EXPECT_EQ(debounce->text(), "1700");
@@ -124,9 +116,9 @@ TEST_F(UiFixture, AlarmsControlsAndKeys) {
 
 TEST_F(UiFixture, AlarmsResolutionWarningAndDiscard) {
     auto d = open<AlarmsDialog>();
-    auto* debounce = child<QLineEdit>(*d, "509");
+    auto* debounce = Child<QLineEdit>(*d, "509");
     type(debounce, "0");
-    auto* resolution = child<QComboBox>(*d, "410");
+    auto* resolution = Child<QComboBox>(*d, "410");
     resolution->setFocus();
     prompter.expect("Warning",
                     "Debounce timer value cannot be less than 1 minute, it has been set to 2 minutes.",
@@ -150,8 +142,8 @@ TEST_F(UiFixture, ControlsRowsFollowTheirFormat) {
     EXPECT_EQ(d->windowTitle(), "OUTPUTS");
     const QStringList fixed = {"Carrier Detect", "Ring", "Any alarm", "New alarm", "Acknowledge"};
     for (int r = 0; r < 8; ++r) {
-        auto* name = child<QLineEdit>(*d, QString::number(501 + r));
-        auto* format = child<QComboBox>(*d, QString::number(401 + r));
+        auto* name = Child<QLineEdit>(*d, QString::number(501 + r));
+        auto* format = Child<QComboBox>(*d, QString::number(401 + r));
         EXPECT_EQ(name->isEnabled(), r < 3) << r + 1;
         EXPECT_EQ(format->isEnabled(), r < 3) << r + 1;
         EXPECT_EQ(items(format), (QStringList{"ON/OFF", "TIMED"}));
@@ -159,42 +151,42 @@ TEST_F(UiFixture, ControlsRowsFollowTheirFormat) {
             EXPECT_EQ(name->text(), fixed[r - 3]);
         }
     }
-    EXPECT_EQ(child<QComboBox>(*d, "404")->currentText(), "TIMED");
-    EXPECT_EQ(child<QComboBox>(*d, "406")->currentText(), "ON/OFF");
+    EXPECT_EQ(Child<QComboBox>(*d, "404")->currentText(), "TIMED");
+    EXPECT_EQ(Child<QComboBox>(*d, "406")->currentText(), "ON/OFF");
     const auto labels = d->findChildren<QLabel*>();
     EXPECT_EQ(std::count_if(labels.begin(), labels.end(),
                             [](QLabel* l) { return l->text() == "Hardware controlled"; }),
               4);
-    EXPECT_EQ(items(child<QComboBox>(*d, "409")), (QStringList{"sec.", "min."}));
+    EXPECT_EQ(items(Child<QComboBox>(*d, "409")), (QStringList{"sec.", "min."}));
     // Row 4: ON code and interval editable, OFF code hidden, resolution fixed; rows 5 and 8 shown only.
-    EXPECT_TRUE(child<QLineEdit>(*d, "512")->isVisible());
-    EXPECT_FALSE(child<QLineEdit>(*d, "517")->isVisible());
-    EXPECT_TRUE(child<QLineEdit>(*d, "522")->isEnabled());
-    EXPECT_FALSE(child<QComboBox>(*d, "412")->isEnabled());
-    EXPECT_FALSE(child<QLineEdit>(*d, "513")->isVisible());
-    EXPECT_TRUE(child<QLineEdit>(*d, "523")->isVisible());
-    EXPECT_FALSE(child<QLineEdit>(*d, "523")->isEnabled());
-    EXPECT_EQ(child<QLineEdit>(*d, "524")->text(), "5");
-    EXPECT_FALSE(child<QLineEdit>(*d, "524")->isEnabled());
-    EXPECT_FALSE(child<QComboBox>(*d, "414")->isEnabled());
+    EXPECT_TRUE(Child<QLineEdit>(*d, "512")->isVisible());
+    EXPECT_FALSE(Child<QLineEdit>(*d, "517")->isVisible());
+    EXPECT_TRUE(Child<QLineEdit>(*d, "522")->isEnabled());
+    EXPECT_FALSE(Child<QComboBox>(*d, "412")->isEnabled());
+    EXPECT_FALSE(Child<QLineEdit>(*d, "513")->isVisible());
+    EXPECT_TRUE(Child<QLineEdit>(*d, "523")->isVisible());
+    EXPECT_FALSE(Child<QLineEdit>(*d, "523")->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(*d, "524")->text(), "5");
+    EXPECT_FALSE(Child<QLineEdit>(*d, "524")->isEnabled());
+    EXPECT_FALSE(Child<QComboBox>(*d, "414")->isEnabled());
 
-    auto* off = child<QLabel>(*d, "752");
-    auto* interval = child<QLabel>(*d, "751");
+    auto* off = Child<QLabel>(*d, "752");
+    auto* interval = Child<QLabel>(*d, "751");
     EXPECT_TRUE(off->isVisible());
     EXPECT_TRUE(interval->isVisible());
     for (int r = 0; r < 3; ++r) {
-        EXPECT_TRUE(child<QLineEdit>(*d, QString::number(514 + r))->isVisible());
-        EXPECT_FALSE(child<QLineEdit>(*d, QString::number(519 + r))->isVisible());
-        auto* format = child<QComboBox>(*d, QString::number(401 + r));
+        EXPECT_TRUE(Child<QLineEdit>(*d, QString::number(514 + r))->isVisible());
+        EXPECT_FALSE(Child<QLineEdit>(*d, QString::number(519 + r))->isVisible());
+        auto* format = Child<QComboBox>(*d, QString::number(401 + r));
         format->setFocus();
         QTest::keyClick(format, Qt::Key_Down);
-        EXPECT_FALSE(child<QLineEdit>(*d, QString::number(514 + r))->isVisible());
-        EXPECT_TRUE(child<QLineEdit>(*d, QString::number(519 + r))->isVisible());
-        EXPECT_TRUE(child<QComboBox>(*d, QString::number(409 + r))->isVisible());
+        EXPECT_FALSE(Child<QLineEdit>(*d, QString::number(514 + r))->isVisible());
+        EXPECT_TRUE(Child<QLineEdit>(*d, QString::number(519 + r))->isVisible());
+        EXPECT_TRUE(Child<QComboBox>(*d, QString::number(409 + r))->isVisible());
     }
     EXPECT_FALSE(off->isVisible()) << "no ON/OFF row left";
     EXPECT_TRUE(interval->isVisible());
-    auto* format1 = child<QComboBox>(*d, "401");
+    auto* format1 = Child<QComboBox>(*d, "401");
     format1->setFocus();
     QTest::keyClick(format1, Qt::Key_Up);
     EXPECT_TRUE(off->isVisible());
@@ -202,7 +194,7 @@ TEST_F(UiFixture, ControlsRowsFollowTheirFormat) {
 
 TEST_F(UiFixture, ControlsRefusalAndKeysToOk) {
     auto d = open<SimoutDialog>();
-    auto* on1 = child<QLineEdit>(*d, "509");
+    auto* on1 = Child<QLineEdit>(*d, "509");
     EXPECT_EQ(on1->maxLength(), 7);
     type(on1, "1x");
     prompter.expect("Error", "Invalid digit found in the DTMF ON code, use 0-9, *, #, A, B, C and D only.",
@@ -217,7 +209,7 @@ TEST_F(UiFixture, ControlsRefusalAndKeysToOk) {
     QTest::keyClick(on1, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget()->objectName(), "514");
     QTest::keyClicks(QApplication::focusWidget(), "34");
-    type(child<QLineEdit>(*d, "512"), "*9");
+    type(Child<QLineEdit>(*d, "512"), "*9");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(CodeText(s.db.alm[8].code), "12");
@@ -228,7 +220,7 @@ TEST_F(UiFixture, ControlsRefusalAndKeysToOk) {
 
     // The General editor shows it as its Enable Modem Code.
     auto g = open<SimGenDialog>();
-    EXPECT_EQ(child<QLineEdit>(*g, "503")->text(), "*9");
+    EXPECT_EQ(Child<QLineEdit>(*g, "503")->text(), "*9");
     g->reject();
 }
 
@@ -238,19 +230,19 @@ TEST_F(UiFixture, GeneralControlsRefusalsAndKeys) {
     SetCode(s.db.gen.accessCode, "12");
     auto d = open<SimGenDialog>();
     EXPECT_EQ(d->windowTitle(), "GENERAL");
-    EXPECT_EQ(child<QLineEdit>(*d, "501")->maxLength(), 16);
-    for (const char* id : {"502", "503", "504"}) EXPECT_EQ(child<QLineEdit>(*d, id)->maxLength(), 7);
-    auto* rings = child<QComboBox>(*d, "401");
+    EXPECT_EQ(Child<QLineEdit>(*d, "501")->maxLength(), 16);
+    for (const char* id : {"502", "503", "504"}) EXPECT_EQ(Child<QLineEdit>(*d, id)->maxLength(), 7);
+    auto* rings = Child<QComboBox>(*d, "401");
     EXPECT_EQ(items(rings), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_EQ(rings->currentIndex(), -1);
-    auto* ack = child<QComboBox>(*d, "421");
+    auto* ack = Child<QComboBox>(*d, "421");
     EXPECT_EQ(items(ack), (QStringList{"OFF", "30 min", "60 min", "120 min", "240 min"}));
     EXPECT_EQ(ack->currentText(), "OFF");
-    EXPECT_EQ(child<QCheckBox>(*d, "311")->text(), "Enable Call Progress");
+    EXPECT_EQ(Child<QCheckBox>(*d, "311")->text(), "Enable Call Progress");
 
     // Tab in reading order from the site name to the codes.
     QStringList order;
-    QWidget* w = child<QLineEdit>(*d, "501");
+    QWidget* w = Child<QLineEdit>(*d, "501");
     w->setFocus();
     for (int i = 0; i < 7; ++i) {
         order << QApplication::focusWidget()->objectName();
@@ -258,12 +250,12 @@ TEST_F(UiFixture, GeneralControlsRefusalsAndKeys) {
     }
     EXPECT_EQ(order, (QStringList{"501", "401", "421", "311", "502", "503", "504"}));
 
-    auto* modem = child<QLineEdit>(*d, "503");
+    auto* modem = Child<QLineEdit>(*d, "503");
     type(modem, "12");
     prompter.expect("Error", "The Access code and Modem Enable code cannot be the same.", Buttons::Ok,
                     Icon::Stop);
     QTest::keyClick(modem, Qt::Key_Return);
-    auto* access = child<QLineEdit>(*d, "502");
+    auto* access = Child<QLineEdit>(*d, "502");
     EXPECT_EQ(QApplication::focusWidget(), access);
     EXPECT_EQ(access->selectedText(), "12");
 

@@ -22,13 +22,15 @@
 #include "database/defaults.h"
 #include "database/encodings.h"
 #include "editors/general/ui/general_dialog.h"
-#include "editors/groups/ui/group_dialog.h"
 #include "editors/general/ui/group_general_commands.h"
+#include "editors/groups/ui/group_dialog.h"
+#include "support/editor_ui.h"
 #include "support/fake_host.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
 
 using namespace mt6;
+using mt6::test::Child;
 using mt6::test::ExpectedPrompt;
 using mt6::test::ScriptedPrompter;
 
@@ -45,23 +47,13 @@ struct Fixture : ::testing::Test {
     }
     ScriptedPrompter prompter;
     Session s;
-    Seams seams() {
-        Seams x;
-        x.prompter = &prompter;
-        return x;
-    }
+    Seams seams() { return test::PrompterSeams(prompter); }
     template <typename D, typename... A>
     std::unique_ptr<D> open(A&&... args) {
         auto d = std::make_unique<D>(s, std::forward<A>(args)..., seams(), nullptr);
         d->show();
         QApplication::processEvents();
         return d;
-    }
-    template <typename W>
-    static W* child(QWidget& d, const QString& name) {
-        auto* w = d.findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
     }
     static QWidget* focused() { return QApplication::focusWidget(); }
     static QString focusName() { return focused() ? focused()->objectName() : QString(); }
@@ -110,7 +102,7 @@ TEST_F(Fixture, GroupDialogControlsAndTabOrder) {
     } edits[] = {{"501", 16, "YARD"}, {"508", 7, "12"}, {"505", 7, ""},
                  {"513", 3, "4"},     {"514", 1, "5"},  {"506", 3, "30"}};
     for (const auto& e : edits) {
-        auto* w = child<QLineEdit>(*d, e.id);
+        auto* w = Child<QLineEdit>(*d, e.id);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->maxLength(), e.maxLength) << e.id;
         EXPECT_EQ(w->text(), e.text) << e.id;
@@ -119,16 +111,16 @@ TEST_F(Fixture, GroupDialogControlsAndTabOrder) {
         const char* id;
         const char* text;
     } boxes[] = {{"335", "This Group"}, {"336", "Auto ACK"}, {"337", "ACK Request"}};
-    for (const auto& b : boxes) EXPECT_EQ(child<QCheckBox>(*d, b.id)->text(), b.text);
+    for (const auto& b : boxes) EXPECT_EQ(Child<QCheckBox>(*d, b.id)->text(), b.text);
     for (const char* id : {"409", "419", "408"})
-        EXPECT_EQ(items(child<QComboBox>(*d, id)), kOutputItems) << id;
-    EXPECT_EQ(child<QComboBox>(*d, "419")->currentText(), "7");
-    EXPECT_EQ(items(child<QComboBox>(*d, "418")), (QStringList{"OFF", "1", "3", "4", "5", "6", "7", "8"}))
+        EXPECT_EQ(items(Child<QComboBox>(*d, id)), kOutputItems) << id;
+    EXPECT_EQ(Child<QComboBox>(*d, "419")->currentText(), "7");
+    EXPECT_EQ(items(Child<QComboBox>(*d, "418")), (QStringList{"OFF", "1", "3", "4", "5", "6", "7", "8"}))
         << "only digital inputs";
     const int firstIds[] = {201, 213, 219, 225};
     for (int sh = 0; sh < 4; ++sh) {
         for (int dir = 0; dir < 6; ++dir) {
-            auto* r = child<QRadioButton>(*d, QString::number(firstIds[sh] + dir));
+            auto* r = Child<QRadioButton>(*d, QString::number(firstIds[sh] + dir));
             ASSERT_NE(r, nullptr);
             EXPECT_EQ(r->text(), QString("DIR %1").arg(QChar('A' + dir)));
             EXPECT_EQ(r->isChecked(), dir == (sh == 2 ? 4 : 0));
@@ -141,9 +133,9 @@ TEST_F(Fixture, GroupDialogControlsAndTabOrder) {
           "group:Shift Selection", "Group Name", "Acknowledge Code", "Interrogate Code", "Short Timer",
           "Short Cycles", "Long Timer", "Min.", "Alarm", "New Alarm", "ACK", "Local ACK"})
         EXPECT_TRUE(shown.contains(t)) << t;
-    EXPECT_EQ(child<QPushButton>(*d, "1")->text(), "OK");
-    EXPECT_TRUE(child<QPushButton>(*d, "1")->isDefault());
-    EXPECT_EQ(child<QPushButton>(*d, "2")->text(), "Cancel");
+    EXPECT_EQ(Child<QPushButton>(*d, "1")->text(), "OK");
+    EXPECT_TRUE(Child<QPushButton>(*d, "1")->isDefault());
+    EXPECT_EQ(Child<QPushButton>(*d, "2")->text(), "Cancel");
 
     // Reading order; a shift's group is entered on its checked button.
     EXPECT_EQ(focusName(), "501");
@@ -159,10 +151,10 @@ TEST_F(Fixture, GroupDialogControlsAndTabOrder) {
 TEST_F(Fixture, GroupDialogRefusalsPutTheFocusWhereTheyName) {
     s.db.group[2].newAlarmOutput = 3;  // group 3 holds output 3 for New Alarm
     auto d = open<GroupDialog>(0);
-    auto* ackCode = child<QLineEdit>(*d, "508");
-    auto* shortTimer = child<QLineEdit>(*d, "513");
-    auto* alarm = child<QComboBox>(*d, "409");
-    auto* newAlarm = child<QComboBox>(*d, "419");
+    auto* ackCode = Child<QLineEdit>(*d, "508");
+    auto* shortTimer = Child<QLineEdit>(*d, "513");
+    auto* alarm = Child<QComboBox>(*d, "409");
+    auto* newAlarm = Child<QComboBox>(*d, "419");
 
     // The same output twice: the message, and the focus stays where it was.
     alarm->setFocus();
@@ -229,11 +221,11 @@ TEST_F(Fixture, GroupDialogQuestionsAnsweredNoKeepTheDialogOnTheirList) {
     p.port = 1;  // input 2
     p.disabled = 0;
     auto d = open<GroupDialog>(0);
-    auto* localAck = child<QComboBox>(*d, "418");
+    auto* localAck = Child<QComboBox>(*d, "418");
     localAck->setFocus();
     key(Qt::Key_Down);
     key(Qt::Key_Down);  // "2"
-    child<QLineEdit>(*d, "501")->setFocus();
+    Child<QLineEdit>(*d, "501")->setFocus();
     prompter.expect(
         "Warning",
         "Input 2 is presently being used as an alarm input in Points.  Changing it to the Acknowledge "
@@ -263,26 +255,26 @@ TEST_F(Fixture, GeneralDialogControls) {
     s.db.gen.modemCdOutput = 9;
     auto d = open<GeneralDialog>();
     EXPECT_EQ(d->windowTitle(), "GENERAL");
-    EXPECT_EQ(child<QLineEdit>(*d, "501")->text(), "MILL");
-    EXPECT_EQ(child<QLineEdit>(*d, "501")->maxLength(), 16);
-    for (const char* id : {"505", "515", "525"}) EXPECT_EQ(child<QLineEdit>(*d, id)->maxLength(), 7) << id;
-    EXPECT_EQ(child<QLineEdit>(*d, "505")->text(), "4#");
-    auto* temp = child<QComboBox>(*d, "408");
+    EXPECT_EQ(Child<QLineEdit>(*d, "501")->text(), "MILL");
+    EXPECT_EQ(Child<QLineEdit>(*d, "501")->maxLength(), 16);
+    for (const char* id : {"505", "515", "525"}) EXPECT_EQ(Child<QLineEdit>(*d, id)->maxLength(), 7) << id;
+    EXPECT_EQ(Child<QLineEdit>(*d, "505")->text(), "4#");
+    auto* temp = Child<QComboBox>(*d, "408");
     EXPECT_EQ(items(temp), (QStringList{"OFF", "30 min", "60 min", "120 min", "240 min"}));
     EXPECT_EQ(temp->currentText(), "60 min");
-    auto* rings = child<QComboBox>(*d, "402");
+    auto* rings = Child<QComboBox>(*d, "402");
     EXPECT_EQ(items(rings), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_EQ(rings->currentIndex(), -1) << "0 rings selects nothing";
     const QStringList outputs = {"None", "1", "2", "3", "4", "5", "6", "7", "8"};
-    EXPECT_EQ(items(child<QComboBox>(*d, "425")), outputs);
-    EXPECT_EQ(child<QComboBox>(*d, "425")->currentText(), "None");
-    EXPECT_EQ(child<QComboBox>(*d, "424")->currentText(), "5");
+    EXPECT_EQ(items(Child<QComboBox>(*d, "425")), outputs);
+    EXPECT_EQ(Child<QComboBox>(*d, "425")->currentText(), "None");
+    EXPECT_EQ(Child<QComboBox>(*d, "424")->currentText(), "5");
     for (int i = 0; i < 3; ++i) {
-        auto* r = child<QRadioButton>(*d, QString::number(216 + i));
+        auto* r = Child<QRadioButton>(*d, QString::number(216 + i));
         EXPECT_EQ(r->text(), QString("Level %1").arg(i + 1));
         EXPECT_EQ(r->isChecked(), i == 1);
     }
-    auto* progress = child<QCheckBox>(*d, "328");
+    auto* progress = Child<QCheckBox>(*d, "328");
     EXPECT_EQ(progress->text(), "Enable Call Progress");
     EXPECT_FALSE(progress->whatsThis().isEmpty()) << "the warning sends the user to it";
     const QStringList shown = texts(*d);
@@ -308,13 +300,13 @@ TEST_F(Fixture, GeneralDialogControls) {
 TEST_F(Fixture, GeneralDialogTheClashBlocksOkCancelAndTheCloseBox) {
     SetCode(s.db.gen.accessCode, "1");
     auto d = open<GeneralDialog>();
-    auto* ring = child<QComboBox>(*d, "424");
-    auto* cd = child<QComboBox>(*d, "425");
+    auto* ring = Child<QComboBox>(*d, "424");
+    auto* cd = Child<QComboBox>(*d, "425");
     cd->setFocus();
     for (int i = 0; i < 3; ++i) key(Qt::Key_Down);
     ring->setFocus();
     for (int i = 0; i < 3; ++i) key(Qt::Key_Down);
-    child<QLineEdit>(*d, "501")->setFocus();
+    Child<QLineEdit>(*d, "501")->setFocus();
     const ExpectedPrompt clash =
         error("Carrier Detect Output and Ring Output cannot be set to the same output");
 
@@ -323,14 +315,14 @@ TEST_F(Fixture, GeneralDialogTheClashBlocksOkCancelAndTheCloseBox) {
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(focused(), ring);
 
-    child<QLineEdit>(*d, "501")->setFocus();
+    Child<QLineEdit>(*d, "501")->setFocus();
     prompter.expect(clash);
     key(Qt::Key_Escape);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(focused(), ring);
 
     prompter.expect(clash);
-    QTest::mouseClick(child<QPushButton>(*d, "2"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(*d, "2"), Qt::LeftButton);
     EXPECT_TRUE(d->isVisible());
 
     prompter.expect(clash);
@@ -351,7 +343,7 @@ TEST_F(Fixture, GeneralDialogTheClashBlocksOkCancelAndTheCloseBox) {
 TEST_F(Fixture, GeneralDialogCallProgressAndTheAccessCode) {
     std::strcpy(s.db.dir[1].data, "P12M&");
     auto d = open<GeneralDialog>();
-    auto* progress = child<QCheckBox>(*d, "328");
+    auto* progress = Child<QCheckBox>(*d, "328");
     progress->setFocus();
     prompter.expect(
         "Warning",
@@ -375,7 +367,7 @@ TEST_F(Fixture, GeneralDialogCallProgressAndTheAccessCode) {
         "ANYONE can remotely program the unit if the Access code is empty.\nDo you want to change this?",
         Buttons::YesNo, Icon::Exclamation, Answer::Yes);
     key(Qt::Key_Return);
-    auto* access = child<QLineEdit>(*d, "505");
+    auto* access = Child<QLineEdit>(*d, "505");
     EXPECT_EQ(focused(), access);
     EXPECT_TRUE(d->isVisible());
 
@@ -525,7 +517,7 @@ TEST_F(Fixture, EveryRefusalFocusesItsControl) {
             d = open<GroupDialog>(0);
         c.enter(*d);
         for (const auto& p : c.prompts) prompter.expect(p);
-        child<QLineEdit>(*d, "501")->setFocus();
+        Child<QLineEdit>(*d, "501")->setFocus();
         key(Qt::Key_Return);
         ASSERT_TRUE(prompter.done());
         EXPECT_TRUE(d->isVisible());

@@ -21,6 +21,7 @@
 #include "editors/points/ui/points_win.h"
 #include "editors/points/ui/unit_dialog.h"
 #include "fixtures/points/points_layout.h"
+#include "support/editor_ui.h"
 #include "support/fake_host.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
@@ -28,6 +29,7 @@
 #include "widgets/ui/text_list_widget.h"
 
 using namespace mt6;
+using mt6::test::Child;
 using mt6::test::ExpectedPrompt;
 using mt6::test::ScriptedPrompter;
 
@@ -54,14 +56,8 @@ void show(QDialog& d) {
     d.activateWindow();
     QApplication::processEvents();
 }
-template <typename W>
-W* child(QWidget& d, const char* name) {
-    auto* w = d.findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 std::string labelText(QWidget& d, const char* name) {
-    auto* l = child<QLabel>(d, name);
+    auto* l = Child<QLabel>(d, name);
     return l ? l->text().toStdString() : "";
 }
 ExpectedPrompt error(const std::string& text) {
@@ -91,11 +87,7 @@ struct AnalogUi : ::testing::Test {
     ScriptedPrompter prompter;
     Session s;
     PointsEditor e;
-    Seams seams() {
-        Seams x;
-        x.prompter = &prompter;
-        return x;
-    }
+    Seams seams() { return test::PrompterSeams(prompter); }
 };
 
 }  // namespace
@@ -124,7 +116,7 @@ TEST_F(AnalogUi, TheAnalogDialogsControlsAndItsTagRefusal) {
                                                "group", "1", "2"}));
 
     // A bad tag is refused on OK and on Escape alike, focused and selected.
-    child<QLineEdit>(d, "tag")->setFocus();
+    Child<QLineEdit>(d, "tag")->setFocus();
     type("12E");
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Escape}) {
         prompter.expect(error("Invalid digit found in the DTMF code, use 0-9, *, #, A, B, C and D only."));
@@ -162,7 +154,7 @@ TEST_F(AnalogUi, EachCalibrationRefusalFocusesItsFieldWithTheTextSelected) {
         SCOPED_TRACE(c.field);
         CalibDialog d(a.buffer, s, seams(), nullptr);
         show(d);
-        auto* edit = child<QLineEdit>(d, c.field);
+        auto* edit = Child<QLineEdit>(d, c.field);
         edit->setFocus();
         edit->selectAll();
         type(c.text);
@@ -172,7 +164,7 @@ TEST_F(AnalogUi, EachCalibrationRefusalFocusesItsFieldWithTheTextSelected) {
         ASSERT_TRUE(d.isVisible());
         const std::string want = std::string(c.field) == "decimalMax" ? "decimalMin" : c.field;
         EXPECT_EQ(focusName(), want);
-        EXPECT_EQ(selected(), child<QLineEdit>(d, want.c_str())->text().toStdString());
+        EXPECT_EQ(selected(), Child<QLineEdit>(d, want.c_str())->text().toStdString());
         EXPECT_FALSE(selected().empty());
         prompter.expect(ExpectedPrompt::discard("Calibration", Answer::Yes));
         key(Qt::Key_Escape);
@@ -206,9 +198,9 @@ TEST_F(AnalogUi, TheNoticeTheTwoOksTheHysteresisAndTheModeByKeys) {
     EXPECT_EQ(labelText(d, "highReset"), "+062.3");
 
     // The mode button by Space: volts shown and kept in the settings file.
-    child<QPushButton>(d, "mode")->setFocus();
+    Child<QPushButton>(d, "mode")->setFocus();
     key(Qt::Key_Space);
-    EXPECT_EQ(child<QLineEdit>(d, "binaryMax")->text(), "5.000");
+    EXPECT_EQ(Child<QLineEdit>(d, "binaryMax")->text(), "5.000");
     EXPECT_EQ(labelText(d, "binaryMaxVolts"), "Volts");
     EXPECT_EQ(labelText(d, "modeLabel"), "Show as binary");
     EXPECT_EQ(s.cfg.calibDisplay, 1);
@@ -217,7 +209,7 @@ TEST_F(AnalogUi, TheNoticeTheTwoOksTheHysteresisAndTheModeByKeys) {
     EXPECT_EQ(cfg.calibDisplay, 1);
 
     // 2.5 volts; the first OK recomputes and stays, the second closes.
-    auto* max = child<QLineEdit>(d, "binaryMax");
+    auto* max = Child<QLineEdit>(d, "binaryMax");
     max->setFocus();
     max->selectAll();
     type("2.5");
@@ -238,8 +230,8 @@ TEST_F(AnalogUi, TheUnitsDialogByKeys) {
     UnitDialog d(codes, seams(), nullptr);
     show(d);
     EXPECT_EQ(d.windowTitle(), "SPOKEN UNITS");
-    EXPECT_EQ(child<QComboBox>(d, "unit")->currentIndex(), 15);
-    EXPECT_EQ(child<QComboBox>(d, "unit")->currentText(), "PSI");
+    EXPECT_EQ(Child<QComboBox>(d, "unit")->currentIndex(), 15);
+    EXPECT_EQ(Child<QComboBox>(d, "unit")->currentText(), "PSI");
     EXPECT_EQ(labelText(d, "preview"), "UNITS: PSI ");
     EXPECT_EQ(focusName(), "prefix");
     for (int i = 0; i < 5; ++i) key(Qt::Key_Down);  // "KILO"

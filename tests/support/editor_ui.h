@@ -26,9 +26,9 @@ inline Seams PrompterSeams(Prompter& prompter) {
 
 // The child named `name`; a missing one fails the test.
 template <typename W>
-W* Child(QWidget& d, const char* name) {
+W* Child(QWidget& d, const QString& name) {
     auto* w = d.findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
+    EXPECT_NE(w, nullptr) << name.toStdString();
     return w;
 }
 
